@@ -7,7 +7,9 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (capture_) lines_.push_back({level, std::string(text)});
 }
 
-bool Log::Contains(std::string_view text) const { return Count(text) > 0; }
+bool Log::Contains(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 int Log::Count(std::string_view text) const {
     int n = 0;

@@ -1,0 +1,642 @@
+#include "engine/content/SceneLoader.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "engine/content/Registry.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::uintmax_t kMaxContentBytes = 64u << 20;
+
+const std::set<std::string, std::less<>> kObjectKeys = {
+    "name",     "id",    "tag",        "layer",    "active", "position",
+    "rotation", "scale", "components", "children", "parent", "instance"};
+
+GameObject* FindInRoots(const std::vector<Transform*>& roots, std::string_view path) {
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    size_t slash = path.find('/');
+    std::string_view rootName = path.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? "" : path.substr(slash + 1);
+    for (Transform* root : roots) {
+        if (root->gameObject().name != rootName) continue;
+        if (Transform* t = root->Find(rest)) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::string LoadContext::Error(const std::string& message) const {
+    std::string line = file;
+    line += ": ";
+    line += objectPath.empty() ? "(file)" : objectPath;
+    if (!field.empty()) {
+        line += ": ";
+        line += field;
+    }
+    line += ": ";
+    line += message;
+    return line;
+}
+
+GameObject* LoadContext::Lookup(const std::string& reference) const {
+    if (reference.empty()) return nullptr;
+    if (reference[0] == '#') {
+        std::string id = reference.substr(1);
+        for (int s = scope; s >= 0; s = scopes[static_cast<size_t>(s)].parent) {
+            const auto& ids = scopes[static_cast<size_t>(s)].ids;
+            auto it = ids.find(id);
+            if (it != ids.end()) return it->second;
+        }
+        return nullptr;
+    }
+    if (reference == "." || reference.rfind("./", 0) == 0) {
+        if (!instanceRoot) return nullptr;
+        if (reference == ".") return instanceRoot;
+        Transform* t = instanceRoot->transform().Find(reference.substr(2));
+        return t ? &t->gameObject() : nullptr;
+    }
+    if (scene) {
+        if (GameObject* go = FindInRoots(scene->roots, reference)) return go;
+    }
+    return world.FindByPath(reference);
+}
+
+bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        error = path + ": (file): cannot be read: " + ec.message();
+        return false;
+    }
+    if (size > kMaxContentBytes) {
+        error = path + ": (file): is larger than the 64 MiB a content file may be";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": (file): cannot be opened";
+        return false;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    try {
+        out = Json::parse(buffer.str());
+    } catch (const Json::parse_error& e) {
+        error = path + ": (file): malformed JSON: " + e.what();
+        return false;
+    }
+    return true;
+}
+
+bool SceneLoader::LoadFile(const std::string& path, Scene& scene, std::string& error) {
+    auto doc = std::make_shared<Json>();
+    if (!ReadJsonFile(path, *doc, error)) return false;
+    std::vector<GameObject*> roots;
+    return LoadDocument(doc, path, scene, roots, error);
+}
+
+bool SceneLoader::LoadText(const std::string& text, const std::string& name, Scene& scene,
+                           std::string& error) {
+    auto doc = std::make_shared<Json>();
+    try {
+        *doc = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        error = name + ": (file): malformed JSON: " + e.what();
+        return false;
+    }
+    std::vector<GameObject*> roots;
+    return LoadDocument(doc, name, scene, roots, error);
+}
+
+bool SceneLoader::LoadAdditive(const std::string& path, std::string& error) {
+    auto doc = std::make_shared<Json>();
+    if (!ReadJsonFile(path, *doc, error)) return false;
+    std::vector<GameObject*> roots;
+    if (!LoadDocument(doc, path, world_.activeScene(), roots, error)) return false;
+    for (GameObject* root : roots) world_.GoLive(*root);
+    return true;
+}
+
+bool SceneLoader::LoadDocument(std::shared_ptr<const Json> doc, const std::string& name,
+                               Scene& scene, std::vector<GameObject*>& roots, std::string& error) {
+    LoadContext ctx{world_, registry_};
+    ctx.scene = &scene;
+    ctx.file = name;
+    ctx.document = doc;
+    const Json& d = *doc;
+    if (!d.is_object()) {
+        error = ctx.Error("a scene file must be a JSON object");
+        return false;
+    }
+    for (const auto& [key, value] : d.items()) {
+        if (key != "name" && key != "objects" && key != "templates") {
+            ctx.field = key;
+            error = ctx.Error("unknown field");
+            return false;
+        }
+    }
+    if (d.contains("name")) {
+        if (!d["name"].is_string()) {
+            ctx.field = "name";
+            error = ctx.Error("expected a string");
+            return false;
+        }
+        if (scene.name.empty()) scene.name = d["name"].get<std::string>();
+    }
+    if (scene.name.empty()) scene.name = std::filesystem::path(name).stem().string();
+    if (d.contains("templates")) {
+        if (!d["templates"].is_object()) {
+            ctx.field = "templates";
+            error = ctx.Error("expected an object of named templates");
+            return false;
+        }
+        ctx.templates = &d["templates"];
+    }
+    if (!d.contains("objects") || !d["objects"].is_array()) {
+        ctx.field = "objects";
+        error = ctx.Error("expected an array of objects");
+        return false;
+    }
+
+    auto fail = [&](const std::string& e) {
+        error = e;
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it) world_.DiscardStaged(**it);
+        roots.clear();
+        return false;
+    };
+
+    std::vector<std::pair<GameObject*, std::string>> placements;
+    std::vector<std::string> templateStack;
+    for (const Json& node : d["objects"]) {
+        std::string e;
+        ctx.scope = 0;
+        ctx.instanceRoot = nullptr;
+        GameObject* go = BuildNode(ctx, node, nullptr, templateStack, e);
+        if (!go) return fail(e);
+        roots.push_back(go);
+        if (node.is_object() && node.contains("parent")) {
+            if (!node["parent"].is_string()) {
+                ctx.objectPath = go->Path();
+                ctx.field = "parent";
+                return fail(ctx.Error("expected a reference string"));
+            }
+            placements.emplace_back(go, node["parent"].get<std::string>());
+        }
+    }
+    // Placement under existing objects happens once every object of the file
+    // exists, so a file may place its parts under each other.
+    for (auto& [go, reference] : placements) {
+        ctx.objectPath = go->Path();
+        ctx.field = "parent";
+        ctx.scope = 0;
+        ctx.instanceRoot = nullptr;
+        GameObject* parent = ctx.Lookup(reference);
+        if (!parent) return fail(ctx.Error("dangling reference \"" + reference + "\""));
+        if (parent->transform().IsChildOf(&go->transform()))
+            return fail(ctx.Error("the object would be its own ancestor"));
+        world_.AttachStaged(*go, &parent->transform());
+    }
+    std::string e;
+    if (!ResolvePending(ctx, e)) return fail(e);
+    return true;
+}
+
+bool SceneLoader::ResolvePending(LoadContext& ctx, std::string& error) {
+    for (auto& p : ctx.pending) {
+        ctx.objectPath = p.objectPath;
+        ctx.field = p.field;
+        ctx.scope = p.scope;
+        ctx.instanceRoot = p.instanceRoot;
+        if (!p.resolve(ctx, error)) return false;
+    }
+    ctx.pending.clear();
+    return true;
+}
+
+namespace {
+
+bool ReadComponents(LoadContext& ctx, GameObject& go, const Json& list, bool overrideExisting,
+                    const TypeRegistry& registry, std::string& error) {
+    if (!list.is_array()) {
+        ctx.field = "components";
+        error = ctx.Error("expected an array");
+        return false;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Json& c = list[i];
+        std::string at = "components[" + std::to_string(i) + "]";
+        ctx.field = at;
+        if (!c.is_object()) {
+            error = ctx.Error("expected an object with \"type\" and \"fields\"");
+            return false;
+        }
+        for (const auto& [key, value] : c.items()) {
+            if (key != "type" && key != "fields") {
+                ctx.field = at + "." + key;
+                error = ctx.Error("unknown field");
+                return false;
+            }
+        }
+        if (!c.contains("type") || !c["type"].is_string()) {
+            ctx.field = at + ".type";
+            error = ctx.Error("required field is missing or not a string");
+            return false;
+        }
+        std::string typeName = c["type"].get<std::string>();
+        const ComponentType* type = registry.Find(typeName);
+        if (!type) {
+            ctx.field = at + ".type";
+            error = ctx.Error("unknown component type \"" + typeName + "\"");
+            return false;
+        }
+        Component* target = nullptr;
+        if (overrideExisting) {
+            for (const auto& existing : go.components())
+                if (std::string_view(existing->typeName()) == typeName) target = existing.get();
+        }
+        if (!target) target = &type->create(go);
+        ctx.field = "";
+        const Json empty = Json::object();
+        const Json& fields = c.contains("fields") ? c["fields"] : empty;
+        if (!type->read(*target, fields, ctx, error)) return false;
+    }
+    ctx.field = "";
+    return true;
+}
+
+}  // namespace
+
+GameObject* SceneLoader::BuildNode(LoadContext& ctx, const Json& node, Transform* parent,
+                                   std::vector<std::string>& templateStack, std::string& error) {
+    std::string parentPath = parent ? parent->gameObject().Path() : "";
+    ctx.objectPath = parentPath;
+    ctx.field = "";
+    if (!node.is_object()) {
+        error = ctx.Error("an object must be a JSON object");
+        return nullptr;
+    }
+    for (const auto& [key, value] : node.items()) {
+        if (!kObjectKeys.count(key)) {
+            std::string n = node.contains("name") && node["name"].is_string()
+                                ? node["name"].get<std::string>()
+                                : "?";
+            ctx.objectPath = parentPath.empty() ? n : parentPath + "/" + n;
+            ctx.field = key;
+            error = ctx.Error("unknown field");
+            return nullptr;
+        }
+    }
+
+    GameObject* go = nullptr;
+    const bool isInstance = node.contains("instance");
+    if (isInstance) {
+        ctx.field = "instance";
+        if (!node["instance"].is_string()) {
+            error = ctx.Error("expected a template name");
+            return nullptr;
+        }
+        std::string name = node["instance"].get<std::string>();
+        if (!ctx.templates || !ctx.templates->contains(name)) {
+            error = ctx.Error("unknown template \"" + name + "\"");
+            return nullptr;
+        }
+        for (const std::string& open : templateStack) {
+            if (open == name) {
+                error = ctx.Error("template \"" + name +
+                                  "\" contains itself: an object cannot be its own ancestor");
+                return nullptr;
+            }
+        }
+        templateStack.push_back(name);
+        int savedScope = ctx.scope;
+        GameObject* savedRoot = ctx.instanceRoot;
+        ctx.scopes.push_back({{}, savedScope});
+        ctx.scope = static_cast<int>(ctx.scopes.size()) - 1;
+        ctx.instanceRoot = nullptr;
+        const Json& tnode = (*ctx.templates)[name];
+        if (tnode.is_object() && tnode.contains("instance")) {
+            // A template that is an instance of another template.
+            go = BuildNode(ctx, tnode, parent, templateStack, error);
+        } else {
+            go = BuildNode(ctx, tnode, parent, templateStack, error);
+        }
+        ctx.scope = savedScope;
+        ctx.instanceRoot = savedRoot;
+        templateStack.pop_back();
+        if (!go) return nullptr;
+    } else {
+        std::string name = "GameObject";
+        if (node.contains("name")) {
+            if (!node["name"].is_string()) {
+                ctx.field = "name";
+                error = ctx.Error("expected a string");
+                return nullptr;
+            }
+            name = node["name"].get<std::string>();
+        }
+        go = &world_.CreateStaged(name, ctx.scene);
+        world_.AttachStaged(*go, parent);
+        if (!ctx.instanceRoot) ctx.instanceRoot = go;
+    }
+
+    // Overrides on an instance, or the object's own values.
+    if (isInstance && node.contains("name")) {
+        if (!node["name"].is_string()) {
+            ctx.objectPath = go->Path();
+            ctx.field = "name";
+            error = ctx.Error("expected a string");
+            return nullptr;
+        }
+        go->name = node["name"].get<std::string>();
+    }
+    ctx.objectPath = go->Path();
+    auto readField = [&](const char* key, auto& value) {
+        if (!node.contains(key)) return true;
+        ctx.field = key;
+        return FieldCodec<std::decay_t<decltype(value)>>::Read(node[key], value, ctx, error);
+    };
+    if (node.contains("id")) {
+        ctx.field = "id";
+        if (!node["id"].is_string() || node["id"].get<std::string>().empty()) {
+            error = ctx.Error("expected a non-empty string");
+            return nullptr;
+        }
+        auto& ids = ctx.scopes[static_cast<size_t>(ctx.scope)].ids;
+        if (!ids.emplace(node["id"].get<std::string>(), go).second) {
+            error = ctx.Error("id \"" + node["id"].get<std::string>() + "\" is used twice");
+            return nullptr;
+        }
+    }
+    if (!readField("tag", go->tag)) return nullptr;
+    int layer = go->layer;
+    if (!readField("layer", layer)) return nullptr;
+    if (layer < 0 || layer > 31) {
+        ctx.field = "layer";
+        error = ctx.Error("layer must be 0 to 31");
+        return nullptr;
+    }
+    go->layer = layer;
+    bool active = go->activeSelf();
+    if (!readField("active", active)) return nullptr;
+    go->SetActive(active);
+    glm::vec3 position = go->transform().localPosition();
+    glm::vec3 euler{0.0f};
+    glm::vec3 scale = go->transform().localScale();
+    if (!readField("position", position) || !readField("rotation", euler) ||
+        !readField("scale", scale))
+        return nullptr;
+    go->transform().SetLocalPosition(position);
+    if (node.contains("rotation")) go->transform().SetLocalEulerAngles(euler);
+    go->transform().SetLocalScale(scale);
+
+    if (node.contains("components")) {
+        if (!ReadComponents(ctx, *go, node["components"], isInstance, registry_, error))
+            return nullptr;
+    }
+    if (node.contains("children")) {
+        ctx.objectPath = go->Path();
+        ctx.field = "children";
+        if (!node["children"].is_array()) {
+            error = ctx.Error("expected an array");
+            return nullptr;
+        }
+        for (const Json& child : node["children"])
+            if (!BuildNode(ctx, child, &go->transform(), templateStack, error)) return nullptr;
+    }
+    return go;
+}
+
+// ---------------------------------------------------------------- codecs
+
+bool FieldCodec<glm::vec4>::Read(const Json& j, glm::vec4& out, LoadContext& ctx,
+                                 std::string& err) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        unsigned r, g, b, a = 255;
+        bool ok = false;
+        if (s.size() == 7 && s[0] == '#')
+            ok = std::sscanf(s.c_str(), "#%02x%02x%02x", &r, &g, &b) == 3;
+        if (s.size() == 9 && s[0] == '#')
+            ok = std::sscanf(s.c_str(), "#%02x%02x%02x%02x", &r, &g, &b, &a) == 4;
+        if (!ok) {
+            err = ctx.Error("expected a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]");
+            return false;
+        }
+        out = glm::vec4(r, g, b, a) / 255.0f;
+        return true;
+    }
+    return ReadFloats<4>(j, &out.x, ctx, err);
+}
+
+bool FieldCodec<Template>::Read(const Json& j, Template& out, LoadContext& ctx, std::string& err) {
+    out = Template();
+    if (j.is_null()) return true;
+    if (!j.is_string()) return TypeError(ctx, err, "a template name", j);
+    std::string name = j.get<std::string>();
+    if (!ctx.templates || !ctx.templates->contains(name)) {
+        err = ctx.Error("unknown template \"" + name + "\"");
+        return false;
+    }
+    out = Template::FromContent(ctx.document, &(*ctx.templates)[name], ctx.file, name);
+    return true;
+}
+
+namespace {
+
+bool ReadArg(const Json& j, MethodArg& arg, LoadContext& ctx, std::string& err) {
+    if (j.is_boolean()) {
+        arg.kind = MethodArg::Kind::Bool;
+        arg.b = j.get<bool>();
+        arg.i = arg.b ? 1 : 0;
+    } else if (j.is_number_integer()) {
+        arg.kind = MethodArg::Kind::Int;
+        arg.i = j.get<int>();
+        arg.f = static_cast<float>(arg.i);
+        arg.b = arg.i != 0;
+    } else if (j.is_number()) {
+        arg.kind = MethodArg::Kind::Float;
+        arg.f = j.get<float>();
+    } else if (j.is_string()) {
+        arg.kind = MethodArg::Kind::String;
+        arg.s = j.get<std::string>();
+    } else {
+        return TypeError(ctx, err, "a number, true/false or a string", j);
+    }
+    return true;
+}
+
+bool ReadCalls(const Json& j, std::vector<BoundCall>& out, LoadContext& ctx, std::string& err,
+               bool valueEvent) {
+    if (!j.is_array()) return TypeError(ctx, err, "an array of handlers", j);
+    out.clear();
+    out.resize(j.size());
+    std::string saved = ctx.field;
+    for (size_t i = 0; i < j.size(); ++i) {
+        ctx.field = saved + "[" + std::to_string(i) + "]";
+        const Json& h = j[i];
+        if (!h.is_object() || !h.contains("target") || !h["target"].is_string() ||
+            !h.contains("method") || !h["method"].is_string()) {
+            err = ctx.Error("a handler needs \"target\" and \"method\" strings");
+            ctx.field = saved;
+            return false;
+        }
+        for (const auto& [key, value] : h.items()) {
+            if (key != "target" && key != "method" && key != "arg" && key != "component") {
+                err = ctx.Error("unknown handler field \"" + key + "\"");
+                ctx.field = saved;
+                return false;
+            }
+        }
+        MethodArg arg;
+        if (h.contains("arg") && !ReadArg(h["arg"], arg, ctx, err)) {
+            ctx.field = saved;
+            return false;
+        }
+        std::string target = h["target"].get<std::string>();
+        std::string method = h["method"].get<std::string>();
+        std::string component = h.contains("component") && h["component"].is_string()
+                                    ? h["component"].get<std::string>()
+                                    : "";
+        BoundCall* slot = &out[i];
+        ctx.Defer([=](LoadContext& c, std::string& e) {
+            GameObject* go = c.Lookup(target);
+            if (!go) {
+                e = c.Error("dangling reference \"" + target + "\"");
+                return false;
+            }
+            slot->arg = arg;
+            if (method == "SetActive" && component.empty()) {
+                if (arg.kind != MethodArg::Kind::Bool) {
+                    e = c.Error("SetActive needs an \"arg\" of true or false");
+                    return false;
+                }
+                slot->targetObject = go;
+                return true;
+            }
+            for (const auto& comp : go->components()) {
+                const ComponentType* type = c.registry.TypeOf(*comp);
+                if (!type || (!component.empty() && type->name != component)) continue;
+                auto it = type->methods->find(method);
+                if (it == type->methods->end()) continue;
+                const MethodEntry& m = it->second;
+                bool argOk = m.parameter == MethodArg::Kind::None
+                                 ? arg.kind == MethodArg::Kind::None
+                                 : (arg.kind == m.parameter ||
+                                    (m.parameter == MethodArg::Kind::Float &&
+                                     arg.kind == MethodArg::Kind::Int) ||
+                                    (arg.kind == MethodArg::Kind::None &&
+                                     (valueEvent || m.parameter == MethodArg::Kind::Int)));
+                if (!argOk) {
+                    e = c.Error("handler \"" + method + "\" takes a different argument");
+                    return false;
+                }
+                slot->target = comp.get();
+                slot->method = &m;
+                return true;
+            }
+            e = c.Error("no handler \"" + method + "\" on \"" + target + "\"");
+            return false;
+        });
+    }
+    ctx.field = saved;
+    return true;
+}
+
+}  // namespace
+
+bool FieldCodec<Event>::Read(const Json& j, Event& out, LoadContext& ctx, std::string& err) {
+    return ReadCalls(j, out.calls, ctx, err, false);
+}
+
+bool FieldCodec<EventFloat>::Read(const Json& j, EventFloat& out, LoadContext& ctx,
+                                  std::string& err) {
+    return ReadCalls(j, out.calls, ctx, err, true);
+}
+
+// ---------------------------------------------------------------- templates
+
+Template Template::FromContent(std::shared_ptr<const Json> document, const Json* node,
+                               std::string file, std::string name) {
+    Template t;
+    t.document_ = std::move(document);
+    t.node_ = node;
+    t.file_ = std::move(file);
+    t.name_ = std::move(name);
+    return t;
+}
+
+Template Template::FromFactory(std::string name, std::function<GameObject&(World&)> factory) {
+    Template t;
+    t.name_ = std::move(name);
+    t.factory_ = std::move(factory);
+    return t;
+}
+
+namespace {
+
+// Builds the copy dormant so its pose is in place before Awake runs.
+GameObject* BuildDormant(World& world, const Template& tmpl, Transform* parent,
+                         const std::shared_ptr<const Json>& document, const Json* node,
+                         const std::string& file) {
+    if (!node || !world.registry()) {
+        world.log.Error("Cannot instantiate an empty template.");
+        return nullptr;
+    }
+    LoadContext ctx{world, *world.registry()};
+    ctx.scene = parent ? parent->gameObject().scene() : &world.activeScene();
+    ctx.file = file;
+    ctx.document = document;
+    auto templates = document->find("templates");
+    ctx.templates = templates == document->end() ? nullptr : &*templates;
+    SceneLoader loader(world, *world.registry());
+    std::vector<std::string> stack;
+    Json wrapper = {{"instance", tmpl.name()}};
+    std::string error;
+    GameObject* go = loader.BuildNode(ctx, wrapper, parent, stack, error);
+    if (go && !loader.ResolvePending(ctx, error)) {
+        world.DiscardStaged(*go);
+        go = nullptr;
+    }
+    if (!go) world.log.Error(error);
+    return go;
+}
+
+}  // namespace
+
+GameObject* Instantiate(World& world, const Template& tmpl, Transform* parent) {
+    if (tmpl.factory_) {
+        GameObject& go = tmpl.factory_(world);
+        if (parent) go.transform().SetParent(parent, false);
+        return &go;
+    }
+    GameObject* go = BuildDormant(world, tmpl, parent, tmpl.document_, tmpl.node_, tmpl.file_);
+    if (go) world.GoLive(*go);
+    return go;
+}
+
+GameObject* Instantiate(World& world, const Template& tmpl, const glm::vec3& position,
+                        const glm::quat& rotation, Transform* parent) {
+    if (tmpl.factory_) {
+        GameObject* go = Instantiate(world, tmpl, parent);
+        go->transform().SetPositionAndRotation(position, rotation);
+        return go;
+    }
+    GameObject* go = BuildDormant(world, tmpl, parent, tmpl.document_, tmpl.node_, tmpl.file_);
+    if (!go) return nullptr;
+    go->transform().SetPositionAndRotation(position, rotation);
+    world.GoLive(*go);
+    return go;
+}
+
+}  // namespace engine

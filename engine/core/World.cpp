@@ -1,0 +1,582 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/content/SceneLoader.h"
+#include "engine/store/ProgressStore.h"
+
+namespace engine {
+
+World::World() {
+    activeScene_ = std::make_unique<Scene>();
+    activeScene_->name = "Untitled";
+    persistent_.name = "DontDestroyOnLoad";
+}
+
+World::~World() {
+    // Tear down without call-backs into half-gone scenes: behaviours get
+    // OnDisable/OnDestroy while everything they may touch still exists.
+    UnloadScene(*activeScene_);
+    UnloadScene(persistent_);
+    for (GameObject* go : std::vector<GameObject*>(allObjects_)) DeleteObject(go);
+}
+
+ProgressStore& World::store() const {
+    assert(store_ && "World has no progress store");
+    return *store_;
+}
+
+void World::RemoveSystem(WorldSystem* system) {
+    systems_.erase(std::remove(systems_.begin(), systems_.end(), system), systems_.end());
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject& World::CreateStaged(std::string name, Scene* scene) {
+    auto* go = new GameObject();
+    go->name = std::move(name);
+    go->scene_ = scene;
+    objects_.Register(go);
+    objects_.Register(&go->transform_);
+    go->worldIndex_ = allObjects_.size();
+    allObjects_.push_back(go);
+    return *go;
+}
+
+GameObject& World::CreateGameObject(std::string name, Transform* parent) {
+    GameObject& go =
+        CreateStaged(std::move(name), parent ? parent->gameObject().scene_ : activeScene_.get());
+    if (parent) {
+        go.transform_.parent_ = parent;
+        parent->children_.push_back(&go.transform_);
+    } else {
+        go.scene_->roots.push_back(&go.transform_);
+    }
+    GoLive(go);
+    return go;
+}
+
+void World::AttachStaged(GameObject& go, Transform* parent) {
+    DetachFromParentOrScene(go);
+    if (parent) {
+        go.transform_.parent_ = parent;
+        SetSceneRecursive(go, parent->gameObject().scene_);
+        parent->children_.push_back(&go.transform_);
+    } else if (go.scene_) {
+        go.scene_->roots.push_back(&go.transform_);
+    }
+    go.transform_.MarkChanged();
+}
+
+void World::GoLive(GameObject& root) {
+    // Mark the whole tree live first so call-backs see a complete tree.
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        go->live_ = true;
+        for (Transform* c : go->transform_.children()) stack.push_back(&c->gameObject());
+    }
+    Transform* parent = root.transform_.parent();
+    RefreshActive(root, parent ? parent->gameObject().activeInHierarchy_ : true);
+}
+
+void World::DiscardStaged(GameObject& root) {
+    DetachFromParentOrScene(root);
+    DeleteObject(&root);
+}
+
+void World::DeleteObject(GameObject* go) {
+    for (Transform* c : std::vector<Transform*>(go->transform_.children_)) {
+        c->parent_ = nullptr;
+        DeleteObject(&c->gameObject());
+    }
+    for (auto& c : go->components_) objects_.Unregister(c.get());
+    objects_.Unregister(&go->transform_);
+    objects_.Unregister(go);
+    size_t i = go->worldIndex_;
+    allObjects_[i] = allObjects_.back();
+    allObjects_[i]->worldIndex_ = i;
+    allObjects_.pop_back();
+    delete go;
+}
+
+void World::OnComponentAttached(GameObject& go, Component& c) {
+    auto* b = dynamic_cast<Behaviour*>(&c);
+    if (!b || !go.live_ || !go.activeInHierarchy_) return;
+    b->awoken_ = true;
+    b->Awake();
+    if (b->enabled_ && go.activeInHierarchy_ && !b->enableCalled_) EnableBehaviour(*b);
+}
+
+void World::OnBehaviourEnabledChanged(Behaviour& b) {
+    GameObject& go = b.gameObject();
+    if (!go.live_ || !go.activeInHierarchy_) return;
+    if (b.enabled_ && !b.enableCalled_) {
+        if (!b.awoken_) {
+            b.awoken_ = true;
+            b.Awake();
+        }
+        if (b.enabled_ && !b.enableCalled_) EnableBehaviour(b);
+    } else if (!b.enabled_ && b.enableCalled_) {
+        DisableBehaviour(b);
+    }
+}
+
+void World::OnActiveChanged(GameObject& go) {
+    if (!go.live_) return;
+    Transform* parent = go.transform_.parent();
+    bool parentActive = parent ? parent->gameObject().activeInHierarchy_ : true;
+    bool was = go.activeInHierarchy_;
+    RefreshActive(go, parentActive);
+    if (was != go.activeInHierarchy_ && trace)
+        Emit(fmt::format("ui: {} {}", go.activeInHierarchy_ ? "shown" : "hidden", go.Path()));
+}
+
+void World::RefreshActive(GameObject& go, bool parentActive) {
+    bool now = parentActive && go.activeSelf_ && !go.destroying_;
+    if (now == go.activeInHierarchy_) return;
+    go.activeInHierarchy_ = now;
+    if (now) {
+        for (size_t i = 0; i < go.components_.size() && go.activeInHierarchy_; ++i) {
+            auto* b = dynamic_cast<Behaviour*>(go.components_[i].get());
+            if (!b) continue;
+            if (!b->awoken_) {
+                b->awoken_ = true;
+                b->Awake();
+            }
+            if (b->enabled_ && go.activeInHierarchy_ && !b->enableCalled_) EnableBehaviour(*b);
+        }
+    } else {
+        for (size_t i = 0; i < go.components_.size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(go.components_[i].get());
+            if (!b) continue;
+            if (b->enableCalled_) DisableBehaviour(*b);
+            scheduler_.StopAll(b->instanceId(), Scheduler::Which::Routines);
+        }
+    }
+    // A call-back above may have flipped the object back; follow its state.
+    bool childParentActive = go.activeInHierarchy_;
+    for (size_t i = 0; i < go.transform_.children_.size(); ++i)
+        RefreshActive(go.transform_.children_[i]->gameObject(), childParentActive);
+}
+
+void World::EnableBehaviour(Behaviour& b) {
+    b.enableCalled_ = true;
+    b.OnEnable();
+    if (!b.enableCalled_) return;  // switched off again inside OnEnable
+    if (!b.started_) {
+        if (!b.queuedForStart_) {
+            b.queuedForStart_ = true;
+            pendingStart_.push_back(b.instanceId());
+        }
+    } else {
+        AddToLists(b);
+    }
+}
+
+void World::DisableBehaviour(Behaviour& b) {
+    b.enableCalled_ = false;
+    RemoveFromLists(b);
+    b.OnDisable();
+}
+
+void World::AddToLists(Behaviour& b) {
+    static constexpr uint32_t bits[kListCount] = {kHookUpdate, kHookFixedUpdate, kHookLateUpdate,
+                                                  kHookOnGUI};
+    for (int k = 0; k < kListCount; ++k) {
+        if (!(b.hookMask_ & bits[k]) || b.listIndex_[k] >= 0) continue;
+        b.listIndex_[k] = static_cast<int32_t>(lists_[k].size());
+        lists_[k].push_back(&b);
+    }
+}
+
+void World::RemoveFromLists(Behaviour& b) {
+    for (int k = 0; k < kListCount; ++k) {
+        if (b.listIndex_[k] < 0) continue;
+        lists_[k][static_cast<size_t>(b.listIndex_[k])] = nullptr;
+        b.listIndex_[k] = -1;
+        listsDirty_ = true;
+    }
+}
+
+void World::CompactLists() {
+    if (!listsDirty_) return;
+    listsDirty_ = false;
+    for (int k = 0; k < kListCount; ++k) {
+        auto& list = lists_[k];
+        size_t out = 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (!list[i]) continue;
+            list[i]->listIndex_[k] = static_cast<int32_t>(out);
+            list[out++] = list[i];
+        }
+        list.resize(out);
+    }
+}
+
+void World::Destroy(GameObject* object, float delay) {
+    if (!object || object->destroying_) return;
+    if (delay > 0.0f) {
+        timedDestroys_.push_back({object->instanceId(), time.time + delay});
+        return;
+    }
+    object->destroying_ = true;
+    destroyQueue_.push_back(object->instanceId());
+}
+
+void World::Destroy(Component* component) {
+    if (!component) return;
+    if (component == &component->gameObject().transform()) {
+        log.Error("A transform cannot be destroyed on its own; destroy its object instead.");
+        return;
+    }
+    destroyQueue_.push_back(component->instanceId());
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+    Transform& root = *object.transform_.root();
+    GameObject& go = root.gameObject();
+    if (go.scene_ == &persistent_) return;
+    DetachFromParentOrScene(go);
+    SetSceneRecursive(go, &persistent_);
+    persistent_.roots.push_back(&go.transform_);
+}
+
+void World::SetSceneRecursive(GameObject& go, Scene* scene) {
+    go.scene_ = scene;
+    for (Transform* c : go.transform_.children_) SetSceneRecursive(c->gameObject(), scene);
+}
+
+void World::DetachFromParentOrScene(GameObject& go) {
+    Transform& t = go.transform_;
+    auto& list = t.parent_ ? t.parent_->children_ : (go.scene_ ? go.scene_->roots : t.children_);
+    if (&list != &t.children_) list.erase(std::remove(list.begin(), list.end(), &t), list.end());
+    t.parent_ = nullptr;
+}
+
+void World::OnReparented(GameObject& go) {
+    Scene* scene = go.scene_;
+    DetachFromParentOrScene(go);
+    (void)scene;
+}
+
+void World::FlushDestroys() {
+    // Call-backs may destroy more; keep going until nothing is queued.
+    while (!destroyQueue_.empty()) {
+        destroyBatch_.swap(destroyQueue_);
+        for (ObjectId id : destroyBatch_) {
+            Object* o = objects_.Get(id);
+            if (!o) continue;
+            if (auto* go = dynamic_cast<GameObject*>(o))
+                DestroyNow(*go);
+            else if (auto* c = dynamic_cast<Component*>(o))
+                DestroyComponentNow(*c);
+        }
+        destroyBatch_.clear();
+    }
+}
+
+void World::DestroyNow(GameObject& go) {
+    go.destroying_ = true;
+    // Children first so a parent's OnDestroy still sees an intact self.
+    for (Transform* c : std::vector<Transform*>(go.transform_.children_)) {
+        if (objects_.Get(c->gameObject().instanceId())) DestroyNow(c->gameObject());
+    }
+    if (!objects_.Get(go.instanceId())) return;
+    for (auto& comp : go.components_) {
+        auto* b = dynamic_cast<Behaviour*>(comp.get());
+        if (!b) continue;
+        if (b->enableCalled_) DisableBehaviour(*b);
+        scheduler_.StopAll(b->instanceId(), Scheduler::Which::All);
+    }
+    go.activeInHierarchy_ = false;
+    for (auto& comp : go.components_) {
+        auto* b = dynamic_cast<Behaviour*>(comp.get());
+        if (b && b->awoken_) b->OnDestroy();
+    }
+    DetachFromParentOrScene(go);
+    DeleteObject(&go);
+}
+
+void World::DestroyComponentNow(Component& c) {
+    GameObject& go = c.gameObject();
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        if (b->enableCalled_) DisableBehaviour(*b);
+        scheduler_.StopAll(b->instanceId(), Scheduler::Which::All);
+        if (b->awoken_) b->OnDestroy();
+    }
+    auto it = std::find_if(go.components_.begin(), go.components_.end(),
+                           [&](const auto& p) { return p.get() == &c; });
+    if (it == go.components_.end()) return;
+    objects_.Unregister(&c);
+    go.components_.erase(it);
+}
+
+// ---------------------------------------------------------------- finding
+
+GameObject* World::Find(std::string_view nameOrPath) const {
+    if (nameOrPath.find('/') != std::string_view::npos) {
+        GameObject* go = FindByPath(nameOrPath);
+        return go && go->activeInHierarchy_ ? go : nullptr;
+    }
+    for (const Scene* scene :
+         {static_cast<const Scene*>(activeScene_.get()), static_cast<const Scene*>(&persistent_)}) {
+        std::vector<const Transform*> stack(scene->roots.rbegin(), scene->roots.rend());
+        while (!stack.empty()) {
+            const Transform* t = stack.back();
+            stack.pop_back();
+            const GameObject& go = t->gameObject();
+            if (!go.activeInHierarchy_) continue;
+            if (go.name == nameOrPath && !go.destroying_) return const_cast<GameObject*>(&go);
+            for (auto it = t->children().rbegin(); it != t->children().rend(); ++it)
+                stack.push_back(*it);
+        }
+    }
+    return nullptr;
+}
+
+GameObject* World::FindByPath(std::string_view path) const {
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    size_t slash = path.find('/');
+    std::string_view rootName = path.substr(0, slash);
+    std::string_view rest = slash == std::string_view::npos ? "" : path.substr(slash + 1);
+    for (const Scene* scene :
+         {static_cast<const Scene*>(activeScene_.get()), static_cast<const Scene*>(&persistent_)}) {
+        for (Transform* root : scene->roots) {
+            if (root->gameObject().name != rootName) continue;
+            if (Transform* t = root->Find(rest)) return &t->gameObject();
+        }
+    }
+    return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (GameObject* go : allObjects_)
+        if (go->live_ && go->scene_ && go->activeInHierarchy_ && !go->destroying_ && go->tag == tag)
+            return go;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- frames
+
+void World::SetTimeScale(float scale) {
+    time.timeScale = scale;
+}
+
+void World::Step(int frames) {
+    for (int i = 0; i < frames; ++i) Frame(kHeadlessFrame);
+}
+
+void World::StepSeconds(float seconds) {
+    Step(static_cast<int>(std::ceil(seconds / kHeadlessFrame - 1e-4f)));
+}
+
+// The whole frame, in order. Anyone asking "when does X run?" reads this.
+void World::Frame(float realSeconds) {
+    AdvanceClock(realSeconds);  // input was fed by the driver before this call
+    RunStarts();                // Start before the first Update of new behaviours
+    RunFixedSteps();            // FixedUpdate, physics step, trigger/collision call-backs
+    RunList<kUpdateList>();     // Update
+    scheduler_.ResumeReady();   // routines and delayed calls
+    RunList<kLateList>();       // LateUpdate
+    RunList<kGuiList>();        // OnGUI (the window draws the UI model after this)
+    EndOfFrame();               // destroys, scene switch, store commit
+}
+
+void World::AdvanceClock(float realSeconds) {
+    if (trace && time.timeScale != lastTraceScale_) {
+        Emit(fmt::format("time scale: {:g}", time.timeScale));
+        lastTraceScale_ = time.timeScale;
+    }
+    float real = std::clamp(realSeconds, 0.0f, time.maximumDeltaTime);
+    float scale = std::max(time.timeScale, 0.0f);
+    ++time.frameCount;
+    time.unscaledDeltaTime = real;
+    time.deltaTime = real * scale;
+    time.unscaledTime += real;
+    time.time += time.deltaTime;
+    time.smoothDeltaTime =
+        time.frameCount == 1
+            ? time.deltaTime
+            : time.smoothDeltaTime + (time.deltaTime - time.smoothDeltaTime) * 0.2f;
+}
+
+void World::RunStarts() {
+    // Behaviours enabled during a Start get theirs in the same pass.
+    while (!pendingStart_.empty()) {
+        startBatch_.swap(pendingStart_);
+        for (ObjectId id : startBatch_) {
+            auto* b = static_cast<Behaviour*>(objects_.Get(id));
+            if (!b) continue;
+            b->queuedForStart_ = false;
+            if (b->started_ || !b->enableCalled_) continue;
+            b->started_ = true;
+            b->Start();
+            if (b->enableCalled_) AddToLists(*b);
+        }
+        startBatch_.clear();
+    }
+}
+
+void World::RunFixedSteps() {
+    if (time.deltaTime <= 0.0f || time.fixedDeltaTime <= 0.0f) return;
+    fixedAccumulator_ += time.deltaTime;
+    // Steps whose game time has come, measured with a little slack so float
+    // frame times that add up to a step pay it out.
+    const double step = time.fixedDeltaTime;
+    const float frameDelta = time.deltaTime;
+    while (fixedAccumulator_ + 1e-7 >= step) {
+        fixedAccumulator_ -= step;
+        time.fixedTime += step;
+        time.inFixedStep = true;
+        time.deltaTime = time.fixedDeltaTime;
+        RunList<kFixedList>();
+        for (WorldSystem* s : systems_) s->FixedStep(time.fixedDeltaTime);
+        for (WorldSystem* s : systems_) s->AfterFixedStep();
+        time.inFixedStep = false;
+        time.deltaTime = frameDelta;
+    }
+}
+
+template <World::ListKind K>
+void World::RunList() {
+    auto& list = lists_[K];
+    const size_t n = list.size();  // behaviours added now wait for the next frame
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = list[i];
+        if (!b) continue;
+        if constexpr (K == kUpdateList) b->Update();
+        if constexpr (K == kFixedList) b->FixedUpdate();
+        if constexpr (K == kLateList) b->LateUpdate();
+        if constexpr (K == kGuiList) b->OnGUI();
+    }
+}
+
+void World::EndOfFrame() {
+    if (!timedDestroys_.empty()) {
+        size_t out = 0;
+        for (size_t i = 0; i < timedDestroys_.size(); ++i) {
+            if (timedDestroys_[i].at <= time.time) {
+                Destroy(static_cast<GameObject*>(
+                    dynamic_cast<GameObject*>(objects_.Get(timedDestroys_[i].id))));
+            } else {
+                timedDestroys_[out++] = timedDestroys_[i];
+            }
+        }
+        timedDestroys_.resize(out);
+    }
+    FlushDestroys();
+    CompactLists();
+
+    if (asyncLoad_) StepAsyncLoad();
+    if (pendingLoad_ >= 0) {
+        int index = pendingLoad_;
+        pendingLoad_ = -1;
+        LoadSceneNow(index);
+    }
+    if (store_) store_->Commit();
+}
+
+// ---------------------------------------------------------------- scenes
+
+void World::LoadScene(int buildIndex) {
+    pendingLoad_ = buildIndex;
+}
+
+std::shared_ptr<const AsyncOperation> World::LoadSceneAsync(int buildIndex) {
+    asyncLoad_ = std::make_unique<AsyncLoad>();
+    asyncLoad_->op = std::make_shared<AsyncOperation>();
+    asyncLoad_->op->buildIndex = buildIndex;
+    return asyncLoad_->op;
+}
+
+void World::StepAsyncLoad() {
+    AsyncLoad& load = *asyncLoad_;
+    int index = load.op->buildIndex;
+    switch (load.stage) {
+        case 0:
+            // First frame: nothing visible yet, the request is in.
+            load.op->progress = 0.3f;
+            load.stage = 1;
+            return;
+        case 1: {
+            if (index < 0 || index >= static_cast<int>(buildList_.size())) {
+                log.Error(fmt::format("Scene {} is not in the build list.", index));
+                load.op->progress = 1.0f;
+                load.op->isDone = true;
+                asyncLoad_.reset();
+                return;
+            }
+            if (!BuildSceneFromFile(buildList_[static_cast<size_t>(index)], index, load.scene)) {
+                load.op->progress = 1.0f;
+                load.op->isDone = true;
+                asyncLoad_.reset();
+                return;
+            }
+            load.op->progress = 0.9f;
+            load.stage = 2;
+            return;
+        }
+        default: {
+            auto scene = std::move(load.scene);
+            auto op = load.op;
+            asyncLoad_.reset();
+            op->progress = 1.0f;
+            op->isDone = true;
+            SwapInScene(std::move(scene));
+            return;
+        }
+    }
+}
+
+bool World::LoadSceneNow(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+        lastContentError_ = fmt::format("Scene {} is not in the build list.", buildIndex);
+        log.Error(lastContentError_);
+        return false;
+    }
+    return LoadSceneFileNow(buildList_[static_cast<size_t>(buildIndex)], buildIndex);
+}
+
+bool World::LoadSceneFileNow(const std::string& path, int buildIndex) {
+    std::unique_ptr<Scene> scene;
+    if (!BuildSceneFromFile(path, buildIndex, scene)) return false;
+    SwapInScene(std::move(scene));
+    return true;
+}
+
+bool World::BuildSceneFromFile(const std::string& path, int buildIndex,
+                               std::unique_ptr<Scene>& out) {
+    auto scene = std::make_unique<Scene>();
+    scene->path = path;
+    scene->buildIndex = buildIndex;
+    std::string error;
+    if (!registry_ || !SceneLoader(*this, *registry_).LoadFile(path, *scene, error)) {
+        lastContentError_ = registry_ ? error : "No component registry is set on the world.";
+        log.Error(lastContentError_);
+        return false;
+    }
+    out = std::move(scene);
+    return true;
+}
+
+void World::UnloadScene(Scene& scene) {
+    for (WorldSystem* s : systems_) s->OnSceneUnload(scene);
+    for (Transform* root : std::vector<Transform*>(scene.roots)) Destroy(&root->gameObject());
+    FlushDestroys();
+    CompactLists();
+}
+
+void World::SwapInScene(std::unique_ptr<Scene> scene) {
+    UnloadScene(*activeScene_);
+    activeScene_ = std::move(scene);
+    Emit(fmt::format("scene: loaded {} ({})", activeScene_->name, activeScene_->buildIndex));
+    for (Transform* root : std::vector<Transform*>(activeScene_->roots)) GoLive(root->gameObject());
+}
+
+}  // namespace engine
