@@ -1,0 +1,176 @@
+#include "engine/store/ProgressStore.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+class ProgressStoreTest : public ::testing::Test {
+protected:
+    ProgressStoreTest() { log.SetCapture(true); }
+
+    // A store on `memory`; `memory` stays readable after the store took it.
+    std::unique_ptr<ProgressStore> MakeStore() {
+        auto owned = std::make_unique<MemoryStoreBackend>();
+        owned->data = preloaded;
+        memory = owned.get();
+        return std::make_unique<ProgressStore>(std::move(owned), log);
+    }
+
+    int ErrorLines() const {
+        int n = 0;
+        for (const auto& line : log.Lines()) n += line.level == LogLevel::Error;
+        return n;
+    }
+
+    Log log;
+    std::map<std::string, StoreValue, std::less<>> preloaded;
+    MemoryStoreBackend* memory = nullptr;
+};
+
+TEST_F(ProgressStoreTest, MissingKeysReadAsTheirDefaults) {
+    auto store = MakeStore();
+    EXPECT_EQ(store->GetInt("CurrentCash"), 0);
+    EXPECT_EQ(store->GetInt("CurrentCash", 7), 7);
+    EXPECT_EQ(store->GetFloat("Volume", 1.0f), 1.0f);
+    EXPECT_EQ(store->GetFloat("Volume", -2.5f), -2.5f);
+    EXPECT_TRUE(store->Entries().empty());
+    EXPECT_FALSE(store->Find("CurrentCash").has_value());
+}
+
+TEST_F(ProgressStoreTest, ValuesStoredBeforeOpeningAreRead) {
+    preloaded.emplace("Diamond", StoreValue::Int(12));
+    preloaded.emplace("Volume", StoreValue::Float(0.25f));
+    auto store = MakeStore();
+    EXPECT_EQ(store->GetInt("Diamond"), 12);
+    EXPECT_EQ(store->GetFloat("Volume", 1.0f), 0.25f);
+}
+
+TEST_F(ProgressStoreTest, WritesShowAtOnceAndOneCommitWritesThemAll) {
+    auto store = MakeStore();
+    store->SetInt("CurrentCash", 300);
+    store->SetInt("Diamond", -4);
+    store->SetFloat("Volume", 0.5f);
+    store->SetInt("CurrentCash", 350);  // a second write in the same frame
+
+    EXPECT_EQ(store->GetInt("CurrentCash"), 350);
+    EXPECT_EQ(store->GetInt("Diamond"), -4);
+    EXPECT_EQ(store->GetFloat("Volume", 1.0f), 0.5f);
+    EXPECT_TRUE(memory->data.empty()) << "nothing reaches the backend before Commit";
+    EXPECT_TRUE(store->HasPendingChanges());
+
+    store->Commit();
+    EXPECT_EQ(memory->commitCount, 1);
+    EXPECT_FALSE(store->HasPendingChanges());
+    ASSERT_EQ(memory->data.size(), 3u);
+    EXPECT_EQ(memory->data.at("CurrentCash"), StoreValue::Int(350));
+    EXPECT_EQ(memory->data.at("Diamond"), StoreValue::Int(-4));
+    EXPECT_EQ(memory->data.at("Volume"), StoreValue::Float(0.5f));
+}
+
+TEST_F(ProgressStoreTest, CommitDoesNothingWhenNothingChanged) {
+    preloaded.emplace("CurrentCash", StoreValue::Int(300));
+    auto store = MakeStore();
+    store->Commit();
+    EXPECT_EQ(memory->commitCount, 0);
+
+    store->SetInt("CurrentCash", 300);  // same value as stored
+    store->Commit();
+    EXPECT_EQ(memory->commitCount, 0);
+
+    store->SetInt("CurrentCash", 301);
+    store->Commit();
+    store->Commit();
+    EXPECT_EQ(memory->commitCount, 1) << "a committed key is no longer pending";
+}
+
+TEST_F(ProgressStoreTest, AKeyReadWithTheOtherTypeReadsAsMissing) {
+    auto store = MakeStore();
+    store->SetFloat("Volume", 0.5f);
+    store->SetInt("CurrentCash", 5);
+    EXPECT_EQ(store->GetInt("Volume"), 0);
+    EXPECT_EQ(store->GetInt("Volume", 3), 3);
+    EXPECT_EQ(store->GetFloat("CurrentCash", 1.5f), 1.5f);
+
+    // A write of the other type replaces the value and its type.
+    store->SetInt("Volume", 2);
+    EXPECT_EQ(store->GetInt("Volume"), 2);
+    EXPECT_EQ(store->GetFloat("Volume", 1.0f), 1.0f);
+    store->Commit();
+    EXPECT_EQ(memory->data.at("Volume"), StoreValue::Int(2));
+}
+
+TEST_F(ProgressStoreTest, AFailedCommitKeepsEverythingAndIsRetriedWithOneLogLine) {
+    auto store = MakeStore();
+    memory->failCommits = true;
+    store->SetInt("CurrentCash", 300);
+    store->SetFloat("Volume", 0.5f);
+    for (int frame = 0; frame < 5; ++frame) store->Commit();
+
+    EXPECT_EQ(ErrorLines(), 1) << "one line for the failure, not one per frame";
+    EXPECT_EQ(store->GetInt("CurrentCash"), 300);
+    EXPECT_EQ(store->GetFloat("Volume", 1.0f), 0.5f);
+    EXPECT_TRUE(store->HasPendingChanges());
+    EXPECT_TRUE(memory->data.empty());
+
+    store->SetInt("Diamond", 2);  // written while failing
+    memory->failCommits = false;
+    store->Commit();
+    EXPECT_FALSE(store->HasPendingChanges());
+    EXPECT_EQ(memory->commitCount, 1);
+    EXPECT_EQ(memory->data.at("CurrentCash"), StoreValue::Int(300));
+    EXPECT_EQ(memory->data.at("Volume"), StoreValue::Float(0.5f));
+    EXPECT_EQ(memory->data.at("Diamond"), StoreValue::Int(2));
+    EXPECT_TRUE(log.Contains("Progress is saved again."));
+
+    memory->failCommits = true;  // a later failure is reported again
+    store->SetInt("Diamond", 3);
+    store->Commit();
+    EXPECT_EQ(ErrorLines(), 2);
+}
+
+TEST_F(ProgressStoreTest, EntriesAreSortedWithTheirTypes) {
+    auto store = MakeStore();
+    store->SetInt("b", 2);
+    store->SetFloat("a", 1.5f);
+    store->SetInt("C", 3);
+    auto entries = store->Entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].key, "C");
+    EXPECT_EQ(entries[0].value, StoreValue::Int(3));
+    EXPECT_EQ(entries[1].key, "a");
+    EXPECT_EQ(entries[1].value, StoreValue::Float(1.5f));
+    EXPECT_EQ(entries[2].key, "b");
+}
+
+TEST_F(ProgressStoreTest, ResetClearsMemoryAndBackendAndDropsPendingWrites) {
+    preloaded.emplace("CurrentCash", StoreValue::Int(300));
+    auto store = MakeStore();
+    store->SetInt("Diamond", 5);  // pending
+    ASSERT_TRUE(store->Reset());
+    EXPECT_TRUE(memory->data.empty());
+    EXPECT_TRUE(store->Entries().empty());
+    EXPECT_EQ(store->GetInt("CurrentCash"), 0);
+    EXPECT_FALSE(store->HasPendingChanges());
+    store->Commit();
+    EXPECT_TRUE(memory->data.empty()) << "a write from before the reset came back";
+
+    store->SetInt("Diamond", 1);  // the store still works afterwards
+    store->Commit();
+    EXPECT_EQ(memory->data.at("Diamond"), StoreValue::Int(1));
+}
+
+TEST_F(ProgressStoreTest, AFailedResetChangesNothing) {
+    preloaded.emplace("CurrentCash", StoreValue::Int(300));
+    auto store = MakeStore();
+    memory->failCommits = true;
+    EXPECT_FALSE(store->Reset());
+    EXPECT_EQ(store->GetInt("CurrentCash"), 300);
+    EXPECT_EQ(memory->data.size(), 1u);
+    EXPECT_EQ(ErrorLines(), 1);
+}
+
+}  // namespace
+}  // namespace engine
