@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+test::ProcessOptions WithEnv(std::vector<std::string> env) {
+    test::ProcessOptions options;
+    options.env = std::move(env);
+    return options;
+}
+
+test::ProcessOptions WithInput(std::optional<std::string> input) {
+    test::ProcessOptions options;
+    options.input = std::move(input);
+    return options;
+}
+
+class LongshotCommandTest : public ::testing::Test {
+protected:
+    test::ProcessResult Run(std::vector<std::string> args, test::ProcessOptions options = {}) {
+        args.insert(args.begin(), LONGSHOT_BINARY);
+        auto result = test::RunProcess(args, options);
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_EQ(result.signal, 0) << result.err;
+        return result;
+    }
+    // `longshot --save <save> args...`
+    test::ProcessResult Save(std::vector<std::string> args, test::ProcessOptions options = {}) {
+        args.insert(args.begin(), {"--save", save});
+        return Run(std::move(args), std::move(options));
+    }
+
+    test::TempDir dir;
+    std::string save = dir.File("progress.db");
+};
+
+TEST_F(LongshotCommandTest, AValueSetByOneRunIsReadByTheNext) {
+    auto set = Save({"save", "set", "CurrentCash", "300"});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    ASSERT_EQ(Save({"save", "set", "Volume", "0.25", "--float"}).exitCode, 0);
+    ASSERT_EQ(Save({"save", "set", "Diamond", "-3"}).exitCode, 0);
+
+    auto get = Save({"save", "get", "CurrentCash"});
+    EXPECT_EQ(get.exitCode, 0) << get.err;
+    EXPECT_EQ(get.out, "300\n");
+    EXPECT_EQ(Save({"save", "get", "Volume"}).out, "0.25\n");
+
+    auto show = Save({"save", "show"});
+    EXPECT_EQ(show.exitCode, 0) << show.err;
+    EXPECT_EQ(show.out, "CurrentCash int 300\nDiamond int -3\nVolume float 0.25\n");
+
+    // The global option may also come after the command.
+    auto after = Run({"save", "get", "CurrentCash", "--save", save});
+    EXPECT_EQ(after.out, "300\n") << after.err;
+}
+
+TEST_F(LongshotCommandTest, AMissingKeyPrintsZeroAndSaysSo) {
+    auto get = Save({"save", "get", "UnlockedLevels"});
+    EXPECT_EQ(get.exitCode, 0);
+    EXPECT_EQ(get.out, "0\n");
+    EXPECT_NE(get.err.find("UnlockedLevels is not set"), std::string::npos) << get.err;
+}
+
+TEST_F(LongshotCommandTest, MissingSaveFoldersAreCreated) {
+    std::string nested = dir.File("a/b/x.db");
+    auto show = Run({"--save", nested, "save", "show"});
+    EXPECT_EQ(show.exitCode, 0) << show.err;
+    EXPECT_EQ(show.out, "");
+    EXPECT_TRUE(fs::is_regular_file(nested));
+}
+
+TEST_F(LongshotCommandTest, TheDefaultSaveFileLivesUnderTheDataFolder) {
+    auto xdg = Run({"save", "set", "Diamond", "1"}, WithEnv({"XDG_DATA_HOME=" + dir.File("data")}));
+    EXPECT_EQ(xdg.exitCode, 0) << xdg.err;
+    EXPECT_TRUE(fs::is_regular_file(dir.File("data/longshot/progress.db")));
+
+    auto home = Run({"save", "set", "Diamond", "1"},
+                    WithEnv({"XDG_DATA_HOME", "HOME=" + dir.File("home")}));
+    EXPECT_EQ(home.exitCode, 0) << home.err;
+    EXPECT_TRUE(fs::is_regular_file(dir.File("home/.local/share/longshot/progress.db")));
+}
+
+TEST_F(LongshotCommandTest, ASaveFolderThatCannotBeCreatedFailsWithOneClearLine) {
+    std::ofstream(dir.File("plain")) << "a regular file";
+    for (const char* command : {"show", "get"}) {
+        std::vector<std::string> args = {"--save", dir.File("plain/sub/x.db"), "save", command};
+        if (std::string(command) == "get") args.push_back("CurrentCash");
+        auto result = Run(args);
+        EXPECT_EQ(result.exitCode, 1) << command;
+        EXPECT_EQ(result.out, "") << command;
+        EXPECT_NE(result.err.find(dir.File("plain")), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+}
+
+TEST_F(LongshotCommandTest, SetRefusesValuesOfTheWrongKind) {
+    ASSERT_EQ(Save({"save", "set", "CurrentCash", "300"}).exitCode, 0);
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"CurrentCash", "abc"}, "Not a whole 32-bit number"},
+        {{"CurrentCash", "12.5"}, "Not a whole 32-bit number"},
+        {{"CurrentCash", "2147483648"}, "Not a whole 32-bit number"},
+        {{"CurrentCash", "-2147483649"}, "Not a whole 32-bit number"},
+        {{"CurrentCash", "12abc"}, "Not a whole 32-bit number"},
+        {{"CurrentCash", " 12"}, "Not a whole 32-bit number"},
+        {{"CurrentCash", ""}, "Not a whole 32-bit number"},
+        {{"Volume", "loud", "--float"}, "Not a finite float"},
+        {{"Volume", "nan", "--float"}, "Not a finite float"},
+        {{"Volume", "inf", "--float"}, "Not a finite float"},
+        {{"Volume", "1e40", "--float"}, "Not a finite float"},
+        {{"Volume", "0.5x", "--float"}, "Not a finite float"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"save", "set"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto result = Save(args);
+        SCOPED_TRACE(c.args[1]);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(Save({"save", "show"}).out, "CurrentCash int 300\n") << "nothing was changed";
+}
+
+TEST_F(LongshotCommandTest, ResetWithYesRemovesEverything) {
+    ASSERT_EQ(Save({"save", "set", "CurrentCash", "300"}).exitCode, 0);
+    auto reset = Save({"save", "reset", "--yes"});
+    EXPECT_EQ(reset.exitCode, 0) << reset.err;
+    EXPECT_EQ(Save({"save", "show"}).out, "");
+}
+
+TEST_F(LongshotCommandTest, ResetAsksAndAnythingButYesKeepsTheProgress) {
+    ASSERT_EQ(Save({"save", "set", "CurrentCash", "300"}).exitCode, 0);
+    const std::optional<std::string> answers[] = {std::nullopt, "", "n\n", "no\n", "yess\n"};
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer.value_or("<no stdin>"));
+        auto reset = Save({"save", "reset"}, WithInput(answer));
+        EXPECT_EQ(reset.exitCode, 0) << reset.err;
+        EXPECT_NE(reset.out.find("Reset all progress in " + save + "? [y/N]"), std::string::npos)
+            << reset.out;
+        EXPECT_EQ(Save({"save", "get", "CurrentCash"}).out, "300\n");
+    }
+
+    auto yes = Save({"save", "reset"}, WithInput("y\n"));
+    EXPECT_EQ(yes.exitCode, 0) << yes.err;
+    EXPECT_EQ(Save({"save", "show"}).out, "");
+}
+
+TEST_F(LongshotCommandTest, ADeclinedResetDoesNotCreateTheFile) {
+    auto reset = Save({"save", "reset"}, WithInput("n\n"));
+    EXPECT_EQ(reset.exitCode, 0);
+    EXPECT_FALSE(fs::exists(save));
+}
+
+TEST_F(LongshotCommandTest, HelpListsTheCommandsAndVersionNamesTheRelease) {
+    auto help = Run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* word : {"play", "save", "--save", "--version"})
+        EXPECT_NE(help.out.find(word), std::string::npos) << word << " missing from\n" << help.out;
+
+    auto saveHelp = Run({"save", "--help"});
+    for (const char* word : {"show", "get", "set", "reset"})
+        EXPECT_NE(saveHelp.out.find(word), std::string::npos) << word;
+
+    auto version = Run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "longshot " LONGSHOT_VERSION "\n");
+}
+
+TEST_F(LongshotCommandTest, PlayRefusesUnknownChoices) {
+    const std::vector<std::string> cases[] = {
+        {"play", "--pilot", "human"},
+        {"play", "--ads", "always"},
+        {"play", "--mission", "three"},
+        {"play", "--frames", "many"},
+    };
+    for (const auto& args : cases) {
+        auto result = Save(args);
+        EXPECT_NE(result.exitCode, 0) << args[1];
+        EXPECT_NE(result.err.find(args[1]), std::string::npos) << result.err;
+    }
+}
+
+}  // namespace

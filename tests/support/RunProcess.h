@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace test {
+
+struct ProcessResult {
+    int exitCode = -1;  // exit status; -1 when killed by a signal
+    int signal = 0;     // the signal that ended it, or 0
+    bool timedOut = false;
+    std::string out;
+    std::string err;
+};
+
+struct ProcessOptions {
+    // Text fed to stdin, which is then closed; without it stdin is /dev/null.
+    std::optional<std::string> input;
+    // "NAME=VALUE" entries added to (or replacing in) the inherited
+    // environment; "NAME" alone removes the variable.
+    std::vector<std::string> env;
+    std::chrono::milliseconds timeout = std::chrono::seconds(60);  // then SIGKILL
+};
+
+// Runs argv[0] with exactly these arguments (no shell) and collects its exit
+// status, stdout and stderr.
+ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+
+}  // namespace test
