@@ -1,0 +1,73 @@
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/store/ProgressStore.h"
+
+namespace {
+
+// A store filled like a player's: a dozen guns with their per-gun keys.
+void Fill(engine::ProgressStore& store) {
+    const char* suffixes[] = {"",
+                              "Scope",
+                              "Range",
+                              "Stability",
+                              "Magzine",
+                              "Damage",
+                              "Silencer",
+                              "SilencerEnable",
+                              "Texture1",
+                              "Texture2",
+                              "SelectedTexturePref"};
+    for (int gun = 0; gun < 12; ++gun)
+        for (const char* suffix : suffixes) store.SetInt("Gun" + std::to_string(gun) + suffix, gun);
+    store.SetInt("CurrentCash", 300);
+    store.SetFloat("Volume", 1.0f);
+    store.Commit();
+}
+
+void BM_CachedRead(benchmark::State& state) {
+    engine::Log log;
+    engine::ProgressStore store(std::make_unique<engine::MemoryStoreBackend>(), log);
+    Fill(store);
+    const std::string key = "Gun7Magzine";
+    for (auto _ : state) benchmark::DoNotOptimize(store.GetInt(key));
+}
+BENCHMARK(BM_CachedRead);
+
+void BM_FrameCommitOfTenWrites(benchmark::State& state) {
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "longshot-bench-XXXXXX").string();
+    if (!mkdtemp(folder.data())) {
+        state.SkipWithError("mkdtemp failed");
+        return;
+    }
+    {
+        engine::Log log;
+        std::string error;
+        auto store = engine::ProgressStore::OpenFile(folder + "/progress.db", log, error);
+        if (!store) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        Fill(*store);
+        std::vector<std::string> keys = {"CurrentCash"};
+        for (int gun = 1; gun < 10; ++gun) keys.push_back("Gun" + std::to_string(gun) + "Damage");
+        int frame = 0;
+        for (auto _ : state) {
+            ++frame;
+            for (const auto& key : keys) store->SetInt(key, frame);
+            store->Commit();
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_FrameCommitOfTenWrites);
+
+}  // namespace
+
+BENCHMARK_MAIN();
