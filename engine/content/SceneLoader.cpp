@@ -279,6 +279,16 @@ bool ReadComponents(LoadContext& ctx, GameObject& go, const Json& list, bool ove
 
 GameObject* SceneLoader::BuildNode(LoadContext& ctx, const Json& node, Transform* parent,
                                    std::vector<std::string>& templateStack, std::string& error) {
+    // Whatever this node built goes again if any part of it is refused.
+    GameObject* created = nullptr;
+    GameObject* go = BuildNodeParts(ctx, node, parent, templateStack, error, created);
+    if (!go && created) world_.DiscardStaged(*created);
+    return go;
+}
+
+GameObject* SceneLoader::BuildNodeParts(LoadContext& ctx, const Json& node, Transform* parent,
+                                        std::vector<std::string>& templateStack, std::string& error,
+                                        GameObject*& created) {
     std::string parentPath = parent ? parent->gameObject().Path() : "";
     ctx.objectPath = parentPath;
     ctx.field = "";
@@ -335,6 +345,7 @@ GameObject* SceneLoader::BuildNode(LoadContext& ctx, const Json& node, Transform
         ctx.instanceRoot = savedRoot;
         templateStack.pop_back();
         if (!go) return nullptr;
+        created = go;
     } else {
         std::string name = "GameObject";
         if (node.contains("name")) {
@@ -346,6 +357,7 @@ GameObject* SceneLoader::BuildNode(LoadContext& ctx, const Json& node, Transform
             name = node["name"].get<std::string>();
         }
         go = &world_.CreateStaged(name, ctx.scene);
+        created = go;
         world_.AttachStaged(*go, parent);
         if (!ctx.instanceRoot) ctx.instanceRoot = go;
     }

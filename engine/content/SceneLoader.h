@@ -41,6 +41,9 @@ public:
     bool ResolvePending(LoadContext& ctx, std::string& error);
 
 private:
+    GameObject* BuildNodeParts(LoadContext& ctx, const Json& node, Transform* parent,
+                               std::vector<std::string>& templateStack, std::string& error,
+                               GameObject*& created);
     bool LoadDocument(std::shared_ptr<const Json> doc, const std::string& name, Scene& scene,
                       std::vector<GameObject*>& roots, std::string& error);
 

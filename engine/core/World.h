@@ -128,6 +128,8 @@ public:
     bool LoadSceneFileNow(const std::string& path, int buildIndex = -1);
     Scene& activeScene() { return *activeScene_; }
     Scene& persistentScene() { return persistent_; }
+    // Replaces the active scene with one built dormant by a SceneLoader.
+    void ActivateScene(std::unique_ptr<Scene> scene) { SwapInScene(std::move(scene)); }
     // The last content refusal, one line naming file, object and field.
     const std::string& lastContentError() const { return lastContentError_; }
 
