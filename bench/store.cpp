@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,31 @@
 #include "engine/store/ProgressStore.h"
 
 namespace {
+
+// Heap allocations made through operator new (SQLite's own are not counted).
+long allocations = 0;
+
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    ++allocations;
+    if (void* p = std::malloc(size)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+// Reports allocations per iteration of the timed loop.
+void CountAllocations(benchmark::State& state, long before) {
+    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocations - before),
+                                                       benchmark::Counter::kAvgIterations);
+}
 
 // A store filled like a player's: a dozen guns with their per-gun keys.
 void Fill(engine::ProgressStore& store) {
@@ -35,7 +62,9 @@ void BM_CachedRead(benchmark::State& state) {
     engine::ProgressStore store(std::make_unique<engine::MemoryStoreBackend>(), log);
     Fill(store);
     const std::string key = "Gun7Magzine";
+    long before = allocations;
     for (auto _ : state) benchmark::DoNotOptimize(store.GetInt(key));
+    CountAllocations(state, before);
 }
 BENCHMARK(BM_CachedRead);
 
@@ -58,11 +87,13 @@ void BM_FrameCommitOfTenWrites(benchmark::State& state) {
         std::vector<std::string> keys = {"CurrentCash"};
         for (int gun = 1; gun < 10; ++gun) keys.push_back("Gun" + std::to_string(gun) + "Damage");
         int frame = 0;
+        long before = allocations;
         for (auto _ : state) {
             ++frame;
             for (const auto& key : keys) store->SetInt(key, frame);
             store->Commit();
         }
+        CountAllocations(state, before);
     }
     std::filesystem::remove_all(folder);
 }
