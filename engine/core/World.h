@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -68,6 +70,20 @@ public:
 
     void SetRegistry(const TypeRegistry* registry) { registry_ = registry; }
     const TypeRegistry* registry() const { return registry_; }
+
+    // One shared object of type T per world (a kit's character registry,
+    // say), made on first use and kept until the world goes.
+    template <class T>
+    T& Service() {
+        auto& slot = services_[std::type_index(typeid(T))];
+        if (!slot) {
+            if constexpr (std::is_constructible_v<T, World&>)
+                slot = std::make_shared<T>(*this);
+            else
+                slot = std::make_shared<T>();
+        }
+        return *static_cast<T*>(slot.get());
+    }
 
     void AddSystem(WorldSystem* system) { systems_.push_back(system); }
     void RemoveSystem(WorldSystem* system);
@@ -179,6 +195,7 @@ private:
     ProgressStore* store_ = nullptr;
     const TypeRegistry* registry_ = nullptr;
     std::vector<WorldSystem*> systems_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
 
     std::vector<GameObject*> allObjects_;
     std::vector<Behaviour*> lists_[kListCount];
