@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+
+namespace kit {
+
+class ThirdPersonController;
+
+// The player's input: the camera's yaw and pitch from touch or mouse
+// drags, zoom and scope toggles. While free camera rotation is off the
+// camera turns with the character instead.
+class ThirdPersonInput : public engine::Behaviour {
+public:
+    engine::Ref<engine::Transform> Camera;  // the gameplay camera
+    float CameraDistance = 3.0f;            // behind the shoulder, world units
+    glm::vec3 CameraOffset{0.5f, 1.6f, 0.0f};  // shoulder point in the character's frame
+    float MinPitch = -60.0f;
+    float MaxPitch = 60.0f;
+    bool FreeCameraRotation = true;
+    bool ZoomInput = false;
+    bool ScopeInput = false;
+
+    void Start() override;
+    void LateUpdate() override;
+
+    // A drag: degrees of yaw (right positive) and pitch (down positive).
+    void InputCameraRotation(float yawDegrees, float pitchDegrees);
+    void SetCameraAngles(float yawDegrees, float pitchDegrees);
+    float Yaw() const { return yaw_; }
+    float Pitch() const { return pitch_; }
+    // Where the camera looks: the point its centre ray meets, or far ahead.
+    glm::vec3 LookPoint() const;
+
+private:
+    float yaw_ = 0.0f;
+    float pitch_ = 0.0f;
+};
+
+}  // namespace kit
