@@ -61,7 +61,8 @@ void BM_CachedRead(benchmark::State& state) {
     engine::Log log;
     engine::ProgressStore store(std::make_unique<engine::MemoryStoreBackend>(), log);
     Fill(store);
-    const std::string key = "Gun7Magzine";
+    // Longer than the small-string buffer, so a read that built a std::string would show.
+    const std::string key = "Gun7SelectedTexturePref";
     long before = allocations;
     for (auto _ : state) benchmark::DoNotOptimize(store.GetInt(key));
     CountAllocations(state, before);
