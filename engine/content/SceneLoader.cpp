@@ -140,7 +140,7 @@ bool SceneLoader::LoadDocument(std::shared_ptr<const Json> doc, const std::strin
         return false;
     }
     for (const auto& [key, value] : d.items()) {
-        if (key != "name" && key != "objects" && key != "templates") {
+        if (key != "name" && key != "objects" && key != "templates" && key != "includes") {
             ctx.field = key;
             error = ctx.Error("unknown field");
             return false;
@@ -209,6 +209,37 @@ bool SceneLoader::LoadDocument(std::shared_ptr<const Json> doc, const std::strin
     }
     std::string e;
     if (!ResolvePending(ctx, e)) return fail(e);
+
+    // Further files built into the same scene after this one, so they can
+    // place their parts under its objects. Paths are relative to this file
+    // and may not leave its folder.
+    if (d.contains("includes")) {
+        ctx.objectPath = "";
+        ctx.field = "includes";
+        if (!d["includes"].is_array()) return fail(ctx.Error("expected an array of file names"));
+        if (includeDepth_ >= 8) return fail(ctx.Error("includes nest deeper than 8 files"));
+        std::filesystem::path base = std::filesystem::path(name).parent_path();
+        for (size_t i = 0; i < d["includes"].size(); ++i) {
+            const Json& inc = d["includes"][i];
+            ctx.field = "includes[" + std::to_string(i) + "]";
+            if (!inc.is_string()) return fail(ctx.Error("expected a file name"));
+            std::filesystem::path rel(inc.get<std::string>());
+            bool safe = !rel.empty() && rel.is_relative();
+            for (const auto& part : rel)
+                if (part == "..") safe = false;
+            if (!safe)
+                return fail(
+                    ctx.Error("an include must be a relative path inside the scene's folder"));
+            std::string path = (base / rel).string();
+            auto incDoc = std::make_shared<Json>();
+            std::string incError;
+            if (!ReadJsonFile(path, *incDoc, incError)) return fail(incError);
+            ++includeDepth_;
+            bool ok = LoadDocument(incDoc, path, scene, roots, incError);
+            --includeDepth_;
+            if (!ok) return fail(incError);
+        }
+    }
     return true;
 }
 

@@ -20,9 +20,10 @@ struct Scene;
 // (Euler degrees), "scale", "components": [{"type", "fields"}], "children"},
 // or an instance {"instance": "TemplateName", ...overrides}. A top-level
 // object may name a "parent" (a reference) to be placed under an object
-// that already exists. Objects are built dormant and references resolved
-// once all exist; on any refusal everything built is removed again and the
-// error names the file, the object path and the field.
+// that already exists. "includes" lists further files (relative to this one,
+// inside its folder) built into the same scene afterwards. Objects are built dormant and references
+// resolved once all exist; on any refusal everything built is removed again and the error names the
+// file, the object path and the field.
 class SceneLoader {
 public:
     SceneLoader(World& world, const TypeRegistry& registry) : world_(world), registry_(registry) {}
@@ -49,6 +50,7 @@ private:
 
     World& world_;
     const TypeRegistry& registry_;
+    int includeDepth_ = 0;
 };
 
 // Reads and parses a JSON file, refusing files that are too large.

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/content/Template.h"
+#include "support/TempDir.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -158,6 +162,34 @@ TEST_F(SceneLoaderTest, RefusedSceneFileKeepsTheRunningSceneAndSaysWhy) {
     EXPECT_FALSE(t.world.LoadSceneFileNow(std::string(LONGSHOT_TEST_FIXTURES) + "/missing.json"));
     EXPECT_NE(t.world.lastContentError().find("missing.json"), std::string::npos);
     EXPECT_NE(t.Find("Keep"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneIncludeTest, IncludedFilesPlaceTheirPartsUnderTheScenesObjects) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "missions");
+    std::ofstream(dir.File("mission.json")) << R"({"objects": [
+        {"name": "LevelManager", "children": [{"name": "1"}, {"name": "2"}]}],
+        "includes": ["missions/01.json"]})";
+    std::ofstream(dir.File("missions/01.json")) << R"({"objects": [
+        {"name": "Group0", "parent": "LevelManager/1", "children": [{"name": "Enemy"}]}]})";
+    std::ofstream(dir.File("escape.json")) << R"({"objects": [], "includes": ["../mission.json"]})";
+    std::ofstream(dir.File("broken.json"))
+        << R"({"objects": [{"name": "Kept"}], "includes": ["missions/02.json"]})";
+
+    test::TestWorld t;
+    ASSERT_TRUE(t.world.LoadSceneFileNow(dir.File("mission.json"))) << t.world.lastContentError();
+    EXPECT_NE(t.Find("LevelManager/1/Group0/Enemy"), nullptr);
+
+    const size_t before = t.world.objectCount();
+    EXPECT_FALSE(t.world.LoadSceneFileNow(dir.File("escape.json")));
+    EXPECT_NE(t.world.lastContentError().find("inside the scene's folder"), std::string::npos);
+    EXPECT_FALSE(t.world.LoadSceneFileNow(dir.File("broken.json")));
+    EXPECT_NE(t.world.lastContentError().find("02.json"), std::string::npos);
+    EXPECT_EQ(t.world.objectCount(), before) << "a refused include leaves nothing behind";
 }
 
 }  // namespace
