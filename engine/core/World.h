@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/AudioSettings.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -56,6 +57,9 @@ public:
     Log log;
     Random random;
     Application application{log};
+    // Master volume and the silent backend's record; held here so the
+    // volume survives scene loads.
+    AudioSettings audio;
     // Receives one plain line per UI change, scene load and time-scale
     // change when set (`--trace`).
     std::function<void(std::string_view)> trace;

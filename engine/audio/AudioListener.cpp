@@ -1,0 +1,17 @@
+#include "engine/audio/AudioListener.h"
+
+#include <algorithm>
+
+#include "engine/core/World.h"
+
+namespace engine::audio {
+
+float MasterVolume(const World& world) {
+    return world.audio.masterVolume;
+}
+
+void SetMasterVolume(World& world, float volume) {
+    world.audio.masterVolume = std::clamp(volume, 0.0f, 1.0f);
+}
+
+}  // namespace engine::audio
