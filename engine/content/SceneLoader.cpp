@@ -273,7 +273,7 @@ bool ReadComponents(LoadContext& ctx, GameObject& go, const Json& list, bool ove
             return false;
         }
         for (const auto& [key, value] : c.items()) {
-            if (key != "type" && key != "fields") {
+            if (key != "type" && key != "fields" && key != "enabled") {
                 ctx.field = at + "." + key;
                 error = ctx.Error("unknown field");
                 return false;
@@ -297,6 +297,16 @@ bool ReadComponents(LoadContext& ctx, GameObject& go, const Json& list, bool ove
                 if (std::string_view(existing->typeName()) == typeName) target = existing.get();
         }
         if (!target) target = &type->create(go);
+        if (c.contains("enabled")) {
+            ctx.field = at + ".enabled";
+            auto* b = dynamic_cast<Behaviour*>(target);
+            if (!b || !c["enabled"].is_boolean()) {
+                error = ctx.Error(b ? "expected true or false"
+                                    : "this component has no enabled switch");
+                return false;
+            }
+            b->SetEnabled(c["enabled"].get<bool>());
+        }
         ctx.field = "";
         const Json empty = Json::object();
         const Json& fields = c.contains("fields") ? c["fields"] : empty;

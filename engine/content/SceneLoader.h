@@ -17,7 +17,8 @@ struct Scene;
 //
 // A file is {"name": ..., "objects": [...], "templates": {name: object}}. An
 // object is {"name", "id", "tag", "layer", "active", "position", "rotation"
-// (Euler degrees), "scale", "components": [{"type", "fields"}], "children"},
+// (Euler degrees), "scale", "components": [{"type", "fields", "enabled"}],
+// "children"},
 // or an instance {"instance": "TemplateName", ...overrides}. A top-level
 // object may name a "parent" (a reference) to be placed under an object
 // that already exists. "includes" lists further files (relative to this one,

@@ -103,8 +103,4 @@ T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();
 }
 
-inline Transform& Component::transform() const {
-    return gameObject_->transform();
-}
-
 }  // namespace engine

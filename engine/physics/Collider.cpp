@@ -51,7 +51,10 @@ void Collider::OnEnable() {
 
 void Collider::OnDisable() {
     if (id_.IsNull()) return;
-    PhysicsSystem::Of(world()).physicsWorld().RemoveFromWorld(id_);
+    PhysicsSystem& physics = PhysicsSystem::Of(world());
+    physics.physicsWorld().RemoveFromWorld(id_);
+    // Leaving its triggers is reported now, while both sides still exist.
+    physics.AfterFixedStep();
 }
 
 void Collider::OnDestroy() {
@@ -97,8 +100,8 @@ ColliderId SphereCollider::Create(PhysicsSystem& physics, const ColliderSettings
 ColliderId CapsuleCollider::Create(PhysicsSystem& physics, const ColliderSettings& settings,
                                    const std::optional<RigidBodySettings>& body) {
     glm::vec3 s = glm::abs(transform().lossyScale());
-    return physics.physicsWorld().CreateCapsule(settings, radius * std::max(s.x, s.z),
-                                                height * s.y, body);
+    return physics.physicsWorld().CreateCapsule(settings, radius * std::max(s.x, s.z), height * s.y,
+                                                body);
 }
 
 ColliderId MeshCollider::Create(PhysicsSystem& physics, const ColliderSettings& settings,
