@@ -36,6 +36,10 @@ struct LayoutCase {
     glm::vec2 size;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.path << " on " << c.screen.x << "x" << c.screen.y;
+}
+
 class RectTransformTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(RectTransformTest, PlacesThroughParentsAndCanvasScale) {
