@@ -5,6 +5,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "kits/third_person/CharacterMotor.h"
 
 namespace kit {
 

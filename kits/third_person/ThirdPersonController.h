@@ -4,6 +4,9 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "kits/third_person/CharacterMotor.h"
+#include "kits/third_person/HealthBase.h"
+#include "kits/third_person/ThirdPersonInput.h"
 
 namespace kit {
 

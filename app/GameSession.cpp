@@ -1,0 +1,40 @@
+#include "app/GameSession.h"
+
+#include "engine/content/EngineTypes.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/PhysicsRegistration.h"
+
+namespace longshot {
+
+std::vector<std::string> BuildList(const std::string& contentDir) {
+    static const char* const kScenes[] = {"splash",          "main_menu", "mode_selection",
+                                          "level_selection", "gun_shop",  "mission"};
+    std::vector<std::string> list;
+    for (const char* name : kScenes) list.push_back(contentDir + "/scenes/" + name + ".json");
+    return list;
+}
+
+void RegisterAllTypes(engine::TypeRegistry& registry) {
+    engine::RegisterEngineTypes(registry);
+    engine::RegisterPhysicsTypes(registry);
+}
+
+GameSession::GameSession(const Options& options, std::unique_ptr<engine::ProgressStore> store)
+    : store_(std::move(store)) {
+    RegisterAllTypes(registry_);
+    world_.SetRegistry(&registry_);
+    world_.SetStore(store_.get());
+    world_.SetBuildList(BuildList(options.contentDir));
+    world_.random.Seed(options.seed);
+    world_.application.platform =
+        options.editor ? engine::RuntimePlatform::Editor : engine::RuntimePlatform::Android;
+    if (!options.navCacheDir.empty())
+        engine::NavigationSystem::Of(world_).SetCacheDir(options.navCacheDir);
+}
+
+GameSession::~GameSession() {
+    // Last writes reach the file before the objects that made them go.
+    if (store_) store_->Commit();
+}
+
+}  // namespace longshot
