@@ -11,6 +11,9 @@ namespace bench {
 inline std::atomic<long> allocations{0};
 }
 
+// These replace the global pair together, so malloc/free match underneath.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
     bench::allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
