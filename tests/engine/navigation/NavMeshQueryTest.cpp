@@ -188,6 +188,56 @@ TEST(NavMeshPath, StepsAndSlopesWithinTheAgentsLimitsAreClimbed) {
     }
 }
 
+TEST(NavMeshPath, TakesTheShorterWayThroughAWallWithTwoGaps) {
+    // A wall along z at x = 0 with a gap at z 3..5 and another at z -18..-15.
+    NavMeshInput in;
+    test::AddFloor(in.walkable, 20, 20);
+    test::AddWall(in.obstacles, -0.25f, -20, 0.25f, -18);
+    test::AddWall(in.obstacles, -0.25f, -15, 0.25f, 3);
+    test::AddWall(in.obstacles, -0.25f, 5, 0.25f, 20);
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.Bake(in));
+    struct Case {
+        glm::vec3 from, to;
+        float shortest;  // through the nearer gap's centre
+    };
+    const Case cases[] = {
+        {{-5, 0, 0}, {5, 0, 0}, 2 * std::sqrt(25.0f + 16.0f)},
+        {{-5, 0, -14}, {5, 0, -14}, 2 * std::sqrt(25.0f + 6.25f)},
+        {{-15, 0, 10}, {15, 0, 10}, 2 * std::sqrt(225.0f + 36.0f)},
+    };
+    for (const auto& c : cases) {
+        glm::vec3 corners[32];
+        int count = 0;
+        ASSERT_EQ(mesh.CalculatePath(c.from, c.to, corners, 32, count), PathStatus::Complete);
+        float length = 0;
+        for (int i = 0; i + 1 < count; ++i) length += glm::distance(corners[i], corners[i + 1]);
+        EXPECT_LT(length, c.shortest * 1.05f) << "from " << c.from.z;
+        EXPECT_GE(length, glm::distance(c.from, c.to));
+    }
+}
+
+TEST(NavMeshPath, DoesNotRunIntoADeadEndThatFacesTheTarget) {
+    // A cup of walls open towards the start, its bottom between start and target.
+    NavMeshInput in;
+    test::AddFloor(in.walkable, 20, 20);
+    test::AddWall(in.obstacles, 2, -6.25f, 2.5f, 6.25f);
+    test::AddWall(in.obstacles, -2, 5.75f, 2, 6.25f);
+    test::AddWall(in.obstacles, -2, -6.25f, 2, -5.75f);
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.Bake(in));
+    glm::vec3 corners[32];
+    int count = 0;
+    ASSERT_EQ(mesh.CalculatePath({-5, 0, 0}, {6, 0, 0}, corners, 32, count), PathStatus::Complete);
+    float length = 0;
+    for (int i = 0; i + 1 < count; ++i) length += glm::distance(corners[i], corners[i + 1]);
+    // Round the cup's outer corners (-2.5, 6.75) and (3, 6.75): about 20.1 m.
+    EXPECT_LT(length, 21.5f);
+    for (int i = 0; i < count; ++i)
+        EXPECT_FALSE(corners[i].x > -2 && corners[i].x < 2 && std::abs(corners[i].z) < 5.75f)
+            << "corner " << i << " inside the cup";
+}
+
 TEST(NavMeshPath, AnObstacleLowerThanAStepStillBlocks) {
     NavMeshInput in;
     test::AddFloor(in.walkable, 10, 10);
