@@ -71,7 +71,15 @@ INSTANTIATE_TEST_SUITE_P(Table, RectTransformTest,
                              LayoutCase{"Canvas/Panel",
                                         {1600, 600},
                                         {10 * 1.41421356f, 10 * 1.41421356f},
-                                        {1600 - 20 * 1.41421356f, 600 - 20 * 1.41421356f}}));
+                                        {1600 - 20 * 1.41421356f, 600 - 20 * 1.41421356f}}),
+                         [](const auto& info) {
+                             std::string name = info.param.path;
+                             for (char& ch : name)
+                                 if (ch == '/') ch = '_';
+                             return name + "_" +
+                                    std::to_string(static_cast<int>(info.param.screen.x)) + "x" +
+                                    std::to_string(static_cast<int>(info.param.screen.y));
+                         });
 
 TEST(CanvasTest, MatchChoosesWidthOrHeight) {
     test::TestWorld t;
