@@ -11,33 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/MallocCounter.h"
 #include "engine/navigation/NavMesh.h"
-
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-extern "C" void __libc_free(void*);
-
-namespace {
-// Every heap allocation, Recast's and Detour's included (they use malloc).
-long allocations = 0;
-}  // namespace
-
-extern "C" void* malloc(size_t size) {
-    ++allocations;
-    return __libc_malloc(size);
-}
-extern "C" void* calloc(size_t n, size_t size) {
-    ++allocations;
-    return __libc_calloc(n, size);
-}
-extern "C" void* realloc(void* p, size_t size) {
-    ++allocations;
-    return __libc_realloc(p, size);
-}
-extern "C" void free(void* p) {
-    __libc_free(p);
-}
 
 namespace {
 
@@ -130,7 +105,7 @@ void BM_PathAcrossMap(benchmark::State& state) {
     samples.reserve(1 << 22);
     std::size_t next = 0;
     long cornerTotal = 0;
-    const long before = allocations;
+    const long before = bench::mallocs;
     for (auto _ : state) {
         const auto& [from, to] = pairs[next++ % pairs.size()];
         int count = 0;
@@ -142,7 +117,7 @@ void BM_PathAcrossMap(benchmark::State& state) {
         if (samples.size() < samples.capacity())
             samples.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
-    const long allocs = allocations - before;
+    const long allocs = bench::mallocs - before;
     std::sort(samples.begin(), samples.end());
     if (!samples.empty()) {
         state.counters["median_us"] = samples[samples.size() / 2];
@@ -162,10 +137,10 @@ void BM_IsOnNavMesh(benchmark::State& state) {
     std::vector<glm::vec3> points(256);
     for (auto& p : points) p = {coord(random), 0, coord(random)};
     std::size_t i = 0;
-    const long before = allocations;
+    const long before = bench::mallocs;
     for (auto _ : state) benchmark::DoNotOptimize(mesh.IsOnNavMesh(points[i++ % 256], 0.5f));
     state.counters["allocs/iter"] =
-        static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::mallocs - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_IsOnNavMesh);
 
@@ -174,13 +149,13 @@ void BM_NavMeshRaycast(benchmark::State& state) {
     const NavMesh& mesh = Mesh();
     const auto pairs = Crossings(mesh, 64);
     std::size_t i = 0;
-    const long before = allocations;
+    const long before = bench::mallocs;
     for (auto _ : state) {
         const auto& [from, to] = pairs[i++ % pairs.size()];
         benchmark::DoNotOptimize(mesh.Raycast(from, from + glm::normalize(to - from) * 5.0f));
     }
     state.counters["allocs/iter"] =
-        static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::mallocs - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_NavMeshRaycast);
 

@@ -52,6 +52,14 @@ std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
 
 enum class PairRule { Reject, Contact, Trigger };
 
+struct RaySetup {
+    btVector3 from;
+    btVector3 to;
+    glm::vec3 origin;
+    glm::vec3 direction;  // unit
+    float length = 0.0f;  // of the cast, allowance included
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -120,6 +128,9 @@ struct PhysicsWorld::Impl {
     class RayCallback;
     class AllHitsCallback;
     class NearestHitCallback;
+    class RayVisitor;
+
+    void CastRay(const RaySetup& ray, RayCallback& callback) const;
 
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher{&config, *this};
@@ -435,14 +446,6 @@ struct PhysicsWorld::Impl {
 
 namespace {
 
-struct RaySetup {
-    btVector3 from;
-    btVector3 to;
-    glm::vec3 origin;
-    glm::vec3 direction;  // unit
-    float length = 0.0f;  // of the cast, allowance included
-};
-
 bool PrepareRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                 RaySetup& ray) {
     const float dirLength = glm::length(direction);
@@ -453,6 +456,93 @@ bool PrepareRay(const glm::vec3& origin, const glm::vec3& direction, float maxDi
     ray.from = ToBt(origin);
     ray.to = ToBt(origin + ray.direction * ray.length);
     return true;
+}
+
+// Exact ray tests for the primitive shapes, in the shape's own frame (the ray
+// direction unit length). Bullet's general convex cast costs about a
+// microsecond per shape; these cost a few tens of nanoseconds. A ray that
+// starts inside the shape does not hit it. `t` is the distance to the entry.
+bool RayBox(const btVector3& o, const btVector3& d, const btVector3& half, float maxT, float& t,
+            btVector3& normal) {
+    float enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT;
+    int axis = -1;
+    bool inside = true;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(o[i]) > half[i]) inside = false;
+        if (std::abs(d[i]) < 1e-12f) {
+            if (std::abs(o[i]) > half[i]) return false;
+            continue;
+        }
+        const float inv = 1.0f / d[i];
+        float t0 = (-half[i] - o[i]) * inv, t1 = (half[i] - o[i]) * inv;
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+        }
+        exit = std::min(exit, t1);
+        if (enter > exit) return false;
+    }
+    if (inside || axis < 0 || enter < 0 || enter > maxT) return false;
+    t = enter;
+    normal.setZero();
+    normal[axis] = d[axis] > 0 ? -1.0f : 1.0f;
+    return true;
+}
+
+// Roots are found from the ray's closest approach to the centre rather than
+// the textbook quadratic, which loses centimetres to cancellation when a far
+// ray grazes the shape.
+bool RaySphere(const btVector3& o, const btVector3& d, float radius, float maxT, float& t,
+               btVector3& normal) {
+    if (o.length2() <= radius * radius) return false;  // inside
+    const float closest = -o.dot(d);
+    const float disc = radius * radius - (o + d * closest).length2();
+    if (disc < 0) return false;
+    const float enter = closest - std::sqrt(disc);
+    if (enter < 0 || enter > maxT) return false;
+    t = enter;
+    normal = (o + d * enter) / radius;
+    return true;
+}
+
+// Capsule along local Y: a cylinder of half height `halfHeight` capped by two
+// hemispheres. Entering the union of the cylinder and both end spheres from
+// outside means entering whichever piece comes first.
+bool RayCapsule(const btVector3& o, const btVector3& d, float radius, float halfHeight, float maxT,
+                float& t, btVector3& normal) {
+    const float y = std::clamp(o.y(), -halfHeight, halfHeight);
+    if ((o - btVector3(0, y, 0)).length2() <= radius * radius) return false;  // inside
+    bool found = false;
+    float best = maxT;
+    const float a = d.x() * d.x() + d.z() * d.z();
+    if (a > 1e-12f) {
+        // The side, seen from above: a circle met by the ray's projection.
+        const float closest = -(o.x() * d.x() + o.z() * d.z()) / a;
+        const float qx = o.x() + d.x() * closest, qz = o.z() + d.z() * closest;
+        const float disc = (radius * radius - (qx * qx + qz * qz)) / a;
+        if (disc >= 0) {
+            const float enter = closest - std::sqrt(disc);
+            const float hitY = o.y() + d.y() * enter;
+            if (enter >= 0 && enter <= best && std::abs(hitY) <= halfHeight) {
+                best = enter;
+                normal = btVector3(o.x() + d.x() * enter, 0, o.z() + d.z() * enter) / radius;
+                found = true;
+            }
+        }
+    }
+    for (float cap : {halfHeight, -halfHeight}) {
+        const btVector3 center(0, cap, 0);
+        float enter;
+        btVector3 n;
+        if (RaySphere(o - center, d, radius, best, enter, n) && (!found || enter < best)) {
+            best = enter;
+            normal = n;
+            found = true;
+        }
+    }
+    if (found) t = best;
+    return found;
 }
 
 }  // namespace
@@ -562,6 +652,72 @@ public:
 
     RaycastHit hit;
 };
+
+// Walks the broadphase along the ray; primitive shapes are tested exactly
+// here, meshes through Bullet's triangle ray test.
+class PhysicsWorld::Impl::RayVisitor : public btBroadphaseRayCallback {
+public:
+    RayVisitor(const RaySetup& ray, RayCallback& callback) : ray_(ray), callback_(callback) {
+        const btVector3 dir = ToBt(ray.direction);
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1.0f / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = ray.length;
+        rayFrom_.setIdentity();
+        rayFrom_.setOrigin(ray.from);
+        rayTo_.setIdentity();
+        rayTo_.setOrigin(ray.to);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (callback_.m_closestHitFraction == 0) return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!callback_.needsCollision(object->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = object->getCollisionShape();
+        const btTransform& pose = object->getWorldTransform();
+        const int type = shape->getShapeType();
+        if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE &&
+            type != CAPSULE_SHAPE_PROXYTYPE) {
+            btCollisionWorld::rayTestSingle(rayFrom_, rayTo_, object, shape, pose, callback_);
+            return true;
+        }
+        const btMatrix3x3& basis = pose.getBasis();
+        const btVector3 o = (ray_.from - pose.getOrigin()) * basis;  // into the shape's frame
+        const btVector3 d = ToBt(ray_.direction) * basis;
+        const float maxT = callback_.m_closestHitFraction * ray_.length;
+        float t = 0;
+        btVector3 normal;
+        bool hit = false;
+        if (type == BOX_SHAPE_PROXYTYPE) {
+            const auto* box = static_cast<const btBoxShape*>(shape);
+            hit = RayBox(o, d, box->getHalfExtentsWithMargin(), maxT, t, normal);
+        } else if (type == SPHERE_SHAPE_PROXYTYPE) {
+            hit = RaySphere(o, d, static_cast<const btSphereShape*>(shape)->getRadius(), maxT, t,
+                            normal);
+        } else {
+            const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+            hit = RayCapsule(o, d, capsule->getRadius(), capsule->getHalfHeight(), maxT, t, normal);
+        }
+        if (hit) {
+            btVector3 worldNormal = basis * normal;
+            btCollisionWorld::LocalRayResult result(object, nullptr, worldNormal, t / ray_.length);
+            callback_.addSingleResult(result, true);
+        }
+        return true;
+    }
+
+private:
+    const RaySetup& ray_;
+    RayCallback& callback_;
+    btTransform rayFrom_, rayTo_;
+};
+
+void PhysicsWorld::Impl::CastRay(const RaySetup& ray, RayCallback& callback) const {
+    RayVisitor visitor(ray, callback);
+    // Bullet's ray walk does not change the broadphase, but is not marked const.
+    const_cast<btDbvtBroadphase&>(broadphase).rayTest(ray.from, ray.to, visitor);
+}
 
 // --- PhysicsWorld ----------------------------------------------------------
 
@@ -874,7 +1030,7 @@ int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction
     filter.layerMask = layerMask;
     filter.hitTriggers = triggers == TriggerQuery::Collide;
     Impl::AllHitsCallback callback(*impl_, filter, ray, hits);
-    impl_->world.rayTest(ray.from, ray.to, callback);
+    impl_->CastRay(ray, callback);
     return static_cast<int>(hits.size());
 }
 
@@ -886,7 +1042,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     filter.layerMask = layerMask;
     filter.hitTriggers = triggers == TriggerQuery::Collide;
     Impl::NearestHitCallback callback(*impl_, filter, ray);
-    impl_->world.rayTest(ray.from, ray.to, callback);
+    impl_->CastRay(ray, callback);
     if (!callback.hasHit()) return false;
     if (hit) *hit = callback.hit;
     return true;
@@ -911,7 +1067,7 @@ bool PhysicsWorld::FreeSpaceProbe(const glm::vec3& origin, const glm::vec3& dire
     filter.charactersBlock = options.charactersBlock;
     filter.ignoreUserIds = ignoreUserIds;
     Impl::NearestHitCallback callback(*impl_, filter, ray);
-    impl_->world.rayTest(ray.from, ray.to, callback);
+    impl_->CastRay(ray, callback);
     return !callback.hasHit();
 }
 

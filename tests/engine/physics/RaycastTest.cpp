@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -253,6 +254,50 @@ TEST(Raycast, PoseRotatesTheShapeAndItsCenterOffset) {
     glm::quat q;
     ASSERT_TRUE(world.GetPose(id, p, q));
     EXPECT_EQ(p, glm::vec3(0.0f)) << "the owner's pose, not the shape's";
+}
+
+// A capsule 3 m tall with a 0.5 m radius: hemispheres centred 1 m above and
+// below its middle.
+TEST(Raycast, CapsuleSidesAndCapsAreHitWhereTheyAre) {
+    struct Case {
+        std::string name;
+        bool lying;  // turned to lie along X
+        glm::vec3 origin, direction;
+        bool hit;
+        float distance;
+        glm::vec3 normal;
+    };
+    const Case cases[] = {
+        {"side", false, {-5, 0, 0}, {1, 0, 0}, true, 4.5f, {-1, 0, 0}},
+        {"top", false, {0, 5, 0}, {0, -1, 0}, true, 3.5f, {0, 1, 0}},
+        {"bottom", false, {0, -5, 0}, {0, 1, 0}, true, 3.5f, {0, -1, 0}},
+        {"shoulder of the top cap", false, {-5, 1.3f, 0}, {1, 0, 0}, true, 4.6f, {-0.8f, 0.6f, 0}},
+        {"just above", false, {-5, 1.55f, 0}, {1, 0, 0}, false, 0, {}},
+        {"beside", false, {-5, 0, 0.55f}, {1, 0, 0}, false, 0, {}},
+        {"lying, from above", true, {0.7f, 5, 0}, {0, -1, 0}, true, 4.5f, {0, 1, 0}},
+        {"lying, end on", true, {-5, 0, 0}, {1, 0, 0}, true, 3.5f, {-1, 0, 0}},
+        {"diagonal at the top cap's centre",
+         false,
+         {-3, 4, 0},
+         {1, -1, 0},
+         true,
+         3 * std::sqrt(2.0f) - 0.5f,
+         {-0.70710678f, 0.70710678f, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsWorld world;
+        ColliderSettings s = At(1, 0, {0, 0, 0});
+        if (c.lying) s.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
+        world.CreateCapsule(s, 0.5f, 3.0f);
+        RaycastHit hit;
+        ASSERT_EQ(world.Raycast(c.origin, c.direction, 20, kAllLayers, &hit), c.hit);
+        if (!c.hit) continue;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+        EXPECT_NEAR(glm::distance(hit.normal, c.normal), 0.0f, 1e-3f);
+        EXPECT_NEAR(glm::distance(hit.point, c.origin + glm::normalize(c.direction) * c.distance),
+                    0.0f, 1e-3f);
+    }
 }
 
 TEST(Raycast, RefusesBadShapesAndStaleIdsAreHarmless) {
