@@ -62,8 +62,8 @@ public:
                              int capacity, int& fullCount) const;
 
     // The nearest point on the mesh within `maxDistance` (horizontally, and
-    // vertically with one cell height of slack, as the mesh floats a little
-    // above the geometry it was baked from).
+    // vertically with two cell heights of slack, as the mesh floats about one
+    // cell height above the geometry it was baked from).
     bool SamplePosition(const glm::vec3& point, float maxDistance, glm::vec3& nearest) const;
     bool IsOnNavMesh(const glm::vec3& point, float maxDistance) const;
 

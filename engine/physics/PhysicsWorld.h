@@ -117,9 +117,10 @@ public:
     // --- Queries -----------------------------------------------------------
     // The direction need not be unit length; a zero direction or a
     // non-positive distance hits nothing. A ray starting inside a box, sphere
-    // or capsule does not hit it. A surface at the very end of the ray counts
-    // as hit (distance <= maxDistance, with a 1 mm allowance for rounding).
-    // maxDistance is capped at 100 km, so infinity may be passed.
+    // or capsule does not hit it; mesh triangles are hit from either side. A
+    // surface at the very end of the ray counts as hit (distance <=
+    // maxDistance, with a 1 mm allowance for rounding). maxDistance is capped
+    // at 100 km, so infinity may be passed.
 
     // Every collider the ray meets (one hit each, the nearest on that
     // collider), in no guaranteed order. `hits` is cleared first. Returns the
