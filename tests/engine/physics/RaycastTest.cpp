@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -118,6 +119,10 @@ TEST_F(RaycastRow, DirectionNeedNotBeUnitAndZeroDirectionHitsNothing) {
     EXPECT_EQ(world_.RaycastAll({0, 0, 0}, {0, 0, 0}, kRayLength, kAllLayers, hits), 0);
     EXPECT_FALSE(world_.Raycast({0, 0, 0}, {0, 0, 0}, kRayLength, kAllLayers));
     EXPECT_EQ(world_.RaycastAll({0, 0, 0}, {1, 0, 0}, 0.0f, kAllLayers, hits), 0);
+    EXPECT_EQ(world_.RaycastAll({0, 0, 0}, {1, 0, 0}, std::numeric_limits<float>::infinity(),
+                                kAllLayers, hits),
+              9)
+        << "an endless ray sees the whole row";
 }
 
 TEST_F(RaycastRow, LinecastSeesOnlyTheSegment) {
