@@ -23,10 +23,10 @@ struct CharacterMovement {
 class CharacterMotor : public engine::Behaviour {
 public:
     // Content.
-    float WalkSpeed = 1.5f;    // m/s at magnitude 0.5
-    float RunSpeed = 3.5f;     // m/s at magnitude 1
-    float SprintSpeed = 5.5f;  // m/s at magnitude 2
-    float TurnSpeed = 720.0f;  // degrees per second toward the walking direction
+    float WalkSpeed = 1.5f;          // m/s at magnitude 0.5
+    float RunSpeed = 3.5f;           // m/s at magnitude 1
+    float SprintSpeed = 5.5f;        // m/s at magnitude 2
+    float TurnSpeed = 720.0f;        // degrees per second toward the walking direction
     float CoverSearchRadius = 1.5f;  // a cover collider this close can be taken
     bool IsAlive = true;
     engine::Ref<Gun> Weapon;  // the gun in hand; may be absent
@@ -51,11 +51,21 @@ public:
     bool HasGrenadeInHand() const { return grenadeInHand_; }
     const glm::vec3& AimTarget() const { return aimTarget_; }
     float CurrentSpeed() const { return currentSpeed_; }
+    // Metres per second for a movement magnitude: walk, run and sprint
+    // speeds at 0.5, 1 and 2, straight lines between (and up from 0).
+    float SpeedFor(float magnitude) const;
 
     // Stops the character for good.
     virtual void Die();
 
 private:
+    // Moves along the ground, held on the navigation mesh when there is one.
+    void Step(const glm::vec3& direction, float distance);
+    // Turns toward the flat `direction` at TurnSpeed.
+    void Turn(const glm::vec3& direction, float dt);
+    // Whether a cover collider lies within CoverSearchRadius.
+    bool FindCover();
+
     CharacterMovement movement_;
     float movementLeft_ = 0.0f;
     bool hasMovement_ = false;

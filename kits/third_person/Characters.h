@@ -17,7 +17,7 @@ public:
     struct Entry {
         engine::Ref<engine::GameObject> Object;
         engine::Ref<HealthBase> Health;
-        engine::Ref<Actor> Actor;  // may be absent
+        engine::Ref<kit::Actor> Actor;  // may be absent
     };
 
     static Characters& Of(engine::World& world) { return world.Service<Characters>(); }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "kits/third_person/Hit.h"
 
 namespace kit {
@@ -18,7 +19,7 @@ public:
 
     // State, set at launch.
     glm::vec3 Direction{0.0f, 0.0f, 1.0f};
-    float DistanceToHit = 0.0f;      // 0 when nothing is in the way
+    float DistanceToHit = 0.0f;  // 0 when nothing is in the way
     float DistanceTravelled = 0.0f;
     engine::Ref<engine::GameObject> HitObject;
     Hit HitRecord;
@@ -27,10 +28,15 @@ public:
     void Launch(const glm::vec3& direction, float damage, engine::GameObject* attacker,
                 engine::LayerMask mask);
     void Update() override;
+    // Whether launch found something to hit (the object may be gone since).
+    bool HasHit() const { return hasHit_; }
 
 protected:
     // Arrival: the hit message to the hit object, then gone.
     virtual void Arrive();
+
+private:
+    bool hasHit_ = false;
 };
 
 }  // namespace kit

@@ -13,14 +13,15 @@ class ThirdPersonController;
 // camera turns with the character instead.
 class ThirdPersonInput : public engine::Behaviour {
 public:
-    engine::Ref<engine::Transform> Camera;  // the gameplay camera
-    float CameraDistance = 3.0f;            // behind the shoulder, world units
+    engine::Ref<engine::Transform> Camera;     // the gameplay camera
+    float CameraDistance = 3.0f;               // behind the shoulder, world units
     glm::vec3 CameraOffset{0.5f, 1.6f, 0.0f};  // shoulder point in the character's frame
     float MinPitch = -60.0f;
     float MaxPitch = 60.0f;
     bool FreeCameraRotation = true;
     bool ZoomInput = false;
     bool ScopeInput = false;
+    float ZoomFieldOfView = 30.0f;  // degrees, while ZoomInput is on
 
     void Start() override;
     void LateUpdate() override;
@@ -32,10 +33,14 @@ public:
     float Pitch() const { return pitch_; }
     // Where the camera looks: the point its centre ray meets, or far ahead.
     glm::vec3 LookPoint() const;
+    // The camera's rotation from yaw and pitch.
+    glm::quat ViewRotation() const;
 
 private:
     float yaw_ = 0.0f;
     float pitch_ = 0.0f;
+    bool zoomed_ = false;
+    float normalFieldOfView_ = 60.0f;  // degrees, restored when the zoom ends
 };
 
 }  // namespace kit

@@ -1,0 +1,65 @@
+#include "kits/third_person/RayQueries.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+
+namespace kit {
+
+namespace {
+
+struct RayScratch {
+    std::vector<engine::PhysicsHit> hits;
+};
+
+}  // namespace
+
+glm::quat FacingRotation(const glm::vec3& direction) {
+    if (glm::dot(direction, direction) < 1e-12f) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    const glm::vec3 forward = glm::normalize(direction);
+    const glm::vec3 up = std::abs(forward.y) > 0.9999f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    return glm::quatLookAtLH(forward, up);
+}
+
+bool BelongsTo(const engine::Collider& collider, const engine::GameObject* owner) {
+    return owner && collider.transform().IsChildOf(&owner->transform());
+}
+
+const std::vector<engine::PhysicsHit>& SolidHits(engine::World& world, const glm::vec3& origin,
+                                                 const glm::vec3& direction, float maxDistance,
+                                                 engine::LayerMask mask) {
+    std::vector<engine::PhysicsHit>& hits = world.Service<RayScratch>().hits;
+    if (maxDistance <= 0.0f || glm::dot(direction, direction) <= 0.0f) {
+        hits.clear();
+        return hits;
+    }
+    engine::PhysicsSystem::Of(world).RaycastAll(origin, glm::normalize(direction), maxDistance,
+                                                mask, hits, engine::TriggerQuery::Ignore);
+    return hits;
+}
+
+bool NearestHit(engine::World& world, const glm::vec3& origin, const glm::vec3& direction,
+                float maxDistance, engine::LayerMask mask, const engine::GameObject* skipA,
+                const engine::GameObject* skipB, engine::PhysicsHit& out) {
+    const auto& hits = SolidHits(world, origin, direction, maxDistance, mask);
+    const engine::PhysicsHit* best = nullptr;
+    for (const engine::PhysicsHit& h : hits) {
+        if (!h.collider || BelongsTo(*h.collider, skipA) || BelongsTo(*h.collider, skipB)) continue;
+        if (!best || h.distance < best->distance) best = &h;
+    }
+    if (!best) return false;
+    out = *best;
+    return true;
+}
+
+bool LineBlocked(engine::World& world, const glm::vec3& from, const glm::vec3& to,
+                 engine::LayerMask mask, const engine::GameObject* skipA,
+                 const engine::GameObject* skipB) {
+    engine::PhysicsHit hit;
+    return NearestHit(world, from, to - from, glm::length(to - from), mask, skipA, skipB, hit);
+}
+
+}  // namespace kit
