@@ -1,19 +1,209 @@
 #pragma once
 
-#include "engine/core/Behaviour.h"
-#include "engine/core/Transform.h"
+#include <memory>
+#include <string>
+#include <vector>
 
-// The mission controller: one per mission scene. (Being filled in; the
-// members below are what other behaviours already rely on.)
+#include "engine/content/Template.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Transform.h"
+#include "game/mission/ZoneTextures.h"
+
+namespace engine {
+class AudioSource;
+class Camera;
+class GameObject;
+class Image;
+class Material;
+class RectTransform;
+class Text;
+struct AsyncOperation;
+}  // namespace engine
+
+namespace kit {
+class Crosshair;
+class HealthBar;
+class ThirdPersonController;
+}  // namespace kit
+
+class CharacterHealth;
+class TextTyper;
+
+// The mission controller: one per mission scene, found by scene look-up.
+// It turns the shared mission number into a running mission (start pose,
+// the mission's points, the gun from the shop, the mission table, the
+// briefing), then runs the clock, the damage-direction arrow and the kill
+// count once per frame and ends the mission when an outcome flag says so.
+// It also serves the HUD's buttons and the hooks other behaviours call.
 class GamePlay : public engine::Behaviour {
 public:
-    bool isEnd = true;
-    float healthReward = 0.0f;
+    // --- Scene references and values -------------------------------------
+    engine::Ref<kit::ThirdPersonController> playerCharacter;
+    engine::Ref<engine::AudioSource> buttonClickSoundGP;
+    engine::Ref<engine::AudioSource> objectiveSound;
+    engine::Ref<engine::AudioSource> forestSound;  // ambient loop
+    engine::Ref<engine::AudioSource> missionCompleteSound;
+    engine::Ref<engine::AudioSource> MissionFailedSound;
+    engine::Ref<engine::GameObject> UiCanvas;               // parent of the headshot pop-up
+    engine::Ref<engine::GameObject> nextDestinationButton;  // editor-only aid
+    engine::Template headshotObject;
+    engine::Ref<engine::GameObject> pausePanel;
+    engine::Ref<engine::GameObject> objectivePanel;
+    engine::Ref<engine::GameObject> levelClearedPanel;
+    engine::Ref<engine::GameObject> levelFailedPanel;
+    engine::Ref<engine::GameObject> selectGunPanel;
+    engine::Ref<engine::GameObject> revivePanel;
+    engine::Ref<engine::GameObject> ratePanel;
+    engine::Ref<engine::GameObject> loadingPanel;
+    engine::Ref<engine::GameObject> reviveTimeAnim;
+    engine::Ref<engine::GameObject> reviveLifeAnim;
+    engine::Ref<engine::GameObject> nextButton;
+    engine::Ref<engine::GameObject> reviveBTN;
+    engine::Ref<engine::GameObject> healthBGImage;  // health-added indicator
+    engine::Ref<engine::GameObject> healthPlus;
+    engine::Ref<engine::Text> TimeText;  // its Animator's bool "Start" is the low-time warning
+    engine::Ref<engine::Text> missionNo;
+    engine::Ref<engine::Text> missionStatementPaused;
+    engine::Ref<engine::Text> killsText;
+    engine::Ref<engine::Text> cashEarnStatement;
+    engine::Ref<engine::Text> reviveStatement;
+    // Gun names in the order of the gun panel's buttons; each is also the
+    // store key that reads 1 when the gun is owned.
+    std::vector<std::string> gunsName;
+    engine::Ref<TextTyper> missionStatementTyper;
+    engine::Ref<kit::Crosshair> crosshair;
+    engine::Ref<engine::GameObject> player;          // the player character's root
+    engine::Ref<engine::Transform> cameraTransform;  // the gameplay camera
+    engine::Ref<engine::Transform> levelManager;     // child i: mission i + 1's points and enemies
+    engine::Ref<engine::Transform> positionManager;  // child i: mission i + 1's start pose
+    engine::Ref<engine::RectTransform> indicatorRotate;  // the damage-direction arrow
+    engine::Ref<engine::Image> indicatorImage;
+    engine::Ref<engine::Transform>
+        indicatorHelperRoot;                         // follows the player, turned like the camera
+    engine::Ref<engine::Transform> indicatorHelper;  // turned toward the attacker
+    float indicatorVisibleTime = 1.5f;               // seconds the arrow takes to fade out
+    std::vector<engine::Ref<engine::GameObject>> disableObjects;  // HUD hidden in slow motion
+    std::vector<engine::Ref<engine::GameObject>> disableImages;   // images off for a follow bullet
+    // Filled in by the ally marker when the mission has an ally to protect.
+    bool isSniperMission = false;
+    engine::Ref<kit::HealthBar> allyHealthBar;
+    engine::Ref<CharacterHealth> allyCharacterHealth;
+    engine::Ref<engine::GameObject> playerHealth;
+    engine::Ref<engine::Image> loadingBar;
 
+    // Scenery: the two settings' materials, the six shared ones, the skies.
+    std::vector<ZoneTextures> zoneTextures;  // 0 forest, 1 city
+    engine::Ref<engine::Material> containerMaterial;
+    engine::Ref<engine::Material> floorMaterial;
+    engine::Ref<engine::Material> hurdleMaterial;
+    engine::Ref<engine::Material> roadMaterial;
+    engine::Ref<engine::Material> roadPathMaterial;
+    engine::Ref<engine::Material> streetHouseMaterial;
+    engine::Ref<engine::Material> forestSkybox;
+    engine::Ref<engine::Material> citySkybox;
+
+    // --- Run-time state --------------------------------------------------
+    // True while the mission is not running: until the briefing is
+    // dismissed, and again from the moment it ends.
+    bool isEnd = true;
+    float levelTime = 0.0f;  // seconds: the mission's limit
+    float timeCount = 0.0f;  // seconds left
+    float mins = 0.0f;
+    float seconds = 0.0f;
+    int levelReward = 0;
+    int levelRewardDiamond = 0;
+    std::string missionStatementString;
+    float healthReward = 0.0f;  // health a headshot bonus adds
+    int selectedWeaponIndex = 0;
+    engine::Ref<engine::Transform> enemy;  // last attacker; may be gone
+    float indicatorAlpha = 0.0f;
+    float slowMotionFarValue = 0.0f;  // world units, saved during a follow bullet
+    std::shared_ptr<const engine::AsyncOperation> asyncOper;
+    engine::Ref<engine::AudioSource> menuSound;  // absent when the scene runs on its own
+    bool videoCheck = false;
+    bool revive = false;  // scene-settable
+
+    // --- Engine hooks ----------------------------------------------------
+    void Awake() override;   // set-up
+    void Start() override;   // mission start
+    void Update() override;  // the tick
+
+    // --- HUD buttons (each plays the click sound first) ------------------
+    void PlayButtonClick();
+    void OnClickObjectivePanelOk();
+    void OnClickPause();
+    void OnClickResume();
+    void OnClickRestart();
+    void OnClickExit();
+    void OnClickUpgrade();
+    void OnClickNextLevel();
+    void OnClickGunButton();              // opens the gun panel
+    void OnClickGunButton(int GunIndex);  // a gun's button
+    void OnClickGunSelectionBack();
+    void OnClickModeButton(int mode);
+    void OnClickSkip();
+    void OnClickRate();
+    void OnClickRateCross();
+    void OnClickReviveButton();
+
+    // Receivers for scene bindings and animation events; they do nothing.
+    void OnClickKnifeButton() {}
+    void TrainHorn() {}
+    void fpsAnim() {}
+    void ScrollSound() {}
+    void FindVictomsAndEnemies() {}
+
+    // --- Hooks for other behaviours --------------------------------------
     // Points the damage-direction indicator at `attacker`.
     void SetEnemyDisplayIndicator(engine::Transform* attacker);
+    void EnableSlowMotionBullet();
+    void DisableSlowMotionBullet();
+    void DisableObjectOnSlowMotionBullet();
+    void EnableObjectOnSlowMotionBullet();
     // The headshot pop-up with its health bonus.
     void HeadshotAnim();
     // +5 s on the clock.
     void AddHeadShotReward();
+
+    // --- Mission end (filled in with the end screens) --------------------
+    void LevelCleared();
+    void ShowFailedPanel();
+    void LevelFailed();
+    void OnCompleteReviveAnim();
+    void GiveRewardedVideoReward();
+    void VideoNotAvailable();
+
+    // --- Mission table and scenery ---------------------------------------
+    void SetLevelDetails();
+    void SetZoneTextures(int zoneIndex);
+    void SetSkyWRTMode();
+
+    // --- Routines and helpers --------------------------------------------
+    void GunsLockHandler();
+    void SetAnalytics();
+    engine::Routine LoadLevelLoadingProgress(int sceneIndex);
+    engine::Routine WaitForLevelClearedScreen();
+    engine::Routine WaitForLevelFailedScreen();
+
+    // The player character's health component, or null.
+    CharacterHealth* PlayerCharacterHealth() const;
+
+private:
+    engine::Routine AddHealthAfterHeadshot();
+    engine::Routine RestoreAfterSlowMotionBullet();
+    void ResumeMenuMusic();
+    void SetCrosshair(bool on);
+    void ShowDisableObjects(bool show);
+    void WriteClock(float time);
+    void SetClockWarning(bool on);
+    bool ClockWarning() const;
+    void UpdateDamageIndicator();
+    void UpdateKillsText();
+    engine::Camera* GameplayCamera() const;
+    engine::Transform* GunButtonHolder() const;
+
+    bool clockWarning_ = false;  // the "Start" state when the clock has no animator
+    int shownKills_ = -1;        // the kill count the text shows
 };

@@ -1,0 +1,7 @@
+#include "game/GameTypes.h"
+
+#include "game/mission/MissionTypes.h"
+
+void RegisterGameTypes(engine::TypeRegistry& registry) {
+    RegisterMissionControllerTypes(registry);
+}

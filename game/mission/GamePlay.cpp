@@ -1,0 +1,567 @@
+#include "game/mission/GamePlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/content/Template.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/store/ProgressStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameConstantsLocal.h"
+#include "game/core/ProgressKeys.h"
+#include "game/menus/TextTyper.h"
+#include "game/mission/CharacterHealth.h"
+#include "game/mission/MissionTable.h"
+#include "kits/third_person/Crosshair.h"
+#include "kits/third_person/Gun.h"
+#include "kits/third_person/ThirdPersonController.h"
+
+namespace {
+
+using G = GameConstantsLocal;
+
+constexpr float kHeadshotTimeBonus = 5.0f;      // seconds on the clock
+constexpr float kHeadshotPopupLifetime = 1.5f;  // seconds
+constexpr float kHealthAddedShown = 1.5f;       // seconds
+constexpr float kLowTime = 10.0f;               // seconds left when the clock warns
+constexpr float kSlowMotionFarClip = 5.0f;      // world units
+constexpr float kFollowBulletTimeScale = 0.05f;
+constexpr int kMainMenuScene = 1;
+constexpr int kLevelSelectionScene = 3;
+constexpr int kGunShopScene = 4;
+
+void Show(const engine::Ref<engine::GameObject>& go, bool on) {
+    if (go) go->SetActive(on);
+}
+
+// A float shown the way a "00" number format shows it: rounded to the
+// nearest whole number, halves away from zero, at least two digits.
+// 59.6 s therefore shows as "60", as it always has.
+long long Rounded(float value) {
+    return static_cast<long long>(std::round(value));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- set-up
+
+void GamePlay::Awake() {
+    engine::World& w = world();
+
+    if (engine::GameObject* music = w.Find("MenuSound")) {
+        menuSound = music->GetComponent<engine::AudioSource>();
+        // Keeps its place; leaving the mission resumes it.
+        if (menuSound) menuSound->Pause();
+    }
+
+    if (G::SelectedZone != G::Zone::Zone1) return;
+
+    const int index = G::LevelNo - 1;
+    engine::Transform* start = positionManager ? positionManager->GetChild(index) : nullptr;
+    if (start) {
+        if (player) {
+            player->transform().SetPosition(start->position());
+            player->transform().SetRotation(start->rotation());
+        }
+        if (cameraTransform) cameraTransform->SetRotation(start->rotation());
+    } else {
+        log().Info(fmt::format(
+            "Mission {} has no start position under the position manager; the player stays "
+            "where the scene put it.",
+            G::LevelNo));
+    }
+
+    Show(player, true);
+    if (cameraTransform) cameraTransform->gameObject().SetActive(true);
+    engine::Transform* missionSet = levelManager ? levelManager->GetChild(index) : nullptr;
+    if (missionSet) {
+        missionSet->gameObject().SetActive(true);
+    } else {
+        log().Info(fmt::format(
+            "Mission {} has no point-and-enemy set under the level manager; no enemies are "
+            "switched on.",
+            G::LevelNo));
+    }
+    if (levelManager) levelManager->gameObject().SetActive(true);
+    if (positionManager) positionManager->gameObject().SetActive(true);
+
+    // The inventory is in the gun shop's catalogue order.
+    const int gun = w.hasStore() ? w.store().GetInt(ProgressKeys::SelectedVehicle, 0) : 0;
+    if (playerCharacter) {
+        const auto& weapons = playerCharacter->Weapons;
+        if (gun >= 0 && gun < static_cast<int>(weapons.size())) {
+            playerCharacter->EquipRequest = weapons[static_cast<size_t>(gun)];
+        } else {
+            log().Info(fmt::format(
+                "Stored gun {} is not in the player's inventory of {} guns; the player keeps "
+                "the gun it was placed with.",
+                gun, weapons.size()));
+        }
+    }
+}
+
+// ---------------------------------------------------------------- mission start
+
+void GamePlay::Start() {
+    time().targetFrameRate = 60;
+
+    G::ResetMissionState();
+    levelReward = 0;
+    levelRewardDiamond = 0;
+    isEnd = true;
+
+    SetLevelDetails();
+
+    SetClockWarning(false);
+    if (TimeText) TimeText->color = engine::colors::white;
+
+    GunsLockHandler();
+    SetAnalytics();
+    SetZoneTextures(G::LevelNo > 20 ? 1 : 0);
+    if (world().application.platform == engine::RuntimePlatform::Editor)
+        Show(nextDestinationButton, true);
+    SetSkyWRTMode();
+}
+
+void GamePlay::SetAnalytics() {
+    // The mission-start event goes out once the analytics vocabulary is in
+    // the game; nothing else is reported here.
+}
+
+// ---------------------------------------------------------------- mission table
+
+void GamePlay::SetLevelDetails() {
+    CharacterHealth* health = PlayerCharacterHealth();
+    if (const MissionRow* row = MissionTable::Find(G::LevelNo)) {
+        levelReward = row->cash;
+        levelTime = row->time;
+        missionStatementString = std::string(row->statement);
+        if (row->diamonds != 0) levelRewardDiamond = row->diamonds;
+        if (health) {
+            health->Health = row->health;
+            health->MaxHealth = row->health;
+        }
+    } else {
+        log().Info(fmt::format(
+            "Mission {} is not in the mission table (1 to {}); its reward, time, statement and "
+            "health stay as they were.",
+            G::LevelNo, MissionTable::kLastMission));
+    }
+
+    timeCount = levelTime;
+    healthReward = health ? health->Health * 0.25f : 0.0f;
+    WriteClock(levelTime);
+
+    if (objectiveSound) objectiveSound->Play();
+    Show(objectivePanel, true);
+
+    if (missionNo) missionNo->SetText(fmt::format("Mission  {}", G::LevelNo));
+    if (missionStatementTyper) {
+        if (engine::Text* line = missionStatementTyper->TextComponent())
+            line->SetText(missionStatementString);
+    }
+    if (missionStatementPaused)
+        missionStatementPaused->SetText("Objective\n" + missionStatementString);
+
+    world().SetTimeScale(0.0f);
+}
+
+void GamePlay::SetZoneTextures(int zoneIndex) {
+    if (zoneIndex < 0 || zoneIndex >= static_cast<int>(zoneTextures.size())) {
+        log().Info(fmt::format(
+            "There are no zone materials for zone {} ({} zones are set); the scenery keeps its "
+            "materials.",
+            zoneIndex, zoneTextures.size()));
+        return;
+    }
+    const ZoneTextures& zone = zoneTextures[static_cast<size_t>(zoneIndex)];
+    auto copy = [](const engine::Ref<engine::Material>& shared,
+                   const engine::Ref<engine::Material>& from) {
+        if (shared && from) shared->CopyPropertiesFromMaterial(*from);
+    };
+    copy(containerMaterial, zone.containerTexture);
+    copy(floorMaterial, zone.floorTexture);
+    copy(hurdleMaterial, zone.hurdleTexture);
+    copy(roadMaterial, zone.roadTexture);
+    copy(roadPathMaterial, zone.roadPathTexture);
+    copy(streetHouseMaterial, zone.streetHouseTexture);
+}
+
+void GamePlay::SetSkyWRTMode() {
+    engine::RenderSettings::Of(world()).skybox = G::LevelNo <= 20 ? forestSkybox : citySkybox;
+}
+
+// ---------------------------------------------------------------- the tick
+
+void GamePlay::Update() {
+    if (isEnd) return;
+
+    if (timeCount > 0.0f) {
+        timeCount -= time().deltaTime;
+        if (timeCount < kLowTime && !ClockWarning()) {
+            SetClockWarning(true);
+            if (TimeText) TimeText->color = engine::colors::red;
+        } else if (timeCount > kLowTime && ClockWarning()) {
+            SetClockWarning(false);
+            if (TimeText) TimeText->color = engine::colors::white;
+        }
+        // Run out, the clock keeps its last value.
+        if (timeCount > 0.0f) WriteClock(timeCount);
+    }
+
+    UpdateDamageIndicator();
+    UpdateKillsText();
+
+    // A win is tested first: the last kill and the time-out in one frame win.
+    if (G::LevelCleared) {
+        isEnd = true;
+        SetCrosshair(false);
+        StartRoutine(WaitForLevelClearedScreen());
+    } else if (timeCount <= 0.0f || G::PlayerKilled || G::AllyKilled) {
+        isEnd = true;
+        SetCrosshair(false);
+        StartRoutine(WaitForLevelFailedScreen());
+    }
+}
+
+void GamePlay::WriteClock(float time) {
+    mins = std::floor(time / 60.0f);
+    seconds = std::fmod(time, 60.0f);
+    if (!TimeText) return;
+    // Formatted into a buffer: the clock is written every frame.
+    char buffer[48];
+    auto end =
+        fmt::format_to_n(buffer, sizeof buffer, "{:02}:{:02}", Rounded(mins), Rounded(seconds));
+    TimeText->SetText(std::string_view(buffer, end.size));
+}
+
+bool GamePlay::ClockWarning() const {
+    if (TimeText) {
+        if (auto* animator = TimeText->GetComponent<engine::Animator>())
+            return animator->GetBool("Start");
+    }
+    return clockWarning_;
+}
+
+void GamePlay::SetClockWarning(bool on) {
+    clockWarning_ = on;
+    if (TimeText) {
+        if (auto* animator = TimeText->GetComponent<engine::Animator>())
+            animator->SetBool("Start", on);
+    }
+}
+
+void GamePlay::UpdateDamageIndicator() {
+    if (indicatorHelperRoot) {
+        engine::Transform* body = playerCharacter ? &playerCharacter->transform()
+                                  : player        ? &player->transform()
+                                                  : nullptr;
+        if (body) indicatorHelperRoot->SetPosition(body->position());
+        if (cameraTransform) indicatorHelperRoot->SetRotation(cameraTransform->rotation());
+    }
+
+    if (indicatorAlpha > 0.0f) {
+        indicatorAlpha -= time().deltaTime;
+        if (indicatorImage) {
+            engine::Color c = engine::colors::white;
+            c.a = std::clamp(indicatorAlpha, 0.0f, 1.0f);
+            indicatorImage->color = c;
+        }
+    }
+
+    // Once the attacker is gone the arrow keeps its last direction.
+    if (enemy && indicatorHelper) {
+        indicatorHelper->LookAt(enemy->position());
+        const float yaw = indicatorHelper->localEulerAngles().y;
+        if (indicatorRotate)
+            indicatorRotate->transform().SetLocalRotation(
+                engine::QuatFromEulerDegrees({0.0f, 0.0f, -yaw}));
+    }
+}
+
+void GamePlay::UpdateKillsText() {
+    if (!killsText || shownKills_ == G::enemiesKilledCount) return;
+    shownKills_ = G::enemiesKilledCount;
+    char buffer[16];
+    auto end = fmt::format_to_n(buffer, sizeof buffer, "{}", shownKills_);
+    killsText->SetText(std::string_view(buffer, end.size));
+}
+
+// ---------------------------------------------------------------- end routines
+
+engine::Routine GamePlay::WaitForLevelClearedScreen() {
+    co_await engine::Wait(1.0f);
+    co_await engine::Wait(2.0f);
+    LevelCleared();
+}
+
+engine::Routine GamePlay::WaitForLevelFailedScreen() {
+    co_await engine::Wait(1.0f);
+    co_await engine::Wait(2.0f);
+    ShowFailedPanel();
+}
+
+// The rewards, unlocking, rating prompt and ads of the end screens come with
+// the mission end; until then the two end screens just open.
+void GamePlay::LevelCleared() {
+    Show(levelClearedPanel, true);
+}
+
+void GamePlay::ShowFailedPanel() {
+    world().SetTimeScale(0.0f);
+    Show(levelFailedPanel, true);
+}
+
+// Filled in by the mission end (revive offer and rewarded video).
+void GamePlay::LevelFailed() {}
+void GamePlay::OnCompleteReviveAnim() {}
+void GamePlay::GiveRewardedVideoReward() {}
+void GamePlay::VideoNotAvailable() {}
+
+// ---------------------------------------------------------------- HUD buttons
+
+void GamePlay::PlayButtonClick() {
+    if (buttonClickSoundGP) buttonClickSoundGP->Play();
+}
+
+void GamePlay::OnClickObjectivePanelOk() {
+    PlayButtonClick();
+    world().SetTimeScale(1.0f);
+    Show(objectivePanel, false);
+    isEnd = false;
+}
+
+void GamePlay::OnClickPause() {
+    PlayButtonClick();
+    SetCrosshair(false);
+    Show(pausePanel, true);
+    world().SetTimeScale(0.0f);
+}
+
+void GamePlay::OnClickResume() {
+    PlayButtonClick();
+    SetCrosshair(true);
+    Show(pausePanel, false);
+    world().SetTimeScale(1.0f);
+}
+
+void GamePlay::OnClickRestart() {
+    PlayButtonClick();
+    world().SetTimeScale(1.0f);
+    StartRoutine(LoadLevelLoadingProgress(world().activeScene().buildIndex));
+}
+
+void GamePlay::OnClickExit() {
+    PlayButtonClick();
+    world().SetTimeScale(1.0f);
+    ResumeMenuMusic();
+    world().LoadScene(kMainMenuScene);
+}
+
+void GamePlay::OnClickUpgrade() {
+    PlayButtonClick();
+    world().SetTimeScale(1.0f);
+    ResumeMenuMusic();
+    world().LoadScene(kGunShopScene);
+}
+
+void GamePlay::OnClickNextLevel() {
+    PlayButtonClick();
+    G::LevelNo += 1;
+    world().SetTimeScale(1.0f);
+    Show(objectivePanel, false);
+    ResumeMenuMusic();
+    world().LoadScene(kLevelSelectionScene);
+}
+
+engine::Transform* GamePlay::GunButtonHolder() const {
+    if (!selectGunPanel) return nullptr;
+    return selectGunPanel->transform().GetChild(0);
+}
+
+void GamePlay::GunsLockHandler() {
+    engine::Transform* holder = GunButtonHolder();
+    if (!holder) return;
+    // The last two children of the holder are not gun buttons.
+    const int buttons = std::max(holder->childCount() - 2, 0);
+    if (buttons != static_cast<int>(gunsName.size())) {
+        log().Info(fmt::format(
+            "The gun panel has {} gun buttons but {} gun names; buttons without a name stay "
+            "locked.",
+            buttons, gunsName.size()));
+    }
+    engine::World& w = world();
+    for (int i = 0; i < buttons; ++i) {
+        engine::Transform* button = holder->GetChild(i);
+        // Anything but 1 is not owned.
+        const bool owned = w.hasStore() && i < static_cast<int>(gunsName.size()) &&
+                           w.store().GetInt(gunsName[static_cast<size_t>(i)]) == 1;
+        if (auto* b = button->gameObject().GetComponent<engine::Button>()) b->interactable = owned;
+        if (engine::Transform* lock = button->GetChild(1)) lock->gameObject().SetActive(!owned);
+    }
+}
+
+void GamePlay::OnClickGunButton() {
+    PlayButtonClick();
+    if (engine::Transform* holder = GunButtonHolder()) {
+        const int buttons = std::max(holder->childCount() - 2, 0);
+        for (int i = 0; i < buttons; ++i) {
+            if (engine::Transform* mark = holder->GetChild(i)->GetChild(2))
+                mark->gameObject().SetActive(i == selectedWeaponIndex);
+        }
+    }
+    Show(selectGunPanel, true);
+    world().SetTimeScale(0.0f);
+}
+
+void GamePlay::OnClickGunButton(int GunIndex) {
+    PlayButtonClick();
+    selectedWeaponIndex = GunIndex;
+    Show(selectGunPanel, false);
+    world().SetTimeScale(1.0f);
+}
+
+void GamePlay::OnClickGunSelectionBack() {
+    PlayButtonClick();
+    Show(selectGunPanel, false);
+    world().SetTimeScale(1.0f);
+}
+
+void GamePlay::OnClickModeButton(int /*mode*/) {
+    PlayButtonClick();
+}
+
+// The cut-scene skip and the rating and revive buttons are filled in with the
+// cut scenes and the mission end; the click is all they do so far.
+void GamePlay::OnClickSkip() {
+    PlayButtonClick();
+}
+void GamePlay::OnClickRate() {
+    PlayButtonClick();
+}
+void GamePlay::OnClickRateCross() {
+    PlayButtonClick();
+}
+void GamePlay::OnClickReviveButton() {
+    PlayButtonClick();
+}
+
+void GamePlay::ResumeMenuMusic() {
+    if (menuSound) menuSound->UnPause();
+}
+
+engine::Routine GamePlay::LoadLevelLoadingProgress(int sceneIndex) {
+    ResumeMenuMusic();
+    Show(loadingPanel, true);
+    asyncOper = world().LoadSceneAsync(sceneIndex);
+    while (!asyncOper->isDone) {
+        if (loadingBar) loadingBar->SetFillAmount(asyncOper->progress);
+        co_await engine::NextFrame();
+    }
+}
+
+// ---------------------------------------------------------------- hooks
+
+void GamePlay::SetEnemyDisplayIndicator(engine::Transform* attacker) {
+    enemy = attacker;
+    indicatorAlpha = indicatorVisibleTime;
+}
+
+void GamePlay::ShowDisableObjects(bool show) {
+    for (const auto& go : disableObjects) Show(go, show);
+}
+
+void GamePlay::SetCrosshair(bool on) {
+    if (crosshair) crosshair->SetEnabled(on);
+}
+
+void GamePlay::EnableSlowMotionBullet() {
+    ShowDisableObjects(false);
+    G::ApplyDamage = false;
+}
+
+void GamePlay::DisableSlowMotionBullet() {
+    if (isEnd) return;
+    ShowDisableObjects(true);
+    G::ApplyDamage = true;
+}
+
+engine::Camera* GamePlay::GameplayCamera() const {
+    if (cameraTransform) {
+        if (auto* camera =
+                cameraTransform->gameObject().GetComponentInChildren<engine::Camera>(true))
+            return camera;
+    }
+    return engine::Camera::main(world());
+}
+
+void GamePlay::DisableObjectOnSlowMotionBullet() {
+    ShowDisableObjects(false);
+    for (const auto& go : disableImages) {
+        if (!go) continue;
+        if (auto* image = go->GetComponent<engine::Image>()) image->SetEnabled(false);
+    }
+    if (engine::Camera* camera = GameplayCamera()) {
+        slowMotionFarValue = camera->farClipPlane;
+        camera->farClipPlane = kSlowMotionFarClip;
+    }
+    if (playerCharacter) playerCharacter->FireInput = false;
+    SetCrosshair(false);
+    world().SetTimeScale(kFollowBulletTimeScale);
+}
+
+void GamePlay::EnableObjectOnSlowMotionBullet() {
+    StartRoutine(RestoreAfterSlowMotionBullet());
+}
+
+engine::Routine GamePlay::RestoreAfterSlowMotionBullet() {
+    world().SetTimeScale(1.0f);
+    if (engine::Camera* camera = GameplayCamera()) camera->farClipPlane = slowMotionFarValue;
+    co_await engine::Wait(0.1f);
+    ShowDisableObjects(true);
+    for (const auto& go : disableImages) {
+        if (!go) continue;
+        if (auto* image = go->GetComponent<engine::Image>()) image->SetEnabled(true);
+    }
+    SetCrosshair(true);
+}
+
+void GamePlay::HeadshotAnim() {
+    engine::Transform* parent = UiCanvas ? &UiCanvas->transform() : nullptr;
+    if (engine::GameObject* popup = engine::Instantiate(world(), headshotObject, parent))
+        world().Destroy(popup, kHeadshotPopupLifetime);
+    StartRoutine(AddHealthAfterHeadshot());
+}
+
+engine::Routine GamePlay::AddHealthAfterHeadshot() {
+    CharacterHealth* health = PlayerCharacterHealth();
+    if (!health || health->Health >= health->MaxHealth) co_return;
+    // Health's own per-frame step pulls an overshoot back to the maximum.
+    health->Health += healthReward;
+    Show(healthBGImage, true);
+    Show(healthPlus, true);
+    co_await engine::Wait(kHealthAddedShown);
+    Show(healthBGImage, false);
+    Show(healthPlus, false);
+}
+
+void GamePlay::AddHeadShotReward() {
+    timeCount += kHeadshotTimeBonus;
+}
+
+CharacterHealth* GamePlay::PlayerCharacterHealth() const {
+    if (!playerCharacter) return nullptr;
+    return playerCharacter->GetComponent<CharacterHealth>();
+}

@@ -1,0 +1,127 @@
+#include "game/mission/MissionTypes.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/content/Registry.h"
+#include "engine/render/Material.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/menus/TextTyper.h"
+#include "game/mission/CharacterHealth.h"
+#include "game/mission/CountGameFPS.h"
+#include "game/mission/GamePlay.h"
+#include "game/mission/TestScript.h"
+#include "kits/third_person/CharacterMotor.h"
+#include "kits/third_person/Crosshair.h"
+#include "kits/third_person/HealthBar.h"
+#include "kits/third_person/ThirdPersonController.h"
+#include "kits/third_person/ThirdPersonInput.h"
+
+void RegisterMissionControllerTypes(engine::TypeRegistry& registry) {
+    registry.Register<engine::Material>("Material")
+        .Field("color", &engine::Material::color)
+        .Field("mainTexture", &engine::Material::mainTexture);
+    registry.Register<kit::Crosshair>("Crosshair");
+    registry.Register<TextTyper>("TextTyper");
+
+    registry.Register<GamePlay>("GamePlay")
+        .Field("playerCharacter", &GamePlay::playerCharacter)
+        .Field("buttonClickSoundGP", &GamePlay::buttonClickSoundGP)
+        .Field("objectiveSound", &GamePlay::objectiveSound)
+        .Field("forestSound", &GamePlay::forestSound)
+        .Field("missionCompleteSound", &GamePlay::missionCompleteSound)
+        .Field("MissionFailedSound", &GamePlay::MissionFailedSound)
+        .Field("UiCanvas", &GamePlay::UiCanvas)
+        .Field("nextDestinationButton", &GamePlay::nextDestinationButton)
+        .Field("headshotObject", &GamePlay::headshotObject)
+        .Field("pausePanel", &GamePlay::pausePanel)
+        .Field("objectivePanel", &GamePlay::objectivePanel)
+        .Field("levelClearedPanel", &GamePlay::levelClearedPanel)
+        .Field("levelFailedPanel", &GamePlay::levelFailedPanel)
+        .Field("selectGunPanel", &GamePlay::selectGunPanel)
+        .Field("revivePanel", &GamePlay::revivePanel)
+        .Field("ratePanel", &GamePlay::ratePanel)
+        .Field("loadingPanel", &GamePlay::loadingPanel)
+        .Field("reviveTimeAnim", &GamePlay::reviveTimeAnim)
+        .Field("reviveLifeAnim", &GamePlay::reviveLifeAnim)
+        .Field("nextButton", &GamePlay::nextButton)
+        .Field("reviveBTN", &GamePlay::reviveBTN)
+        .Field("healthBGImage", &GamePlay::healthBGImage)
+        .Field("healthPlus", &GamePlay::healthPlus)
+        .Field("TimeText", &GamePlay::TimeText)
+        .Field("missionNo", &GamePlay::missionNo)
+        .Field("missionStatementPaused", &GamePlay::missionStatementPaused)
+        .Field("killsText", &GamePlay::killsText)
+        .Field("cashEarnStatement", &GamePlay::cashEarnStatement)
+        .Field("reviveStatement", &GamePlay::reviveStatement)
+        .Field("gunsName", &GamePlay::gunsName)
+        .Field("missionStatementTyper", &GamePlay::missionStatementTyper)
+        .Field("crosshair", &GamePlay::crosshair)
+        .Field("player", &GamePlay::player)
+        .Field("cameraTransform", &GamePlay::cameraTransform)
+        .Field("levelManager", &GamePlay::levelManager)
+        .Field("positionManager", &GamePlay::positionManager)
+        .Field("indicatorRotate", &GamePlay::indicatorRotate)
+        .Field("indicatorImage", &GamePlay::indicatorImage)
+        .Field("indicatorHelperRoot", &GamePlay::indicatorHelperRoot)
+        .Field("indicatorHelper", &GamePlay::indicatorHelper)
+        .Field("indicatorVisibleTime", &GamePlay::indicatorVisibleTime)
+        .Field("disableObjects", &GamePlay::disableObjects)
+        .Field("disableImages", &GamePlay::disableImages)
+        .Field("isSniperMission", &GamePlay::isSniperMission)
+        .Field("allyHealthBar", &GamePlay::allyHealthBar)
+        .Field("allyCharacterHealth", &GamePlay::allyCharacterHealth)
+        .Field("playerHealth", &GamePlay::playerHealth)
+        .Field("loadingBar", &GamePlay::loadingBar)
+        .Field("zoneTextures", &GamePlay::zoneTextures)
+        .Field("containerMaterial", &GamePlay::containerMaterial)
+        .Field("floorMaterial", &GamePlay::floorMaterial)
+        .Field("hurdleMaterial", &GamePlay::hurdleMaterial)
+        .Field("roadMaterial", &GamePlay::roadMaterial)
+        .Field("roadPathMaterial", &GamePlay::roadPathMaterial)
+        .Field("streetHouseMaterial", &GamePlay::streetHouseMaterial)
+        .Field("forestSkybox", &GamePlay::forestSkybox)
+        .Field("citySkybox", &GamePlay::citySkybox)
+        .Field("revive", &GamePlay::revive)
+        .Method("OnClickObjectivePanelOk", &GamePlay::OnClickObjectivePanelOk)
+        .Method("OnClickPause", &GamePlay::OnClickPause)
+        .Method("OnClickResume", &GamePlay::OnClickResume)
+        .Method("OnClickRestart", &GamePlay::OnClickRestart)
+        .Method("OnClickExit", &GamePlay::OnClickExit)
+        .Method("OnClickUpgrade", &GamePlay::OnClickUpgrade)
+        .Method("OnClickNextLevel", &GamePlay::OnClickNextLevel)
+        // Handlers are bound by name, so the gun buttons' overload carries
+        // its argument in its content name.
+        .Method("OnClickGunButton", static_cast<void (GamePlay::*)()>(&GamePlay::OnClickGunButton))
+        .Method("OnClickGunButton(int)",
+                static_cast<void (GamePlay::*)(int)>(&GamePlay::OnClickGunButton))
+        .Method("OnClickGunSelectionBack", &GamePlay::OnClickGunSelectionBack)
+        .Method("OnClickModeButton", &GamePlay::OnClickModeButton)
+        .Method("OnClickSkip", &GamePlay::OnClickSkip)
+        .Method("OnClickRate", &GamePlay::OnClickRate)
+        .Method("OnClickRateCross", &GamePlay::OnClickRateCross)
+        .Method("OnClickReviveButton", &GamePlay::OnClickReviveButton)
+        .Method("OnClickKnifeButton", &GamePlay::OnClickKnifeButton)
+        .Method("TrainHorn", &GamePlay::TrainHorn)
+        .Method("fpsAnim", &GamePlay::fpsAnim)
+        .Method("ScrollSound", &GamePlay::ScrollSound)
+        .Method("FindVictomsAndEnemies", &GamePlay::FindVictomsAndEnemies)
+        .Method("LevelFailed", &GamePlay::LevelFailed)
+        .Method("OnCompleteReviveAnim", &GamePlay::OnCompleteReviveAnim)
+        .Method("ShowFailedPanel", &GamePlay::ShowFailedPanel);
+
+    registry.Register<CountGameFPS>("CountGameFPS")
+        .Field("updateInterval", &CountGameFPS::updateInterval)
+        .Field("x_location", &CountGameFPS::x_location)
+        .Field("y_location", &CountGameFPS::y_location);
+
+    registry.Register<TestScript>("TestScript")
+        .Field("playerController", &TestScript::playerController)
+        .Field("playerInput", &TestScript::playerInput)
+        .Field("characterMotor", &TestScript::characterMotor)
+        .Method("OnFireButtonDown", &TestScript::OnFireButtonDown)
+        .Method("OnFireButtonUp", &TestScript::OnFireButtonUp)
+        .Method("OnZoomButton", &TestScript::OnZoomButton)
+        .Method("OnReloadButtonUp", &TestScript::OnReloadButtonUp)
+        .Method("OnGrenadeUp", &TestScript::OnGrenadeUp);
+}
