@@ -1,0 +1,313 @@
+// Route movement on a real baked navigation mesh: the start delay, the walk
+// with enemy fire switched off, the stop within 0.2 and the exact placement,
+// the 64-corner plan, a dying motor, and moveTo's re-plan rule.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "engine/navigation/NavMeshPath.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "game/core/GameConstantsLocal.h"
+#include "game/mission/PointsTestScene.h"
+#include "game/mission/TargetObjective.h"
+#include "game/player/PlayerAutoMovement.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using G = GameConstantsLocal;
+using Mode = PlayerAutoMovement::Mode;
+
+float FlatDistance(const glm::vec3& a, const glm::vec3& b) {
+    return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z));
+}
+
+class RouteMovement : public ::testing::Test {
+protected:
+    void SetUp() override {
+        G::ResetToInitial();
+        G::ResetMissionState();  // enemy fire counts, as at mission start
+    }
+    void TearDown() override { G::ResetToInitial(); }
+
+    // A 40 x 40 m floor, the player at `start` and the sequencer's target at `goal`.
+    void Build(glm::vec3 start, glm::vec3 goal) {
+        pointstest::Floor(w, {0, 0, 0}, {40, 40});
+        Place(start, goal);
+    }
+    void Place(glm::vec3 start, glm::vec3 goal) {
+        engine::GameObject& route = pointstest::Dormant(w, "Route");
+        objective = &route.AddComponent<TargetObjective>();
+        route.SetActive(true);
+        engine::GameObject& point = w.CreateGameObject("Goal");
+        point.transform().SetPosition(goal);
+        objective->target = &point.transform();
+        player = pointstest::MakePlayer(w, start, objective);
+    }
+    glm::vec3 Goal() const { return objective->target->position(); }
+
+    test::TestWorld t;
+    engine::World& w = t.world;
+    TargetObjective* objective = nullptr;
+    pointstest::PlayerRig player;
+};
+
+TEST_F(RouteMovement, NothingMovesOnTheFirstFrameAndThePlanComesOneFrameLater) {
+    Build({0, 0, 0}, {8, 0, 0});
+    pointstest::Obstacle(w, {4, 0}, {1, 6});
+    PlayerAutoMovement& pm = *player.movement;
+
+    w.Step(1);
+    EXPECT_TRUE(pm.startDelay);
+    EXPECT_EQ(pm._mode, Mode::none);
+    EXPECT_EQ(pm._pathLength, 0);
+    EXPECT_FALSE(w.log.Contains("start delay."));
+    EXPECT_EQ(player.position(), glm::vec3(0, 0, 0));
+
+    w.Step(1);
+    EXPECT_FALSE(pm.startDelay);
+    EXPECT_EQ(w.log.Count("start delay."), 1);
+    EXPECT_EQ(pm._mode, Mode::toPosition);
+    EXPECT_FLOAT_EQ(pm._speed, 2.0f) << "between points the character sprints";
+    EXPECT_GE(pm._pathLength, 3) << "the obstacle is in the way";
+    EXPECT_LT(FlatDistance(pm._pathPoints[0], {0, 0, 0}), 0.05f);
+    EXPECT_EQ(player.messages->Count("OnWalkDirection"), 1);
+    EXPECT_EQ(player.position(), glm::vec3(0, 0, 0)) << "planned, not yet moved";
+    EXPECT_TRUE(G::ApplyDamage);
+
+    w.Step(3);
+    EXPECT_GT(FlatDistance(player.position(), {0, 0, 0}), 0.01f);
+    EXPECT_FALSE(G::ApplyDamage);
+}
+
+TEST_F(RouteMovement, FireHarmlessWhileWalkingAndCountsAgainWithinPointTwoBeforeThePlacement) {
+    Build({0, 0, 0}, {8, 0, 0});
+    pointstest::Obstacle(w, {4, 0}, {1, 6});
+    PlayerAutoMovement& pm = *player.movement;
+    player.controller->FireInput = true;
+
+    bool walked = false;
+    float stopDistance = -1.0f;
+    Mode modeAtStop = Mode::none;
+    float widest = 0.0f;
+    for (int frame = 0; frame < 60 * 20; ++frame) {
+        w.Step(1);
+        const float flat = FlatDistance(player.position(), Goal());
+        widest = std::max(widest, std::abs(player.position().z));
+        if (!G::ApplyDamage && stopDistance < 0.0f) {
+            walked = true;
+            EXPECT_FALSE(player.input->FreeCameraRotation) << "frame " << frame;
+            EXPECT_FALSE(player.controller->FireInput);
+        }
+        if (walked && stopDistance < 0.0f && flat >= 0.3f)
+            ASSERT_FALSE(G::ApplyDamage) << "fire counted while walking, frame " << frame;
+        if (walked && G::ApplyDamage && stopDistance < 0.0f) {
+            stopDistance = flat;
+            modeAtStop = pm._mode;
+            EXPECT_TRUE(player.input->FreeCameraRotation);
+        }
+        if (walked && pm._mode == Mode::none) break;
+    }
+    ASSERT_TRUE(walked);
+    ASSERT_GE(stopDistance, 0.0f) << "never stopped";
+    // Measured after that frame's easing: the stop comes on the first frame
+    // within 0.2, well before the placement within 0.03.
+    EXPECT_LT(stopDistance, 0.2f);
+    EXPECT_GT(stopDistance, 0.1f);
+    EXPECT_EQ(modeAtStop, Mode::toPosition) << "still easing onto the point when fire counts";
+    EXPECT_GT(widest, 2.5f) << "went round the obstacle";
+
+    EXPECT_EQ(pm._mode, Mode::none);
+    EXPECT_EQ(player.position(), Goal()) << "placed exactly";
+    EXPECT_TRUE(G::ApplyDamage);
+    EXPECT_EQ(w.log.Count("++OnMoving++"), 1);
+    EXPECT_EQ(w.log.Count("++OnStopMoving++"), 1);
+    EXPECT_EQ(player.messages->Count("OnMoving"), 1);
+    EXPECT_EQ(player.messages->Count("OnStopMoving"), 1);
+    EXPECT_EQ(player.messages->Count("OnPositionUnreachable"), 0);
+}
+
+TEST_F(RouteMovement, APlanOfMoreThanSixtyFourCornersKeepsTheFirstSixtyFour) {
+    // A corridor crossed by 34 walls, open alternately at either side: the
+    // way through zig-zags round every wall end.
+    pointstest::Floor(w, {44, 0, 0}, {96, 12});
+    for (int i = 1; i <= 34; ++i) {
+        const float x = 2.5f * static_cast<float>(i);
+        const float z = i % 2 == 0 ? 1.0f : -1.0f;  // leaves a 2 m gap at the other side
+        pointstest::Obstacle(w, {x, z}, {0.3f, 10.0f});
+    }
+    const glm::vec3 start(0, 0, 0), goal(89, 0, 0);
+    Place(start, goal);
+    w.Step(3);  // planned, and the plan's reachability checked
+
+    engine::NavMeshPath full;
+    ASSERT_TRUE(engine::NavigationSystem::Of(w).CalculatePath(start, goal, full));
+    std::vector<glm::vec3> corners(static_cast<size_t>(full.cornerCount()));
+    full.GetCornersNonAlloc(corners.data(), full.cornerCount());
+    ASSERT_GT(full.cornerCount(), 64) << "the corridor must make a longer plan";
+    ASSERT_EQ(full.status, engine::NavMeshPathStatus::PathComplete);
+
+    const PlayerAutoMovement& pm = *player.movement;
+    EXPECT_EQ(pm._pathLength, 64);
+    EXPECT_EQ(pm._path->cornerCount(), full.cornerCount());
+    for (int i = 0; i < 64; ++i)
+        EXPECT_LT(glm::distance(pm._pathPoints[i], corners[i]), 1e-3f) << "corner " << i;
+    EXPECT_EQ(player.messages->Count("OnPositionUnreachable"), 1)
+        << "the cut plan ends short of the point";
+}
+
+TEST_F(RouteMovement, ReachingTheLastCornerReplansFromWhereTheCharacterStands) {
+    Build({0, 0, 0}, {6, 0, 0});
+    PlayerAutoMovement& pm = *player.movement;
+    w.Step(2);
+    ASSERT_EQ(pm._pathLength, 2) << "a straight line: start and end";
+
+    bool replanned = false;
+    for (int frame = 0; frame < 60 * 5 && !replanned; ++frame) {
+        const int before = pm._currentPathIndex;
+        w.Step(1);
+        if (before == 1) {
+            // The frame after reaching the last corner: a fresh plan from here.
+            EXPECT_LT(FlatDistance(pm._pathPoints[0], player.position()), 0.5f);
+            EXPECT_GT(FlatDistance(pm._pathPoints[0], {0, 0, 0}), 4.0f);
+            replanned = true;
+        }
+    }
+    EXPECT_TRUE(replanned);
+}
+
+TEST_F(RouteMovement, ADyingMotorStopsTheWalkButLeavesFireHarmlessAndTheCameraTied) {
+    Build({0, 0, 0}, {10, 0, 0});
+    PlayerAutoMovement& pm = *player.movement;
+    w.StepSeconds(0.5f);
+    ASSERT_FALSE(G::ApplyDamage) << "walking";
+    ASSERT_EQ(player.messages->Count("OnStopMoving"), 0);
+
+    player.motor->Die();
+    w.Step(1);
+    EXPECT_EQ(player.messages->Count("OnStopMoving"), 1);
+    EXPECT_EQ(pm._mode, Mode::none);
+    EXPECT_FALSE(G::ApplyDamage);
+    EXPECT_FALSE(player.input->FreeCameraRotation);
+    EXPECT_EQ(w.log.Count("++OnStopMoving++"), 0);
+
+    pm.SetAgentDestination();  // a new order changes nothing for the dead
+    w.StepSeconds(1.0f);
+    EXPECT_EQ(pm._mode, Mode::none);
+    EXPECT_EQ(player.messages->Count("OnStopMoving"), 1);
+    EXPECT_FALSE(G::ApplyDamage);
+}
+
+TEST_F(RouteMovement, MoveToNearTheTargetKeepsThePlanButSetsModeAndSpeed) {
+    enum class Op { MoveToWalk, SprintTo, SetAgentDestination };
+    struct Case {
+        const char* name;
+        Op op;
+        glm::vec3 offset;  // destination relative to the current target
+        bool targetMoves, replans;
+        float speed;
+    };
+    const Case cases[] = {
+        {"moveTo within 0.3", Op::MoveToWalk, {0.2f, 0, 0}, false, false, 0.5f},
+        {"ToSprintTo within 0.3", Op::SprintTo, {0, 0, 0.29f}, false, false, 2.0f},
+        {"ToSprintTo beyond 0.3", Op::SprintTo, {0, 0, 3.0f}, true, true, 2.0f},
+        {"SetAgentDestination, target unmoved",
+         Op::SetAgentDestination,
+         {0, 0, 0},
+         false,
+         true,
+         2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestWorld local;
+        engine::World& lw = local.world;
+        pointstest::Floor(lw, {0, 0, 0}, {40, 40});
+        engine::GameObject& route = pointstest::Dormant(lw, "Route");
+        auto& obj = route.AddComponent<TargetObjective>();
+        route.SetActive(true);
+        engine::GameObject& point = lw.CreateGameObject("Goal");
+        point.transform().SetPosition({3, 0, 3});
+        obj.target = &point.transform();
+        pointstest::PlayerRig rig = pointstest::MakePlayer(lw, {3, 0, 3}, &obj);
+        PlayerAutoMovement& pm = *rig.movement;
+        lw.Step(4);  // planned and placed at once: standing on its point
+        ASSERT_EQ(pm._mode, Mode::none);
+        ASSERT_TRUE(pm._hasCheckedIfReachable);
+        pm._speed = 1.0f;
+
+        const glm::vec3 goal = point.transform().position();
+        const glm::vec3 destination = goal + c.offset;
+        switch (c.op) {
+            case Op::MoveToWalk:
+                pm.moveTo(destination, 0.5f);
+                break;
+            case Op::SprintTo:
+                pm.ToSprintTo(destination);
+                break;
+            case Op::SetAgentDestination:
+                pm.SetAgentDestination();
+                break;
+        }
+        EXPECT_EQ(pm._mode, Mode::toPosition);
+        EXPECT_FLOAT_EQ(pm._speed, c.speed);
+        EXPECT_EQ(point.transform().position(), c.targetMoves ? destination : goal);
+        EXPECT_EQ(!pm._hasCheckedIfReachable, c.replans);
+        if (c.replans) EXPECT_EQ(pm._positionToCheckIfReachable, point.transform().position());
+    }
+}
+
+TEST_F(RouteMovement, ATargetStraightAboveOrBelowCountsAsReached) {
+    for (float dy : {3.0f, -2.0f}) {
+        SCOPED_TRACE(dy);
+        test::TestWorld local;
+        engine::World& lw = local.world;
+        pointstest::Floor(lw, {0, 0, 0}, {40, 40});
+        engine::GameObject& route = pointstest::Dormant(lw, "Route");
+        auto& obj = route.AddComponent<TargetObjective>();
+        route.SetActive(true);
+        engine::GameObject& point = lw.CreateGameObject("Goal");
+        point.transform().SetPosition({2, dy, -1});
+        obj.target = &point.transform();
+        pointstest::PlayerRig rig = pointstest::MakePlayer(lw, {2, 0, -1}, &obj);
+        lw.Step(3);
+        EXPECT_EQ(rig.movement->_mode, Mode::none);
+        EXPECT_EQ(rig.position(), glm::vec3(2, dy, -1)) << "placed on the point";
+        EXPECT_EQ(rig.messages->Count("OnMoving"), 0) << "no step was taken";
+        EXPECT_TRUE(G::ApplyDamage);
+    }
+}
+
+TEST_F(RouteMovement, SprintInADirectionLastsAThirdOfASecond) {
+    Build({0, 0, 0}, {0, 0, 0});
+    PlayerAutoMovement& pm = *player.movement;
+    w.Step(3);
+    ASSERT_EQ(pm._mode, Mode::none);
+
+    pm.ToSprintInDirection({1, 0, 0});
+    EXPECT_EQ(pm._mode, Mode::inDirection);
+    EXPECT_FLOAT_EQ(pm._speed, 2.0f);
+    ASSERT_FALSE(player.messages->entries.empty());
+    EXPECT_EQ(player.messages->entries.back().name, "OnWalkDirection");
+    EXPECT_EQ(player.messages->entries.back().value, glm::vec3(1, 0, 0));
+
+    w.StepSeconds(0.25f);
+    EXPECT_EQ(pm._mode, Mode::inDirection);
+    EXPECT_FALSE(G::ApplyDamage);
+    w.StepSeconds(0.1f);
+    EXPECT_EQ(pm._mode, Mode::none);
+    w.Step(2);
+    EXPECT_GT(player.position().x, 0.1f);
+    EXPECT_EQ(player.messages->Count("OnMoving"), 1);
+    EXPECT_EQ(player.messages->Count("OnStopMoving"), 1);
+    // The sprint ends by running out, in a frame that still moved; the idle
+    // step after it only announces the stop and leaves the switches alone.
+    EXPECT_EQ(w.log.Count("++OnStopMoving++"), 0);
+    EXPECT_FALSE(G::ApplyDamage);
+}
+
+}  // namespace
