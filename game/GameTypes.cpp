@@ -1,7 +1,9 @@
 #include "game/GameTypes.h"
 
 #include "game/mission/MissionTypes.h"
+#include "game/mission/PointsTypes.h"
 
 void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterMissionControllerTypes(registry);
+    RegisterMissionPointTypes(registry);
 }
