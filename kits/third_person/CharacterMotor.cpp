@@ -142,7 +142,7 @@ void CharacterMotor::InputFire() {
     if (!gun) return;
     glm::vec3 target = aimTarget_;
     if (!hasAim_) {
-        const engine::Transform& from = gun->Muzzle ? *gun->Muzzle : transform();
+        const engine::Transform& from = gun->Muzzle ? *gun->Muzzle : gun->transform();
         target = from.position() + transform().forward() * gun->Distance;
     }
     gun->TryFire(target, &gameObject());
