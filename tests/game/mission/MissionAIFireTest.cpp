@@ -89,10 +89,11 @@ TEST_F(MissionAIFireGates, FiresOnlyFromCoverWhileFireDoesDamage) {
                 ASSERT_EQ(s.fire->ShotsInBurst(), 0);
             }
         }
-        if (c.fires)
+        if (c.fires) {
             EXPECT_GE(s.shots(), 3) << "at least one burst in a second";
-        else
+        } else {
             EXPECT_EQ(s.shots(), 0);
+        }
     }
 }
 
@@ -134,10 +135,11 @@ TEST_F(MissionAIFireGates, TheLineOfFireIsTestedOnlyWhileFireDoesDamage) {
         wall.SetActive(true);
         G::ApplyDamage = applyDamage;
         w.Step(1);
-        if (applyDamage)
+        if (applyDamage) {
             EXPECT_GT(s.fire->FireCycleTimer(), 0.0f) << "held by the wall, not reset";
-        else
+        } else {
             EXPECT_EQ(s.fire->FireCycleTimer(), 0.0f);
+        }
         w.StepSeconds(2.0f);
         EXPECT_EQ(s.shots(), 1) << "no shot through the wall, nor while damage is off";
     }

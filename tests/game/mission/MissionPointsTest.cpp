@@ -136,7 +136,9 @@ TEST_F(MissionPoints, AGroupEmptyFromTheStartIsSkippedOnTheNextPhysicsStep) {
 
     for (int frame = 0; frame < 10 && counter.steps == 0; ++frame) {
         w.Step(1);
-        if (counter.steps == 0) EXPECT_EQ(m.objective->count, 0) << "no physics step yet";
+        if (counter.steps == 0) {
+            EXPECT_EQ(m.objective->count, 0) << "no physics step yet";
+        }
     }
     ASSERT_EQ(counter.steps, 1);
     EXPECT_EQ(m.objective->count, 1);
@@ -299,13 +301,17 @@ TEST_P(DeathRules, ZeroHealthActsByRole) {
                              "Ally killed.", "Open Prison Door."})
         EXPECT_EQ(w.log.Count(line), c.logLine && std::string(line) == c.logLine ? 1 : 0) << line;
     EXPECT_EQ(body.useGravity, !c.dies);
-    if (auto* motor = h.GetComponent<kit::CharacterMotor>()) EXPECT_EQ(motor->IsAlive, !c.dies);
+    if (auto* motor = h.GetComponent<kit::CharacterMotor>()) {
+        EXPECT_EQ(motor->IsAlive, !c.dies);
+    }
 
     // At 0 nothing is dealt again: no second kill, flag or line.
     pointstest::Kill(h);
     w.Step(1);
     EXPECT_EQ(G::enemiesKilledCount, c.kills);
-    if (c.logLine) EXPECT_EQ(w.log.Count(c.logLine), 1);
+    if (c.logLine) {
+        EXPECT_EQ(w.log.Count(c.logLine), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -103,8 +103,9 @@ TEST_F(RouteMovement, FireHarmlessWhileWalkingAndCountsAgainWithinPointTwoBefore
             EXPECT_FALSE(player.input->FreeCameraRotation) << "frame " << frame;
             EXPECT_FALSE(player.controller->FireInput);
         }
-        if (walked && stopDistance < 0.0f && flat >= 0.3f)
+        if (walked && stopDistance < 0.0f && flat >= 0.3f) {
             ASSERT_FALSE(G::ApplyDamage) << "fire counted while walking, frame " << frame;
+        }
         if (walked && G::ApplyDamage && stopDistance < 0.0f) {
             stopDistance = flat;
             modeAtStop = pm._mode;
@@ -257,7 +258,9 @@ TEST_F(RouteMovement, MoveToNearTheTargetKeepsThePlanButSetsModeAndSpeed) {
         EXPECT_FLOAT_EQ(pm._speed, c.speed);
         EXPECT_EQ(point.transform().position(), c.targetMoves ? destination : goal);
         EXPECT_EQ(!pm._hasCheckedIfReachable, c.replans);
-        if (c.replans) EXPECT_EQ(pm._positionToCheckIfReachable, point.transform().position());
+        if (c.replans) {
+            EXPECT_EQ(pm._positionToCheckIfReachable, point.transform().position());
+        }
     }
 }
 
