@@ -1,29 +1,42 @@
 #include "app/Play.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 
 #include <fmt/format.h>
 
 #include "app/GameSession.h"
+#include "app/MissionRun.h"
 #include "app/SavePath.h"
+#include "game/core/GameConstantsLocal.h"
+#include "game/core/ProgressKeys.h"
 
 namespace longshot {
 
 namespace {
 
-// Real frames headless: the clock advances exactly 1/60 s a frame.
-constexpr float kFrame = engine::World::kHeadlessFrame;
+// Headless, with no mission asked for: the one the player would play next.
+int NextMissionToPlay(engine::ProgressStore& store) {
+    const int next = store.GetInt(ProgressKeys::UnlockedLevels, 0) + 1;
+    return std::clamp(next, 1, GameConstantsLocal::maxLevels);
+}
+
+std::string Summary(const MissionResult& r, const std::string& savePath) {
+    std::string outcome = ToString(r.outcome);
+    if (!r.reason.empty()) outcome += " (" + r.reason + ")";
+    return fmt::format(
+        "Mission {} {}: {:.1f} s of game time, {} kills, {:.0f} health left, {} frames; progress "
+        "saved in {}.",
+        r.mission, outcome, r.gameTime, r.kills, r.playerHealth, r.frames, savePath);
+}
 
 }  // namespace
 
 int RunPlay(const PlayOptions& options) {
     std::string savePath = options.savePath.empty() ? DefaultSavePath() : options.savePath;
     engine::Log bootLog;
-    bootLog.AddSink([](engine::LogLevel, std::string_view line) {
-        std::cerr << line << '\n';
-    });
+    bootLog.AddSink([](engine::LogLevel, std::string_view line) { std::cerr << line << '\n'; });
     std::string error;
     auto store = engine::ProgressStore::OpenFile(savePath, bootLog, error);
     if (!store) {
@@ -38,24 +51,43 @@ int RunPlay(const PlayOptions& options) {
     so.navCacheDir = (std::filesystem::path(savePath).parent_path() / "navcache").string();
     GameSession session(so, std::move(store));
     engine::World& world = session.world();
+    // The game's own lines, as they come; errors (a refused file) on stderr.
     world.log.AddSink([](engine::LogLevel level, std::string_view line) {
         (level == engine::LogLevel::Error ? std::cerr : std::cout) << line << '\n';
     });
     if (options.trace) world.trace = [](std::string_view line) { std::cout << line << '\n'; };
 
-    if (!world.LoadSceneNow(options.mission ? 5 : 0)) {
-        std::cerr << world.lastContentError() << '\n';
+    const PilotMode pilot = options.pilot == "idle" ? PilotMode::Idle : PilotMode::Auto;
+    int mission = 0;
+    if (options.mission) {
+        mission = *options.mission;
+        if (mission < 1 || mission > GameConstantsLocal::maxLevels) {
+            std::cout << fmt::format(
+                             "Mission {} is not one of the game's missions (1 to {}): the scene "
+                             "has no set for it, so its clock starts at 0 and it is lost at once.",
+                             mission, GameConstantsLocal::maxLevels)
+                      << '\n';
+        }
+    } else {
+        mission = NextMissionToPlay(session.store());
+        std::cout << fmt::format(
+                         "No mission given: playing mission {}, the next one to unlock, "
+                         "with the {} pilot.",
+                         mission, options.pilot)
+                  << '\n';
+    }
+
+    MissionRun::Options ro;
+    ro.mission = mission;
+    ro.pilot = pilot;
+    ro.maxFrames = options.frames;
+    MissionRun run(world, ro);
+    if (!run.Start(error)) {
+        // The refusal was logged as an error already; the status says so too.
         return 2;
     }
-    long frame = 0;
-    while (!world.application.quitRequested()) {
-        if (options.frames && frame >= *options.frames) break;
-        world.Frame(kFrame);
-        ++frame;
-    }
-    std::cout << fmt::format("Stopped after {} frames ({:.1f} s of game time); progress saved in {}.",
-                             frame, world.time.time, savePath)
-              << '\n';
+    const MissionResult& result = run.RunToEnd();
+    std::cout << Summary(result, savePath) << '\n';
     return 0;
 }
 

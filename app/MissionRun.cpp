@@ -1,0 +1,145 @@
+#include "app/MissionRun.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "game/core/GameConstantsLocal.h"
+#include "game/mission/CharacterHealth.h"
+#include "game/mission/GamePlay.h"
+#include "game/mission/LevelManager.h"
+#include "game/mission/TargetObjective.h"
+#include "kits/third_person/ThirdPersonController.h"
+
+namespace longshot {
+
+namespace {
+
+using G = GameConstantsLocal;
+
+bool Shown(const engine::Ref<engine::GameObject>& go) {
+    return go && go->activeInHierarchy();
+}
+
+}  // namespace
+
+const char* ToString(MissionResult::Outcome outcome) {
+    switch (outcome) {
+        case MissionResult::Outcome::Won:
+            return "won";
+        case MissionResult::Outcome::Lost:
+            return "lost";
+        case MissionResult::Outcome::Stopped:
+            return "not finished";
+    }
+    return "?";
+}
+
+MissionRun::MissionRun(engine::World& world, const Options& options)
+    : world_(world), options_(options), pilot_(world, options.pilot) {
+    result_.mission = options.mission;
+}
+
+bool MissionRun::Start(std::string& error) {
+    // What level selection does before the mission scene opens.
+    G::LevelNo = options_.mission;
+    if (!world_.LoadSceneNow(kMissionScene)) {
+        error = world_.lastContentError();
+        return false;
+    }
+    gamePlay_.Reset(world_.FindObjectOfType<GamePlay>());
+    CheckMissionSet();
+    return true;
+}
+
+GamePlay* MissionRun::gamePlay() const {
+    return gamePlay_.get();
+}
+
+engine::GameObject* MissionRun::player() const {
+    if (!gamePlay_) return nullptr;
+    if (gamePlay_->player) return gamePlay_->player.get();
+    return gamePlay_->playerCharacter ? &gamePlay_->playerCharacter->gameObject() : nullptr;
+}
+
+void MissionRun::CheckMissionSet() {
+    const auto* objective = world_.FindObjectOfType<TargetObjective>(true);
+    const auto* groups = world_.FindObjectOfType<LevelManager>(true);
+    if (!objective || !groups || !objective->targetsContainer || !groups->targetsContainer) return;
+    const int points = objective->targetsContainer->childCount();
+    const int count = groups->GroupCount();
+    if (points < count) {
+        world_.log.Info(fmt::format(
+            "Mission {} has {} route points but {} enemy groups: it is cleared at its last route "
+            "point, and the groups after it never wake.",
+            options_.mission, points, count));
+    } else if (points > count) {
+        world_.log.Info(fmt::format(
+            "Mission {} has {} route points but only {} enemy groups: the points after the last "
+            "group are never cleared, so the mission can only run out of time.",
+            options_.mission, points, count));
+    }
+}
+
+bool MissionRun::Step() {
+    if (finished_) return false;
+    const long limit = options_.maxFrames.value_or(kDefaultFrameLimit);
+    if (result_.frames >= limit) {
+        Finish(MissionResult::Outcome::Stopped,
+               fmt::format("stopped after {} frames", result_.frames));
+        return false;
+    }
+    pilot_.BeforeFrame();
+    world_.Frame(engine::World::kHeadlessFrame);
+    ++result_.frames;
+
+    if (!gamePlay_) gamePlay_.Reset(world_.FindObjectOfType<GamePlay>());
+    if (!gamePlay_) {
+        // Only an explicit frame count keeps a scene without a controller running.
+        if (!options_.maxFrames) {
+            Finish(MissionResult::Outcome::Stopped, "the mission scene has no mission controller");
+            return false;
+        }
+        Record();
+        return true;
+    }
+    const GamePlay& gp = *gamePlay_;
+    if (Shown(gp.levelClearedPanel)) {
+        Finish(MissionResult::Outcome::Won, "");
+        return false;
+    }
+    if (Shown(gp.levelFailedPanel)) {
+        const char* why = G::PlayerKilled        ? "player killed"
+                          : G::AllyKilled        ? "ally killed"
+                          : gp.timeCount <= 0.0f ? "time out"
+                                                 : "failed";
+        Finish(MissionResult::Outcome::Lost, why);
+        return false;
+    }
+    Record();
+    return true;
+}
+
+const MissionResult& MissionRun::RunToEnd() {
+    while (Step()) {
+    }
+    return result_;
+}
+
+void MissionRun::Record() {
+    result_.gameTime = world_.time.time;
+    result_.kills = G::enemiesKilledCount;
+    if (engine::GameObject* p = player()) {
+        if (const auto* health = p->GetComponent<CharacterHealth>())
+            result_.playerHealth = health->Health;
+    }
+}
+
+void MissionRun::Finish(MissionResult::Outcome outcome, std::string reason) {
+    Record();
+    result_.outcome = outcome;
+    result_.reason = std::move(reason);
+    finished_ = true;
+}
+
+}  // namespace longshot

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/Pilot.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+class GamePlay;
+
+namespace longshot {
+
+// How a headless mission ended.
+struct MissionResult {
+    enum class Outcome {
+        Won,      // the cleared panel opened
+        Lost,     // the failed panel opened
+        Stopped,  // the run ended before either (frame limit, no controller)
+    };
+    Outcome outcome = Outcome::Stopped;
+    std::string reason;  // why it was lost or stopped: "time out", "frame limit", ...
+    int mission = 0;
+    double gameTime = 0.0;  // seconds of game time when the run ended
+    int kills = 0;
+    long frames = 0;
+    float playerHealth = 0.0f;  // what the player had left
+};
+
+const char* ToString(MissionResult::Outcome outcome);
+
+// One mission played headless in a world that has the game's registry and
+// build list: sets the mission number, loads the mission scene, and steps
+// 1/60 s frames with the pilot at the controls until an end panel opens.
+class MissionRun {
+public:
+    // A run that nobody stops ends here: half an hour of frames.
+    static constexpr long kDefaultFrameLimit = 60L * 60L * 30L;
+    static constexpr int kMissionScene = 5;
+
+    struct Options {
+        int mission = 1;
+        PilotMode pilot = PilotMode::Auto;
+        std::optional<long> maxFrames;  // none: kDefaultFrameLimit
+    };
+
+    MissionRun(engine::World& world, const Options& options);
+
+    // Sets LevelNo and loads the mission scene. False when the content was
+    // refused; `error` then names the file, object and field.
+    bool Start(std::string& error);
+    // Plays one frame. False once the run is over (see result()).
+    bool Step();
+    // Start's scene must have loaded; plays until the run is over.
+    const MissionResult& RunToEnd();
+
+    const MissionResult& result() const { return result_; }
+    bool finished() const { return finished_; }
+    Pilot& pilot() { return pilot_; }
+    // The mission controller of the loaded scene, or null.
+    GamePlay* gamePlay() const;
+    // The player character's object, or null.
+    engine::GameObject* player() const;
+
+private:
+    // Lines for content the sequencer will trip over; the run goes on.
+    void CheckMissionSet();
+    void Finish(MissionResult::Outcome outcome, std::string reason);
+    void Record();
+
+    engine::World& world_;
+    Options options_;
+    Pilot pilot_;
+    engine::Ref<GamePlay> gamePlay_;
+    MissionResult result_;
+    bool finished_ = false;
+};
+
+}  // namespace longshot
