@@ -46,13 +46,6 @@ void Show(const engine::Ref<engine::GameObject>& go, bool on) {
     if (go) go->SetActive(on);
 }
 
-// A float shown the way a "00" number format shows it: rounded to the
-// nearest whole number, halves away from zero, at least two digits.
-// 59.6 s therefore shows as "60", as it always has.
-long long Rounded(float value) {
-    return static_cast<long long>(std::round(value));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- set-up
@@ -240,10 +233,12 @@ void GamePlay::WriteClock(float time) {
     mins = std::floor(time / 60.0f);
     seconds = std::fmod(time, 60.0f);
     if (!TimeText) return;
-    // Formatted into a buffer: the clock is written every frame.
+    // Each part rounds to whole seconds as a "00" format does, but the
+    // rounding is done on the whole time so 119.75 s reads "02:00", never
+    // "01:60". Formatted into a buffer: the clock is written every frame.
+    long long whole = static_cast<long long>(std::round(time));
     char buffer[48];
-    auto end =
-        fmt::format_to_n(buffer, sizeof buffer, "{:02}:{:02}", Rounded(mins), Rounded(seconds));
+    auto end = fmt::format_to_n(buffer, sizeof buffer, "{:02}:{:02}", whole / 60, whole % 60);
     TimeText->SetText(std::string_view(buffer, end.size));
 }
 

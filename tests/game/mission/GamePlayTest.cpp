@@ -181,10 +181,11 @@ TEST_F(MissionTest, TheClockCountsDownInMinutesAndSeconds) {
         float left;
         const char* shown;
     };
-    // "00" rounds the seconds to the nearest whole number.
-    // A remainder above 59.5 shows as 60 beside the minute it belongs to.
+    // Whole seconds, rounded to the nearest; a remainder that rounds up to
+    // 60 carries into the minutes instead of showing "60".
     for (Point p : {Point{125.0f, "02:05"}, Point{61.25f, "01:01"}, Point{59.25f, "00:59"},
-                    Point{119.75f, "01:60"}, Point{9.5f, "00:10"}, Point{0.75f, "00:01"}}) {
+                    Point{119.75f, "02:00"}, Point{59.5f, "01:00"}, Point{9.5f, "00:10"},
+                    Point{0.75f, "00:01"}}) {
         gp->timeCount = p.left + kExactFrame;
         t.world.Frame(kExactFrame);
         EXPECT_EQ(TextAt("Canvas/HUD/TimeText"), p.shown) << p.left;
