@@ -38,6 +38,28 @@ const char* ToString(MissionResult::Outcome outcome) {
 MissionRun::MissionRun(engine::World& world, const Options& options)
     : world_(world), options_(options), pilot_(world, options.pilot) {
     result_.mission = options.mission;
+    if (world_.trace) {
+        // The run reports time-scale changes itself: the engine sees the
+        // scale only at frame starts and would miss a freeze that lasts one
+        // frame (the briefing, dismissed by the pilot before the next frame).
+        outerTrace_ = world_.trace;
+        world_.trace = [this](std::string_view line) {
+            if (line.substr(0, 12) == "time scale: ") return;
+            outerTrace_(line);
+        };
+    }
+    tracedScale_ = world_.time.timeScale;
+}
+
+MissionRun::~MissionRun() {
+    if (outerTrace_) world_.trace = outerTrace_;
+}
+
+void MissionRun::NoteTimeScale() {
+    const float scale = world_.time.timeScale;
+    if (scale == tracedScale_) return;
+    tracedScale_ = scale;
+    if (outerTrace_) outerTrace_(fmt::format("time scale: {:g}", scale));
 }
 
 bool MissionRun::Start(std::string& error) {
@@ -90,8 +112,10 @@ bool MissionRun::Step() {
         return false;
     }
     pilot_.BeforeFrame();
+    NoteTimeScale();
     world_.Frame(engine::World::kHeadlessFrame);
     ++result_.frames;
+    NoteTimeScale();
 
     if (!gamePlay_) gamePlay_.Reset(world_.FindObjectOfType<GamePlay>());
     if (!gamePlay_) {

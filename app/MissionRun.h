@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/Pilot.h"
 #include "engine/core/Object.h"
@@ -48,6 +50,9 @@ public:
     };
 
     MissionRun(engine::World& world, const Options& options);
+    ~MissionRun();
+    MissionRun(const MissionRun&) = delete;
+    MissionRun& operator=(const MissionRun&) = delete;
 
     // Sets LevelNo and loads the mission scene. False when the content was
     // refused; `error` then names the file, object and field.
@@ -70,6 +75,8 @@ private:
     void CheckMissionSet();
     void Finish(MissionResult::Outcome outcome, std::string reason);
     void Record();
+    // One trace line per observed change of the time scale.
+    void NoteTimeScale();
 
     engine::World& world_;
     Options options_;
@@ -77,6 +84,8 @@ private:
     engine::Ref<GamePlay> gamePlay_;
     MissionResult result_;
     bool finished_ = false;
+    float tracedScale_ = 1.0f;
+    std::function<void(std::string_view)> outerTrace_;  // restored when the run goes
 };
 
 }  // namespace longshot

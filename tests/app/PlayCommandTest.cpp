@@ -2,6 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
@@ -39,5 +44,178 @@ TEST(PlayCommandTest, RunsTheRequestedNumberOfFramesAndSaysWhereProgressIs) {
     EXPECT_NE(r.out.find(dir.File("saves/p.db")), std::string::npos) << r.out;
     EXPECT_TRUE(std::filesystem::exists(dir.File("saves/p.db")));
 }
+
+// A copy of the game's content whose mission file `number` is changed by `edit`.
+std::string CopyContent(const test::TempDir& dir, int number,
+                        const std::function<void(nlohmann::json&)>& edit) {
+    const std::filesystem::path root = dir.Path() / "content";
+    std::filesystem::copy(LONGSHOT_CONTENT_DIR, root, std::filesystem::copy_options::recursive);
+    if (edit) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%02d.json", number);
+        const std::filesystem::path file = root / "scenes" / "missions" / name;
+        nlohmann::json doc;
+        std::ifstream(file) >> doc;
+        edit(doc);
+        std::ofstream(file) << doc.dump(2);
+    }
+    return root.string();
+}
+
+// The mission file's object placed under `container` ("TargetObjective", ...).
+nlohmann::json& Placed(nlohmann::json& doc, const std::string& container) {
+    for (auto& o : doc["objects"])
+        if (o.value("parent", "") == container) return o;
+    throw std::runtime_error("no object under " + container);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Index of the first line that starts with `prefix`, or -1.
+int LineStarting(const std::vector<std::string>& lines, const std::string& prefix) {
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+TEST(PlayCommandTest, PlaysAMissionToItsEndScreenWithTheGamesOwnLinesAndOneSummary) {
+    test::TempDir dir;
+    const std::string save = dir.File("p.db");
+    auto r = test::RunProcess({LONGSHOT_BINARY, "--save", save, "play", "--mission", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto lines = Lines(r.out);
+    EXPECT_GE(LineStarting(lines, "Update Kill Count."), 0) << r.out;
+    const int cleared = LineStarting(lines, "Level Cleared.");
+    ASSERT_GE(cleared, 0) << r.out;
+    ASSERT_FALSE(lines.empty());
+    const std::string& summary = lines.back();
+    EXPECT_EQ(summary.rfind("Mission 1 won: ", 0), 0u) << summary;
+    EXPECT_NE(summary.find(" kills"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("s of game time"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("progress saved in " + save), std::string::npos) << summary;
+    EXPECT_EQ(LineStarting(lines, "ui: "), -1) << "UI lines only with --trace";
+}
+
+TEST(PlayCommandTest, TraceFollowsTheMissionFromTheOutside) {
+    test::TempDir dir;
+    auto r = test::RunProcess(
+        {LONGSHOT_BINARY, "--save", dir.File("p.db"), "play", "--mission", "22", "--trace"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto lines = Lines(r.out);
+    // In the order a watcher sees them: the scene, the frozen briefing, the
+    // tap that dismisses it, the clock, kills, the end screen.
+    const char* const expected[] = {
+        "scene: loaded mission (5)",
+        "ui: shown UiCanvas/ObjectivePanel",
+        "time scale: 0",
+        "ui: click UiCanvas/ObjectivePanel/OkButton",
+        "ui: hidden UiCanvas/ObjectivePanel",
+        "time scale: 1",
+        "ui: text UiCanvas/TopBar/TimeText = \"01:59\"",
+        "Update Kill Count.",
+        "ui: text UiCanvas/TopBar/KillsText = \"1\"",
+        "ui: shown LevelManager/Mission22/Group1",
+        "Level Cleared.",
+        "ui: shown UiCanvas/LevelClearedPanel",
+        "Mission 22 won: ",
+    };
+    int previous = -1;
+    for (const char* line : expected) {
+        int at = -1;
+        for (size_t i = static_cast<size_t>(previous + 1); i < lines.size() && at < 0; ++i)
+            if (lines[i].rfind(line, 0) == 0) at = static_cast<int>(i);
+        EXPECT_GT(at, previous) << "missing or out of order: " << line << "\n" << r.out;
+        if (at > previous) previous = at;
+    }
+}
+
+TEST(PlayCommandTest, MalformedMissionFileIsRefusedNamingFileObjectAndField) {
+    test::TempDir dir;
+    const std::string content = CopyContent(dir, 1, [](nlohmann::json& doc) {
+        Placed(doc, "TargetObjective")["children"][1]["position"] = "halfway up the hill";
+    });
+    auto r = test::RunProcess({LONGSHOT_BINARY, "--save", dir.File("p.db"), "play", "--content",
+                               content, "--mission", "1"});
+    EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
+    EXPECT_NE(r.err.find("missions/01.json: Mission01/Point1: position: "), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out.find("Mission 1 won"), std::string::npos) << "nothing was played";
+}
+
+struct BadInput {
+    const char* what;
+    std::vector<std::string> args;              // after `play`
+    std::function<void(nlohmann::json&)> edit;  // of mission file 01, if any
+    std::string storedUnlocked;                 // "UnlockedLevels" before the run, if any
+    std::string line;                           // the one clear line
+    std::string summary;                        // how the run ended
+};
+
+class PlayBadInputTest : public testing::TestWithParam<BadInput> {};
+
+TEST_P(PlayBadInputTest, GivesOneClearLineAndKeepsRunning) {
+    const BadInput& c = GetParam();
+    test::TempDir dir;
+    const std::string save = dir.File("p.db");
+    if (!c.storedUnlocked.empty()) {
+        auto set = test::RunProcess(
+            {LONGSHOT_BINARY, "--save", save, "save", "set", "UnlockedLevels", c.storedUnlocked});
+        ASSERT_EQ(set.exitCode, 0) << set.err;
+    }
+    std::vector<std::string> argv = {LONGSHOT_BINARY, "--save",    save,
+                                     "play",          "--content", CopyContent(dir, 1, c.edit)};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    auto r = test::RunProcess(argv);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto lines = Lines(r.out);
+    int count = 0;
+    for (const auto& l : lines) count += l == c.line ? 1 : 0;
+    EXPECT_EQ(count, 1) << r.out;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind(c.summary, 0), 0u) << lines.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayBadInputTest,
+    testing::Values(
+        BadInput{"mission_zero",
+                 {"--mission", "0"},
+                 nullptr,
+                 "",
+                 "Mission 0 is not one of the game's missions (1 to 50): the scene has no set for "
+                 "it, so its clock starts at 0 and it is lost at once.",
+                 "Mission 0 lost (time out): "},
+        BadInput{"fewer_route_points_than_groups",
+                 {"--mission", "1"},
+                 [](nlohmann::json& doc) { Placed(doc, "TargetObjective")["children"].erase(2); },
+                 "",
+                 "Mission 1 has 2 route points but 3 enemy groups: it is cleared at its last "
+                 "route point, and the groups after it never wake.",
+                 "Mission 1 won: "},
+        BadInput{"no_mission_on_a_fresh_save",
+                 {"--frames", "600"},
+                 nullptr,
+                 "",
+                 "No mission given: playing mission 1, the next one to unlock, with the auto "
+                 "pilot.",
+                 "Mission 1 "},
+        BadInput{"no_mission_past_the_last",
+                 {"--pilot", "idle", "--frames", "300"},
+                 nullptr,
+                 "70",
+                 "No mission given: playing mission 50, the next one to unlock, with the idle "
+                 "pilot.",
+                 "Mission 50 not finished (stopped after 300 frames): "}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -1,0 +1,258 @@
+// Whole missions played headless in-process: the real content, the real
+// game and kit behaviours, the pilot at the controls.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <string>
+
+#include "app/GameSession.h"
+#include "app/MissionRun.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/store/ProgressStore.h"
+#include "engine/store/StoreBackend.h"
+#include "engine/ui/UiInput.h"
+#include "game/core/GameConstantsLocal.h"
+#include "game/core/ProgressKeys.h"
+#include "game/mission/CharacterHealth.h"
+#include "game/mission/MissionTable.h"
+#include "game/player/PlayerAutoMovement.h"
+#include "kits/third_person/CharacterMotor.h"
+#include "kits/third_person/Gun.h"
+
+namespace {
+
+using longshot::MissionResult;
+using longshot::MissionRun;
+using longshot::PilotMode;
+using Outcome = MissionResult::Outcome;
+
+// The game as `longshot play` builds it, with a memory store.
+struct HeadlessGame {
+    engine::Log storeLog;
+    longshot::GameSession session;
+
+    explicit HeadlessGame(uint32_t seed = 1)
+        : session(Options(seed), std::make_unique<engine::ProgressStore>(
+                                     std::make_unique<engine::MemoryStoreBackend>(), storeLog)) {
+        GameConstantsLocal::ResetToInitial();
+        world().log.SetCapture(true);
+    }
+
+    static longshot::GameSession::Options Options(uint32_t seed) {
+        longshot::GameSession::Options o;
+        o.contentDir = LONGSHOT_CONTENT_DIR;
+        o.seed = seed;
+        return o;
+    }
+
+    engine::World& world() { return session.world(); }
+};
+
+std::unique_ptr<MissionRun> StartMission(HeadlessGame& game, int mission, PilotMode pilot) {
+    MissionRun::Options o;
+    o.mission = mission;
+    o.pilot = pilot;
+    auto run = std::make_unique<MissionRun>(game.world(), o);
+    std::string error;
+    EXPECT_TRUE(run->Start(error)) << error;
+    return run;
+}
+
+// Soldiers the content places for `mission`, counted in the loaded scene.
+int EnemiesOf(HeadlessGame& game, int mission) {
+    engine::GameObject* set =
+        game.world().FindByPath(fmt::format("LevelManager/Mission{:02}", mission));
+    if (!set) return -1;
+    int enemies = 0;
+    for (int g = 0; g < set->transform().childCount(); ++g)
+        enemies += set->transform().GetChild(g)->childCount();
+    return enemies;
+}
+
+class PilotWinsTest : public testing::TestWithParam<int> {};
+
+TEST_P(PilotWinsTest, ClearsEveryPointInTimeAndAlive) {
+    const int mission = GetParam();
+    HeadlessGame game;
+    auto run = StartMission(game, mission, PilotMode::Auto);
+    const int enemies = EnemiesOf(game, mission);
+    ASSERT_GE(enemies, 6) << "three or more points with two or more enemies each";
+
+    const MissionResult& r = run->RunToEnd();
+
+    EXPECT_EQ(r.outcome, Outcome::Won) << r.reason;
+    EXPECT_EQ(r.kills, enemies);
+    EXPECT_GT(r.playerHealth, 0.0f);
+    const MissionRow* row = MissionTable::Find(mission);
+    ASSERT_NE(row, nullptr);
+    // The clock never ran out: game time is the mission's play plus the
+    // 3 s end pause.
+    EXPECT_LT(r.gameTime, row->time);
+    EXPECT_EQ(game.world().log.Count("Level Cleared."), 1);
+    EXPECT_EQ(game.world().log.Count("Update Kill Count."), enemies);
+    EXPECT_GT(run->pilot().fireFrames(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AuthoredMissions, PilotWinsTest, testing::Values(1, 2, 21, 22),
+                         [](const auto& info) { return fmt::format("Mission{:02}", info.param); });
+
+TEST(IdlePilotTest, LosesMissionOneByTimeOutNotByDying) {
+    HeadlessGame game;
+    auto run = StartMission(game, 1, PilotMode::Idle);
+    const MissionResult& r = run->RunToEnd();
+
+    EXPECT_EQ(r.outcome, Outcome::Lost);
+    EXPECT_EQ(r.reason, "time out");
+    EXPECT_EQ(r.kills, 0);
+    EXPECT_GT(r.playerHealth, 0.0f);
+    EXPECT_LT(r.playerHealth, MissionTable::Find(1)->health) << "the enemies did fire";
+    EXPECT_FALSE(game.world().log.Contains("Player killed."));
+    EXPECT_GE(r.gameTime, MissionTable::Find(1)->time);
+    EXPECT_EQ(run->pilot().fireFrames(), 0);
+    EXPECT_EQ(run->pilot().clicks(), 1) << "the briefing's OK, nothing else";
+}
+
+struct FireCase {
+    int mission;
+    PilotMode pilot;
+};
+
+class FiringPointsTest : public testing::TestWithParam<FireCase> {};
+
+TEST_P(FiringPointsTest, EnemyFireWoundsThePlayerOnlyAtFiringPoints) {
+    const FireCase c = GetParam();
+    HeadlessGame game;
+    auto run = StartMission(game, c.mission, c.pilot);
+    engine::GameObject* player = run->player();
+    ASSERT_NE(player, nullptr);
+    auto* health = player->GetComponent<CharacterHealth>();
+    auto* movement = player->GetComponent<PlayerAutoMovement>();
+    ASSERT_NE(health, nullptr);
+    ASSERT_NE(movement, nullptr);
+
+    int walkingFrames = 0;
+    int woundsWhileWalking = 0;
+    int woundsAtPoints = 0;
+    float before = health->Health;
+    while (run->Step()) {
+        const float now = health->Health;
+        // Between the walk's start and stop transitions the motor is given
+        // movement input every frame.
+        if (movement->_wasMoving) {
+            ++walkingFrames;
+            if (now < before) ++woundsWhileWalking;
+        } else if (now < before) {
+            ++woundsAtPoints;
+        }
+        before = now;
+    }
+
+    EXPECT_GT(walkingFrames, 60) << "the route was walked";
+    EXPECT_EQ(woundsWhileWalking, 0);
+    if (c.pilot == PilotMode::Idle) {
+        EXPECT_GT(woundsAtPoints, 0) << "standing, he is shot at";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Missions, FiringPointsTest,
+                         testing::Values(FireCase{1, PilotMode::Auto}, FireCase{1, PilotMode::Idle},
+                                         FireCase{2, PilotMode::Auto},
+                                         FireCase{22, PilotMode::Auto},
+                                         FireCase{21, PilotMode::Idle}),
+                         [](const auto& info) {
+                             return fmt::format(
+                                 "Mission{:02}_{}", info.param.mission,
+                                 info.param.pilot == PilotMode::Auto ? "auto" : "idle");
+                         });
+
+struct StoredGunCase {
+    int stored;
+    const char* expectedGun;  // the gun in hand once the mission runs
+    bool outsideInventory;
+};
+
+class StoredGunTest : public testing::TestWithParam<StoredGunCase> {};
+
+TEST_P(StoredGunTest, TheShopsGunIsDrawnAndAnUnknownOneLeavesThePlacedGun) {
+    const StoredGunCase c = GetParam();
+    HeadlessGame game;
+    game.session.store().SetInt(ProgressKeys::SelectedVehicle, c.stored);
+    auto run = StartMission(game, 1, PilotMode::Auto);
+    const MissionResult& r = run->RunToEnd();
+
+    const std::string line = fmt::format(
+        "Stored gun {} is not in the player's inventory of 12 guns; the player keeps the gun it "
+        "was placed with.",
+        c.stored);
+    EXPECT_EQ(game.world().log.Contains(line), c.outsideInventory);
+    auto* motor = run->player()->GetComponent<kit::CharacterMotor>();
+    ASSERT_TRUE(motor && motor->Weapon);
+    EXPECT_EQ(motor->Weapon->Name, c.expectedGun);
+    EXPECT_EQ(r.outcome, Outcome::Won) << "and the mission goes on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Guns, StoredGunTest,
+                         testing::Values(StoredGunCase{3, "Warden", false},
+                                         StoredGunCase{12, "Scout", true},
+                                         StoredGunCase{-1, "Scout", true}),
+                         [](const auto& info) {
+                             return info.param.stored < 0 ? std::string("Negative")
+                                                          : fmt::format("Gun{}", info.param.stored);
+                         });
+
+class MenuMusicTest : public testing::TestWithParam<bool> {};
+
+TEST_P(MenuMusicTest, PausedForTheMissionResumedOnExitAndOptional) {
+    const bool withMusic = GetParam();
+    HeadlessGame game;
+    engine::World& world = game.world();
+    engine::AudioSource* music = nullptr;
+    if (withMusic) {
+        engine::GameObject& go = world.CreateGameObject("MenuSound");
+        music = &go.AddComponent<engine::AudioSource>();
+        music->clip = engine::AudioClip{"menu_music", 120.0f};
+        music->loop = true;
+        music->Play();
+        world.DontDestroyOnLoad(go);
+    }
+    auto run = StartMission(game, 1, PilotMode::Auto);
+    ASSERT_TRUE(run->Step());
+    if (music) {
+        EXPECT_FALSE(music->isPlaying()) << "paused while the mission runs";
+    }
+
+    const MissionResult& r = run->RunToEnd();
+    ASSERT_EQ(r.outcome, Outcome::Won);
+    EXPECT_EQ(engine::ui::Click(world, "UiCanvas/LevelClearedPanel/ExitButton"),
+              engine::ClickResult::Clicked);
+    world.Step(1);
+    EXPECT_EQ(world.activeScene().buildIndex, 1) << "the main menu";
+    if (music) {
+        EXPECT_TRUE(music->isPlaying()) << "resumed where it was";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, MenuMusicTest, testing::Bool(), [](const auto& info) {
+    return info.param ? std::string("WithMenuSound") : std::string("WithoutMenuSound");
+});
+
+TEST(DeterminismTest, TheSameSeedPlaysTheSameMission) {
+    MissionResult first;
+    for (int i = 0; i < 2; ++i) {
+        HeadlessGame game(7);
+        auto run = StartMission(game, 2, PilotMode::Auto);
+        const MissionResult r = run->RunToEnd();
+        if (i == 0) {
+            first = r;
+            continue;
+        }
+        EXPECT_EQ(r.frames, first.frames);
+        EXPECT_EQ(r.kills, first.kills);
+        EXPECT_FLOAT_EQ(r.playerHealth, first.playerHealth);
+    }
+}
+
+}  // namespace
