@@ -4,7 +4,6 @@
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "game/GameTypes.h"
-#include "game/mission/PointsTypes.h"
 #include "kits/third_person/ThirdPersonTypes.h"
 
 namespace longshot {
@@ -22,9 +21,6 @@ void RegisterAllTypes(engine::TypeRegistry& registry) {
     engine::RegisterPhysicsTypes(registry);
     kit::RegisterThirdPersonTypes(registry);
     RegisterGameTypes(registry);
-    // The firing points' types are the game's too; until the game's own list
-    // names them they are added here, once.
-    if (!registry.Contains("CharacterHealth")) RegisterMissionPointTypes(registry);
 }
 
 GameSession::GameSession(const Options& options, std::unique_ptr<engine::ProgressStore> store)
