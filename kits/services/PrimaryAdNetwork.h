@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kits/services/AdFill.h"
+#include "kits/services/PrimaryAds.h"
+
+namespace engine {
+class World;
+}
+
+namespace kit {
+
+namespace detail {
+class PrimarySimAd;
+}
+
+// A deterministic stand-in for the primary ad network. Every event comes
+// from DispatchEvents at least one frame after the call that caused it:
+// a load answers on the next frame (loaded, or failed with "No fill." when
+// the fill is None); a shown rewarded video opens on the next frame, starts
+// on the one after, pays after `videoFrames` more and closes a frame later;
+// a shown interstitial opens and then closes. The simulated user never taps
+// a banner. A missing application or ad unit id loads nothing and says so
+// once in the log.
+class PrimaryAdNetwork final : public PrimaryAds {
+public:
+    static constexpr std::string_view kNoFillMessage = "No fill.";
+    static constexpr int kDefaultVideoFrames = 1;
+    static constexpr double kRewardAmount = 1.0;
+    static constexpr std::string_view kRewardType = "Reward";
+
+    explicit PrimaryAdNetwork(engine::World& world, AdFill fill = AdFill::Ready);
+    ~PrimaryAdNetwork() override;
+
+    void Initialize(const std::string& appId) override;
+    std::shared_ptr<PrimaryBanner> CreateBanner(const std::string& adUnitId, BannerSize size,
+                                                BannerPosition position) override;
+    std::shared_ptr<PrimaryInterstitial> CreateInterstitial(const std::string& adUnitId) override;
+    std::shared_ptr<PrimaryRewardedVideo> RewardedVideo() override;
+    void DispatchEvents() override;
+
+    // --- Simulator controls (command line, tests) -------------------------
+    void SetFill(AdFill fill) { fill_ = fill; }
+    AdFill fill() const { return fill_; }
+    // Frames a shown rewarded video plays between "started" and "rewarded".
+    void SetVideoFrames(int frames) { videoFrames_ = frames < 0 ? 0 : frames; }
+    // How many "rewarded" events one shown video raises (1; a test may ask
+    // for a network that repeats itself).
+    void SetRewardsPerShow(int count) { rewardsPerShow_ = count < 0 ? 0 : count; }
+
+    // --- What happened so far ----------------------------------------------
+    bool initialized() const { return !appId_.empty(); }
+    const std::string& appId() const { return appId_; }
+    int bannersShown() const { return bannersShown_; }
+    int interstitialsShown() const { return interstitialsShown_; }
+    int rewardedVideosShown() const { return rewardedShown_; }
+    int loadsRequested() const { return loadsRequested_; }
+    // The request of the latest load that reached the network.
+    const PrimaryAdRequest& lastRequest() const { return lastRequest_; }
+    const std::string& lastAdUnitId() const { return lastAdUnitId_; }
+    // Events waiting for a later frame.
+    size_t pendingEvents() const { return queue_.size(); }
+
+    // --- Used by the simulated ad objects ----------------------------------
+    enum class Event : uint8_t { Loaded, FailedToLoad, Opening, Started, Rewarded, Closed };
+    // False (nothing will come) when the network or the unit id is missing.
+    bool BeginLoad(detail::PrimarySimAd& ad, const PrimaryAdRequest& request);
+    void Post(const std::shared_ptr<detail::PrimarySimAd>& ad, Event event, int framesFromNow,
+              std::string_view message = {});
+    void CountShown(detail::PrimarySimAd& ad);
+    int videoFrames() const { return videoFrames_; }
+    int rewardsPerShow() const { return rewardsPerShow_; }
+    void Trace(const detail::PrimarySimAd& ad, Event event) const;
+
+private:
+    struct Pending {
+        uint64_t due = 0;  // frame it is raised in
+        Event event = Event::Loaded;
+        std::weak_ptr<detail::PrimarySimAd> ad;
+        std::string_view message;  // static text
+    };
+
+    engine::World& world_;
+    // Ad objects reach the network through this; it reads null once the
+    // network is gone.
+    std::shared_ptr<PrimaryAdNetwork*> self_;
+    AdFill fill_;
+    int videoFrames_ = kDefaultVideoFrames;
+    int rewardsPerShow_ = 1;
+    std::string appId_;
+    bool toldNoAppId_ = false;
+    bool toldNoUnitId_[3] = {false, false, false};
+    std::shared_ptr<detail::PrimarySimAd> rewarded_;
+    std::vector<Pending> queue_;
+    std::vector<Pending> firing_;
+    PrimaryAdRequest lastRequest_;
+    std::string lastAdUnitId_;
+    int bannersShown_ = 0;
+    int interstitialsShown_ = 0;
+    int rewardedShown_ = 0;
+    int loadsRequested_ = 0;
+};
+
+}  // namespace kit

@@ -1,0 +1,68 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kits/services/AdEvent.h"
+#include "kits/services/AdNetworks.h"
+#include "kits/services/PrimaryAdNetwork.h"
+#include "kits/services/SecondaryAdNetwork.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+TEST(AdEventTest, HandlersRunInOrderAndChangesDuringARaiseCountFromTheNext) {
+    kit::AdEvent<int> event;
+    std::vector<std::string> calls;
+    int second = 0;
+    event.Subscribe([&](int v) { calls.push_back("first " + std::to_string(v)); });
+    second = event.Subscribe([&](int v) {
+        calls.push_back("second " + std::to_string(v));
+        event.Unsubscribe(second);
+        event.Subscribe([&](int w) { calls.push_back("late " + std::to_string(w)); });
+    });
+    event.Raise(1);
+    event.Raise(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "second 1", "first 2", "late 2"}));
+    EXPECT_EQ(event.subscriberCount(), 2u);
+}
+
+// A network that only counts what it is asked; stands for a vendor's SDK.
+class CountingPrimary final : public kit::PrimaryAds {
+public:
+    int dispatches = 0;
+    void Initialize(const std::string&) override {}
+    std::shared_ptr<kit::PrimaryBanner> CreateBanner(const std::string&, kit::BannerSize,
+                                                     kit::BannerPosition) override {
+        return nullptr;
+    }
+    std::shared_ptr<kit::PrimaryInterstitial> CreateInterstitial(const std::string&) override {
+        return nullptr;
+    }
+    std::shared_ptr<kit::PrimaryRewardedVideo> RewardedVideo() override { return nullptr; }
+    void DispatchEvents() override { ++dispatches; }
+};
+
+TEST(AdNetworksTest, TheSimulatorsServeUntilARealNetworkReplacesOne) {
+    test::TestWorld t;
+    kit::AdNetworks& ads = kit::AdNetworks::Of(t.world);
+    ASSERT_NE(ads.primarySimulator(), nullptr);
+    ASSERT_NE(ads.secondarySimulator(), nullptr);
+    EXPECT_EQ(&ads.primary(), ads.primarySimulator());
+    ads.SetFill(kit::AdFill::Late);
+    EXPECT_EQ(ads.primarySimulator()->fill(), kit::AdFill::Late);
+    EXPECT_EQ(ads.secondarySimulator()->fill(), kit::AdFill::Late);
+
+    auto real = std::make_unique<CountingPrimary>();
+    CountingPrimary* counting = real.get();
+    ads.SetPrimary(std::move(real));
+    EXPECT_EQ(ads.primarySimulator(), nullptr);
+    EXPECT_EQ(&ads.primary(), counting);
+    ads.SetFill(kit::AdFill::None);  // only the simulator left is told
+    EXPECT_EQ(ads.secondarySimulator()->fill(), kit::AdFill::None);
+    ads.DispatchEvents();
+    EXPECT_EQ(counting->dispatches, 1);
+}
+
+}  // namespace
