@@ -1,9 +1,11 @@
 #include "game/GameTypes.h"
 
+#include "game/mission/AdsTypes.h"
 #include "game/mission/MissionTypes.h"
 #include "game/mission/PointsTypes.h"
 
 void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterMissionControllerTypes(registry);
     RegisterMissionPointTypes(registry);
+    RegisterAdsTypes(registry);
 }
