@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "app/GameSession.h"
@@ -120,6 +121,11 @@ struct FireCase {
     PilotMode pilot;
 };
 
+void PrintTo(const FireCase& c, std::ostream* os) {
+    *os << "mission " << c.mission
+        << (c.pilot == PilotMode::Auto ? ", auto pilot" : ", idle pilot");
+}
+
 class FiringPointsTest : public testing::TestWithParam<FireCase> {};
 
 TEST_P(FiringPointsTest, EnemyFireWoundsThePlayerOnlyAtFiringPoints) {
@@ -173,6 +179,10 @@ struct StoredGunCase {
     const char* expectedGun;  // the gun in hand once the mission runs
     bool outsideInventory;
 };
+
+void PrintTo(const StoredGunCase& c, std::ostream* os) {
+    *os << "stored gun " << c.stored;
+}
 
 class StoredGunTest : public testing::TestWithParam<StoredGunCase> {};
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,10 @@ struct BadInput {
     std::string line;                           // the one clear line
     std::string summary;                        // how the run ended
 };
+
+void PrintTo(const BadInput& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class PlayBadInputTest : public testing::TestWithParam<BadInput> {};
 
