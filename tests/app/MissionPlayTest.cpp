@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -18,10 +19,13 @@
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
 #include "game/mission/CharacterHealth.h"
+#include "game/mission/GamePlay.h"
 #include "game/mission/MissionTable.h"
 #include "game/player/PlayerAutoMovement.h"
 #include "kits/third_person/CharacterMotor.h"
 #include "kits/third_person/Gun.h"
+#include "kits/third_person/ThirdPersonController.h"
+#include "kits/third_person/ThirdPersonInput.h"
 
 namespace {
 
@@ -114,6 +118,36 @@ TEST(IdlePilotTest, LosesMissionOneByTimeOutNotByDying) {
     EXPECT_GE(r.gameTime, MissionTable::Find(1)->time);
     EXPECT_EQ(run->pilot().fireFrames(), 0);
     EXPECT_EQ(run->pilot().clicks(), 1) << "the briefing's OK, nothing else";
+}
+
+TEST(PilotTest, TurnsTheCameraInSmallDragsAndFiresOnlyWhileTheMissionRuns) {
+    HeadlessGame game;
+    auto run = StartMission(game, 21, PilotMode::Auto);
+    auto* input = run->player()->GetComponent<kit::ThirdPersonInput>();
+    auto* controller = run->player()->GetComponent<kit::ThirdPersonController>();
+    ASSERT_TRUE(input && controller);
+    float yaw = input->Yaw();
+    float pitch = input->Pitch();
+    int turningFrames = 0;
+    int firingWhileEnded = 0;
+    bool ended = true;  // the briefing is open
+    while (run->Step()) {
+        // The pilot decided this frame's fire button before the frame ran.
+        if (ended && controller->FireInput) ++firingWhileEnded;
+        ended = run->gamePlay()->isEnd;
+        if (input->FreeCameraRotation) {
+            const float dYaw = std::abs(std::remainder(input->Yaw() - yaw, 360.0f));
+            const float dPitch = std::abs(input->Pitch() - pitch);
+            EXPECT_LE(dYaw, longshot::Pilot::kMaxTurnPerFrame + 1e-3f);
+            EXPECT_LE(dPitch, longshot::Pilot::kMaxTurnPerFrame + 1e-3f);
+            if (dYaw > 0.5f) ++turningFrames;
+        }
+        yaw = input->Yaw();
+        pitch = input->Pitch();
+    }
+    EXPECT_EQ(run->result().outcome, Outcome::Won);
+    EXPECT_GT(turningFrames, 10) << "it did turn from enemy to enemy";
+    EXPECT_EQ(firingWhileEnded, 0);
 }
 
 struct FireCase {
