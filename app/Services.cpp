@@ -1,0 +1,48 @@
+#include "app/Services.h"
+
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "app/GameSession.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "game/mission/AdsManager.h"
+#include "game/mission/AdsSettings.h"
+#include "kits/services/AdFill.h"
+#include "kits/services/AdNetworks.h"
+#include "kits/services/AnalyticsSink.h"
+
+namespace longshot {
+
+std::string AnalyticsPathBeside(const std::string& savePath) {
+    return (std::filesystem::path(savePath).parent_path() / "analytics.jsonl").string();
+}
+
+void ConfigureServices(GameSession& session, const std::string& contentDir,
+                       const std::string& adsMode, const std::string& analyticsPath) {
+    engine::World& world = session.world();
+
+    kit::AdFill fill = kit::AdFill::Ready;
+    if (std::optional<kit::AdFill> parsed = kit::ParseAdFill(adsMode)) {
+        fill = *parsed;
+    } else {
+        world.log.Info(fmt::format(
+            "\"{}\" is not an ads mode (ready, none, skip or late); the ads behave as with ready.",
+            adsMode));
+    }
+    kit::AdNetworks::Of(world).SetFill(fill);
+
+    if (!analyticsPath.empty()) kit::AnalyticsSink::Of(world).SetFilePath(analyticsPath);
+
+    std::string error;
+    if (!AdsSettings::Of(world).LoadFile(contentDir + "/settings/ads.json", error))
+        world.log.Info(error);
+
+    // The facade lives from the first scene on; a run that starts with the
+    // mission scene still has one.
+    if (!world.FindObjectOfType<AdsManager>(true))
+        world.CreateGameObject("AdsManager").AddComponent<AdsManager>();
+}
+
+}  // namespace longshot

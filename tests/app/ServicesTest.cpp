@@ -1,0 +1,94 @@
+// The ads and analytics of a session, set up as `longshot play` sets them up.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameSession.h"
+#include "app/Services.h"
+#include "engine/store/ProgressStore.h"
+#include "engine/store/StoreBackend.h"
+#include "game/core/GameConstantsLocal.h"
+#include "game/mission/AdsManager.h"
+#include "game/mission/AnalyticsEvents.h"
+#include "kits/services/AdNetworks.h"
+#include "kits/services/PrimaryAdNetwork.h"
+#include "kits/services/SecondaryAdNetwork.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct Game {
+    engine::Log storeLog;
+    longshot::GameSession session;
+
+    explicit Game(const std::string& contentDir = LONGSHOT_CONTENT_DIR)
+        : session(Options(contentDir),
+                  std::make_unique<engine::ProgressStore>(
+                      std::make_unique<engine::MemoryStoreBackend>(), storeLog)) {
+        GameConstantsLocal::ResetToInitial();
+        world().log.SetCapture(true);
+    }
+    static longshot::GameSession::Options Options(const std::string& contentDir) {
+        longshot::GameSession::Options o;
+        o.contentDir = contentDir;
+        return o;
+    }
+    engine::World& world() { return session.world(); }
+};
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(ServicesTest, TheSessionGetsOneFacadeWithTheShippedSettingsAndTheChosenFill) {
+    test::TempDir dir;
+    Game game;
+    const std::string analytics = longshot::AnalyticsPathBeside(dir.File("progress.db"));
+    EXPECT_EQ(analytics, dir.File("analytics.jsonl"));
+    longshot::ConfigureServices(game.session, LONGSHOT_CONTENT_DIR, "late", analytics);
+    longshot::ConfigureServices(game.session, LONGSHOT_CONTENT_DIR, "late", analytics);
+
+    std::vector<AdsManager*> facades;
+    game.world().FindObjectsOfType(facades, true);
+    ASSERT_EQ(facades.size(), 1u);
+    EXPECT_EQ(AdsManager::instance, facades[0]);
+
+    kit::AdNetworks& ads = kit::AdNetworks::Of(game.world());
+    EXPECT_EQ(ads.primarySimulator()->fill(), kit::AdFill::Late);
+    EXPECT_EQ(ads.secondarySimulator()->fill(), kit::AdFill::Late);
+    game.world().Step(2);
+    EXPECT_EQ(ads.primarySimulator()->appId(), "sim-app");
+    EXPECT_TRUE(game.world().log.Contains("HandleRewardBasedVideoLoaded event received"));
+
+    AnalyticsEvents::SetAnalytics(game.world(), 1);
+    EXPECT_EQ(ReadLines(analytics),
+              std::vector<std::string>{R"({"name":"Start_Level_1","frame":2})"});
+}
+
+TEST(ServicesTest, AnUnknownModeAndMissingSettingsAreEachOneLine) {
+    test::TempDir content;  // holds no settings file
+    Game game(content.Path().string());
+    longshot::ConfigureServices(game.session, content.Path().string(), "sometimes", "");
+    game.world().Step(30);
+    EXPECT_EQ(kit::AdNetworks::Of(game.world()).primarySimulator()->fill(), kit::AdFill::Ready);
+    const std::vector<std::string> expected = {
+        "\"sometimes\" is not an ads mode (ready, none, skip or late); the ads behave as with "
+        "ready.",
+        content.File("settings/ads.json") +
+            ": the ad settings file could not be read; no ad identifiers are set.",
+        "Ad identifiers missing from the ad settings (content/settings/ads.json): "
+        "androidPrimaryAppId, androidPrimaryBanner, androidPrimaryInterstitial, "
+        "androidPrimaryRewarded, androidSecondaryId; the ads that need them will not load."};
+    std::vector<std::string> lines;
+    for (const auto& l : game.world().log.Lines()) lines.push_back(l.text);
+    EXPECT_EQ(lines, expected);
+}
+
+}  // namespace
