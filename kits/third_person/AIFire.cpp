@@ -29,6 +29,8 @@ void AIFire::Update() {
         EndBurst();
         return;
     }
+    // A frozen game (briefing, pause) pulls no triggers; the burst waits.
+    if (time().timeScale <= 0.0f) return;
     if (fireCycle_ > 0.0f) fireCycle_ = std::max(fireCycle_ - time().deltaTime, 0.0f);
 
     const bool clear = ShouldCheckLineOfFire() ? LineOfFireClear() : true;

@@ -72,6 +72,13 @@ TEST_F(AIFireTest, FiresBurstsOfBurstSizeWithTheCooldownBetween) {
     EXPECT_NEAR(shots[0], frame, 1e-6) << "the first shot goes at once";
 }
 
+TEST_F(AIFireTest, AFrozenGameFiresNothingAndTheBurstGoesOnAfter) {
+    w.SetTimeScale(0.0f);
+    EXPECT_TRUE(ShotTimes(2.0f).empty());
+    w.SetTimeScale(1.0f);
+    EXPECT_EQ(ShotTimes(0.5f).size(), 3u);
+}
+
 TEST_F(AIFireTest, ATriggerTheGameHoldsNeverFiresAndKeepsTheTimerAtZero) {
     fire->allowTrigger = false;
     for (int i = 0; i < 120; ++i) {
