@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "game/mission/AdsTypes.h"
+#include "game/mission/MissionEndTypes.h"
 #include "game/mission/MissionTypes.h"
 #include "game/mission/PointsTypes.h"
 
@@ -8,4 +9,5 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
     RegisterMissionControllerTypes(registry);
     RegisterMissionPointTypes(registry);
     RegisterAdsTypes(registry);
+    RegisterMissionEndTypes(registry);
 }

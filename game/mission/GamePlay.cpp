@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -21,7 +22,10 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
+#include "game/enemies/MissionHealthBar.h"
 #include "game/menus/TextTyper.h"
+#include "game/mission/AdsManager.h"
+#include "game/mission/AnalyticsEvents.h"
 #include "game/mission/CharacterHealth.h"
 #include "game/mission/MissionTable.h"
 #include "kits/third_person/Crosshair.h"
@@ -38,6 +42,7 @@ constexpr float kHealthAddedShown = 1.5f;       // seconds
 constexpr float kLowTime = 10.0f;               // seconds left when the clock warns
 constexpr float kSlowMotionFarClip = 5.0f;      // world units
 constexpr float kFollowBulletTimeScale = 0.05f;
+constexpr float kReviveNoticeShown = 5.0f;  // seconds of game time
 constexpr int kMainMenuScene = 1;
 constexpr int kLevelSelectionScene = 3;
 constexpr int kGunShopScene = 4;
@@ -129,8 +134,11 @@ void GamePlay::Start() {
 }
 
 void GamePlay::SetAnalytics() {
-    // The mission-start event goes out once the analytics vocabulary is in
-    // the game; nothing else is reported here.
+    AnalyticsEvents::SetAnalytics(world(), G::LevelNo);
+}
+
+void GamePlay::SetAnalyticsLevelEnd() {
+    AnalyticsEvents::SetAnalyticsLevelEnd(world(), G::LevelNo);
 }
 
 // ---------------------------------------------------------------- mission table
@@ -308,22 +316,126 @@ engine::Routine GamePlay::WaitForLevelFailedScreen() {
     ShowFailedPanel();
 }
 
-// The rewards, unlocking, rating prompt and ads of the end screens come with
-// the mission end; until then the two end screens just open.
+// ---------------------------------------------------------------- mission end
+
 void GamePlay::LevelCleared() {
+    UnlockLevels();
+
+    if (cashEarnStatement)
+        cashEarnStatement->SetText(fmt::format("You Have earned {} cash.", levelReward));
+    AddToStoreInt(ProgressKeys::CurrentCash, levelReward);
+    if (levelRewardDiamond > 0) {
+        if (cashEarnStatement)
+            cashEarnStatement->SetText(fmt::format("You Have earned {} cash and {} Diamond.",
+                                                   levelReward, levelRewardDiamond));
+        AddToStoreInt(ProgressKeys::Diamond, levelRewardDiamond);
+    }
+
     Show(levelClearedPanel, true);
+    if (missionCompleteSound) missionCompleteSound->Play();
+    SetCrosshair(false);
+    if (G::LevelNo == G::maxLevels) Show(nextButton, false);
+    if (forestSound) forestSound->Pause();
+    if (world().application.platform != engine::RuntimePlatform::IOS) CallRatePanel();
+    if (AdsManager* ads = AdsManager::instance) ads->ShowAlternateAd();
+
+    AnalyticsEvents::EarnVirtualCurrency(world(), levelReward);
+    SetAnalyticsLevelEnd();
+}
+
+void GamePlay::UnlockLevels() {
+    engine::World& w = world();
+    if (!w.hasStore()) return;
+    const std::string_view key = G::SelectedZone == G::Zone::Zone2
+                                     ? ProgressKeys::UnlockedLevelsZone2
+                                     : ProgressKeys::UnlockedLevels;
+    const int unlocked = w.store().GetInt(key);
+    // Wide arithmetic: a stored value at either int limit is compared as stored.
+    if (static_cast<long long>(G::LevelNo) - 1 == unlocked) w.store().SetInt(key, unlocked + 1);
+}
+
+void GamePlay::CallRatePanel() {
+    engine::World& w = world();
+    if (!w.hasStore()) return;
+    engine::ProgressStore& store = w.store();
+    if (store.GetInt(ProgressKeys::ClickRateUS) != 0) return;
+    const int cleared = store.GetInt(ProgressKeys::CheckRateUS);
+    if (cleared <= 3) {
+        store.SetInt(ProgressKeys::CheckRateUS, cleared + 1);
+    } else {
+        Show(ratePanel, true);
+        store.SetInt(ProgressKeys::CheckRateUS, 0);
+    }
+}
+
+void GamePlay::AddToStoreInt(std::string_view key, int amount) {
+    engine::World& w = world();
+    if (!w.hasStore()) return;
+    const long long sum = static_cast<long long>(w.store().GetInt(key)) + amount;
+    w.store().SetInt(key,
+                     static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
+                                                            std::numeric_limits<int>::max())));
 }
 
 void GamePlay::ShowFailedPanel() {
+    Show(revivePanel, false);
     world().SetTimeScale(0.0f);
     Show(levelFailedPanel, true);
+    if (forestSound) forestSound->Pause();
+    if (MissionFailedSound) MissionFailedSound->Play();
+    if (AdsManager* ads = AdsManager::instance) ads->ShowAlternateAd();
 }
 
-// Filled in by the mission end (revive offer and rewarded video).
-void GamePlay::LevelFailed() {}
-void GamePlay::OnCompleteReviveAnim() {}
-void GamePlay::GiveRewardedVideoReward() {}
-void GamePlay::VideoNotAvailable() {}
+void GamePlay::LevelFailed() {
+    if (reviveStatement) reviveStatement->SetText("Watch video to Revive for free.");
+    const bool timeUp = timeCount <= 0.0f;
+    Show(reviveTimeAnim, timeUp);
+    Show(reviveLifeAnim, !timeUp);
+    world().SetTimeScale(0.0f);
+    Show(revivePanel, true);
+}
+
+void GamePlay::OnCompleteReviveAnim() {
+    if (!revive && timeCount <= 0.0f) ShowFailedPanel();
+}
+
+void GamePlay::OnClickReviveButton() {
+    PlayButtonClick();
+    videoCheck = true;
+    if (AdsManager* ads = AdsManager::instance) {
+        ads->ShowRewardedVideoOnPriority(AdsManager::Priority::PrimaryFirst);
+    } else {
+        // Without the facade (the scene run on its own) no video can come.
+        log().Info("There is no ads facade; the revive video is not available.");
+        VideoNotAvailable();
+    }
+}
+
+void GamePlay::GiveRewardedVideoReward() {
+    CharacterHealth* health = isSniperMission ? allyCharacterHealth.get() : PlayerCharacterHealth();
+    if (health) health->Health = health->MaxHealth;
+    world().SetTimeScale(1.0f);
+    revive = false;
+}
+
+void GamePlay::VideoNotAvailable() {
+    // Only the first answer to this controller's own request counts.
+    if (!videoCheck) return;
+    revive = false;
+    videoCheck = false;
+    if (reviveStatement) reviveStatement->gameObject().SetActive(true);
+    engine::GameObject* button = reviveBTN.get();
+    if (isSniperMission) {
+        auto* allyBar = dynamic_cast<MissionHealthBar*>(allyHealthBar.get());
+        button = allyBar ? allyBar->ReviveBtn.get() : nullptr;
+    }
+    if (button) button->SetActive(false);
+    Invoke(
+        [this] {
+            if (reviveStatement) reviveStatement->gameObject().SetActive(false);
+        },
+        kReviveNoticeShown);
+}
 
 // ---------------------------------------------------------------- HUD buttons
 
@@ -438,19 +550,29 @@ void GamePlay::OnClickModeButton(int /*mode*/) {
     PlayButtonClick();
 }
 
-// The cut-scene skip and the rating and revive buttons are filled in with the
-// cut scenes and the mission end; the click is all they do so far.
+// The cut-scene skip is filled in with the cut scenes; the click is all it
+// does so far.
 void GamePlay::OnClickSkip() {
     PlayButtonClick();
 }
+
 void GamePlay::OnClickRate() {
     PlayButtonClick();
+    engine::World& w = world();
+    if (w.hasStore()) w.store().SetInt(ProgressKeys::ClickRateUS, 1);
+    Show(ratePanel, false);
+    if (storePagePrefix.empty() || applicationIdentifier.empty()) {
+        log().Info(
+            "The store page is not set (storePagePrefix and applicationIdentifier of GamePlay); "
+            "the rating page is not opened.");
+        return;
+    }
+    w.application.OpenURL(storePagePrefix + applicationIdentifier);
 }
+
 void GamePlay::OnClickRateCross() {
     PlayButtonClick();
-}
-void GamePlay::OnClickReviveButton() {
-    PlayButtonClick();
+    Show(ratePanel, false);
 }
 
 void GamePlay::ResumeMenuMusic() {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/content/Template.h"
@@ -92,6 +93,11 @@ public:
     engine::Ref<CharacterHealth> allyCharacterHealth;
     engine::Ref<engine::GameObject> playerHealth;
     engine::Ref<engine::Image> loadingBar;
+    // Settings: the rating page is storePagePrefix followed by
+    // applicationIdentifier. Neither has a built-in value; while either is
+    // empty the rate button opens nothing.
+    std::string storePagePrefix;
+    std::string applicationIdentifier;
 
     // Scenery: the two settings' materials, the six shared ones, the skies.
     std::vector<ZoneTextures> zoneTextures;  // 0 forest, 1 city
@@ -167,11 +173,18 @@ public:
     // +5 s on the clock.
     void AddHeadShotReward();
 
-    // --- Mission end (filled in with the end screens) --------------------
+    // --- Mission end, rewards and revive ---------------------------------
+    // The cleared sequence: unlock, rewards, the cleared panel, the rating
+    // prompt, the interstitial, analytics.
     void LevelCleared();
+    void UnlockLevels();
+    void CallRatePanel();
     void ShowFailedPanel();
+    // Opens the revive offer.
     void LevelFailed();
+    // End event of the revive offer's animation.
     void OnCompleteReviveAnim();
+    // The ads facade's answers to the revive button's video request.
     void GiveRewardedVideoReward();
     void VideoNotAvailable();
 
@@ -183,6 +196,7 @@ public:
     // --- Routines and helpers --------------------------------------------
     void GunsLockHandler();
     void SetAnalytics();
+    void SetAnalyticsLevelEnd();
     engine::Routine LoadLevelLoadingProgress(int sceneIndex);
     engine::Routine WaitForLevelClearedScreen();
     engine::Routine WaitForLevelFailedScreen();
@@ -202,6 +216,8 @@ private:
     void UpdateDamageIndicator();
     void UpdateKillsText();
     engine::Camera* GameplayCamera() const;
+    // Adds to a store balance; a stored value near the int limit stays at the limit.
+    void AddToStoreInt(std::string_view key, int amount);
     engine::Transform* GunButtonHolder() const;
 
     bool clockWarning_ = false;  // the "Start" state when the clock has no animator

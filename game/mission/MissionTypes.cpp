@@ -73,6 +73,8 @@ void RegisterMissionControllerTypes(engine::TypeRegistry& registry) {
         .Field("allyCharacterHealth", &GamePlay::allyCharacterHealth)
         .Field("playerHealth", &GamePlay::playerHealth)
         .Field("loadingBar", &GamePlay::loadingBar)
+        .Field("storePagePrefix", &GamePlay::storePagePrefix)
+        .Field("applicationIdentifier", &GamePlay::applicationIdentifier)
         .Field("zoneTextures", &GamePlay::zoneTextures)
         .Field("containerMaterial", &GamePlay::containerMaterial)
         .Field("floorMaterial", &GamePlay::floorMaterial)

@@ -5,6 +5,7 @@
 // sets, the scenery materials and skies, and the HUD with its panels and
 // buttons bound to GamePlay's handlers.
 
+#include <memory>
 #include <string>
 
 #include <fmt/format.h>
@@ -14,6 +15,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/content/EngineTypes.h"
 #include "engine/content/Registry.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -63,9 +66,19 @@ inline Json ButtonTo(const std::string& method, Json arg = nullptr) {
 inline Json TextComp(const std::string& text = "") {
     return Comp("Text", {{"text", text}});
 }
-inline Json Sound(const std::string& name) {
-    return Obj(name, {Comp("AudioSource",
-                           {{"clip", {{"name", name}, {"length", 0.5}}}, {"playOnAwake", false}})});
+inline Json Sound(const std::string& name, bool loop = false) {
+    return Obj(name, {Comp("AudioSource", {{"clip", {{"name", name}, {"length", 0.5}}},
+                                           {"playOnAwake", false},
+                                           {"loop", loop}})});
+}
+// A health bar whose image beats its heart in the low state; the bar itself
+// carries the warning animation.
+inline Json HealthBarObj(const std::string& name, Json bar) {
+    Json fill = Sound("Fill", true);
+    fill["components"].push_back(Comp("Image"));
+    Json warning = Comp("Animator", {{"controller", "Warning"}});
+    warning["enabled"] = false;
+    return Obj(name, {warning, Comp("MissionHealthBar", std::move(bar))}, {fill});
 }
 inline Json MaterialObj(const std::string& name, Json color, const std::string& texture) {
     return Obj(name, {Comp("Material", {{"color", std::move(color)}, {"mainTexture", texture}})});
@@ -77,6 +90,10 @@ inline const char* const kSharedMaterials[] = {"Container", "Floor",    "Hurdle"
 struct SceneOptions {
     int gunButtons = 4;  // gun buttons in the gun panel
     int guns = 4;        // names in gunsName
+    bool ally = false;   // an ally to protect, marked for the controller
+    // The rating page's settings; empty leaves them unset.
+    std::string storePagePrefix = "market://details?id=";
+    std::string applicationIdentifier = "org.example.longshot";
 };
 
 inline std::string SceneJson(const SceneOptions& options = {}) {
@@ -98,6 +115,17 @@ inline std::string SceneJson(const SceneOptions& options = {}) {
     Json camera = Obj("MainCamera", {Comp("Camera", {{"farClipPlane", 900}})});
     camera["tag"] = "MainCamera";
     objects.push_back(camera);
+    if (options.ally) {
+        objects.push_back(Obj(
+            "Ally", {},
+            {Obj("Body",
+                 {Comp("CharacterHealth", {{"Health", 400}, {"MaxHealth", 400}, {"IsAlly", true}}),
+                  Comp("MissionHealthBar", {{"Target", "Ally/Body"},
+                                            {"enemyHealthImage", "Canvas/HUD/AllyHealth/Fill"},
+                                            {"ReviveBtn", "Canvas/HUD/AllyRevive"}}),
+                  Comp("EnableAllyHealthBar", {{"AllyHealth", "Canvas/HUD/AllyHealth"},
+                                               {"ZoomButton", "Canvas/HUD/Zoom"}})})}));
+    }
 
     Json starts = Json::array();
     Json sets = Json::array();
@@ -142,25 +170,53 @@ inline std::string SceneJson(const SceneOptions& options = {}) {
          Obj("GunButton", {ButtonTo("OnClickGunButton")}), Obj("Crosshair", {Comp("Crosshair")}),
          Obj("Indicator", {Comp("RectTransform"), Comp("Image")}), Obj("Scope", {Comp("Image")}),
          Obj("HealthBG", {}, {}, false), Obj("HealthPlus", {}, {}, false),
-         Obj("NextDestination", {}, {}, false)});
-    Json canvas =
-        Obj("Canvas", {Comp("Canvas")},
-            {hud,
-             Obj("ObjectivePanel", {},
-                 {Obj("Ok", {ButtonTo("OnClickObjectivePanelOk")}), Obj("MissionNo", {TextComp()}),
-                  Obj("Statement", {TextComp(), Comp("TextTyper")})},
-                 false),
-             Obj("PausePanel", {},
-                 {Obj("Resume", {ButtonTo("OnClickResume")}),
-                  Obj("Restart", {ButtonTo("OnClickRestart")}),
-                  Obj("Exit", {ButtonTo("OnClickExit")}), Obj("Statement", {TextComp()})},
-                 false),
-             Obj("SelectGunPanel", {}, {Obj("Holder", {}, gunButtons)}, false),
-             Obj("LevelClearedPanel", {}, {}, false), Obj("LevelFailedPanel", {}, {}, false),
-             Obj("RevivePanel", {}, {}, false),
-             Obj("LoadingPanel", {}, {Obj("Bar", {Comp("Image", {{"fillAmount", 0}})})}, false)});
+         Obj("NextDestination", {}, {}, false),
+         HealthBarObj("PlayerHealth", {{"Target", "Player"},
+                                       {"playerHealthImage", "Canvas/HUD/PlayerHealth/Fill"},
+                                       {"ReviveBtn", "Canvas/HUD/Revive"}}),
+         Obj("Revive", {ButtonTo("OnClickReviveButton")}, {}, false),
+         Obj("ReviveStatement", {TextComp("No video right now.")}, {}, false),
+         Obj("AllyHealth", {}, {Obj("Fill", {Comp("Image")})}, false),
+         Obj("AllyRevive", {ButtonTo("OnClickReviveButton")}, {}, false),
+         Obj("Zoom", {}, {}, false)});
+    Json canvas = Obj(
+        "Canvas", {Comp("Canvas")},
+        {hud,
+         Obj("ObjectivePanel", {},
+             {Obj("Ok", {ButtonTo("OnClickObjectivePanelOk")}), Obj("MissionNo", {TextComp()}),
+              Obj("Statement", {TextComp(), Comp("TextTyper")})},
+             false),
+         Obj("PausePanel", {},
+             {Obj("Resume", {ButtonTo("OnClickResume")}),
+              Obj("Restart", {ButtonTo("OnClickRestart")}), Obj("Exit", {ButtonTo("OnClickExit")}),
+              Obj("Statement", {TextComp()})},
+             false),
+         Obj("SelectGunPanel", {}, {Obj("Holder", {}, gunButtons)}, false),
+         Obj("LevelClearedPanel", {},
+             {Obj("CashEarnStatement", {TextComp()}), Obj("Next", {ButtonTo("OnClickNextLevel")})},
+             false),
+         Obj("LevelFailedPanel", {}, {Obj("SecondChance", {ButtonTo("LevelFailed")})}, false),
+         Obj("RevivePanel",
+             {Comp("PanelAnimation",
+                   {{"length", 2.0},
+                    {"onComplete", Json::array({{{"target", "GamePlay"},
+                                                 {"method", "OnCompleteReviveAnim"}}})}})},
+             {Obj("TimeAnim", {}, {}, false), Obj("LifeAnim", {}, {}, false),
+              Obj("Revive", {ButtonTo("OnClickReviveButton")})},
+             false),
+         Obj("RatePanel", {},
+             {Obj("Rate", {ButtonTo("OnClickRate")}), Obj("Cross", {ButtonTo("OnClickRateCross")})},
+             false),
+         Obj("Fade", {Comp("Image")}, {}, false),
+         Obj("LoadingPanel", {}, {Obj("Bar", {Comp("Image", {{"fillAmount", 0}})})}, false)});
     objects.push_back(canvas);
-    objects.push_back(Obj("Sounds", {}, {Sound("Click"), Sound("Objective")}));
+    objects.push_back(Obj("Sounds", {},
+                          {Sound("Click"), Sound("Objective"), Sound("Forest", true),
+                           Sound("MissionComplete"), Sound("MissionFailed")}));
+    objects.push_back(Obj("DeathFade", {Comp("MissionDeathFade", {{"fadeObject", "Canvas/Fade"},
+                                                                  {"fadeImage", "Canvas/Fade"},
+                                                                  {"fadeTime", 1.0},
+                                                                  {"hideDelay", 1.0}})}));
 
     Json names = Json::array();
     for (int i = 0; i < options.guns; ++i) names.push_back(fmt::format("G{}", i));
@@ -178,6 +234,17 @@ inline std::string SceneJson(const SceneOptions& options = {}) {
         {"playerCharacter", "Player"},
         {"buttonClickSoundGP", "Sounds/Click"},
         {"objectiveSound", "Sounds/Objective"},
+        {"forestSound", "Sounds/Forest"},
+        {"missionCompleteSound", "Sounds/MissionComplete"},
+        {"MissionFailedSound", "Sounds/MissionFailed"},
+        {"ratePanel", "Canvas/RatePanel"},
+        {"reviveTimeAnim", "Canvas/RevivePanel/TimeAnim"},
+        {"reviveLifeAnim", "Canvas/RevivePanel/LifeAnim"},
+        {"nextButton", "Canvas/LevelClearedPanel/Next"},
+        {"reviveBTN", "Canvas/HUD/Revive"},
+        {"cashEarnStatement", "Canvas/LevelClearedPanel/CashEarnStatement"},
+        {"reviveStatement", "Canvas/HUD/ReviveStatement"},
+        {"playerHealth", "Canvas/HUD/PlayerHealth"},
         {"UiCanvas", "Canvas"},
         {"nextDestinationButton", "Canvas/HUD/NextDestination"},
         {"headshotObject", "Headshot"},
@@ -218,6 +285,9 @@ inline std::string SceneJson(const SceneOptions& options = {}) {
         {"forestSkybox", "Materials/ForestSky"},
         {"citySkybox", "Materials/CitySky"},
     };
+    if (!options.storePagePrefix.empty()) fields["storePagePrefix"] = options.storePagePrefix;
+    if (!options.applicationIdentifier.empty())
+        fields["applicationIdentifier"] = options.applicationIdentifier;
     objects.push_back(Obj("GamePlay", {Comp("GamePlay", fields)}));
 
     Json doc = {{"name", "Mission"},
@@ -234,17 +304,24 @@ protected:
         RegisterTypes(t.registry);
     }
 
-    // Loads the scene for mission `levelNo`; set-up has run, the first frame not.
+    // Loads the scene for mission `levelNo` as the build list's mission
+    // scene (index 5, where the ads facade sends its answers to GamePlay);
+    // set-up has run, the first frame not.
     void Load(int levelNo, const SceneOptions& options = {}) {
         GameConstantsLocal::LevelNo = levelNo;
-        const std::string error = t.LoadScene(SceneJson(options));
+        auto scene = std::make_unique<engine::Scene>();
+        scene->buildIndex = 5;
+        std::string error;
+        engine::SceneLoader loader(t.world, t.registry);
+        loader.LoadText(SceneJson(options), "mission.json", *scene, error);
         ASSERT_EQ(error, "");
+        t.world.ActivateScene(std::move(scene));
         gp = t.Find("GamePlay")->GetComponent<GamePlay>();
         ASSERT_NE(gp, nullptr);
     }
     // Loads, runs mission start and dismisses the briefing: the mission runs.
-    void StartRunning(int levelNo = 1) {
-        Load(levelNo);
+    void StartRunning(int levelNo = 1, const SceneOptions& options = {}) {
+        Load(levelNo, options);
         t.world.Step();
         ASSERT_EQ(engine::ui::Click(t.world, "Canvas/ObjectivePanel/Ok"),
                   engine::ClickResult::Clicked);
