@@ -19,7 +19,8 @@ class GameObject : public Object {
 public:
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;  // 0-31
+    int layer = 0;       // 0-31
+    bool traced = true;  // shown/hidden changes go to the world's trace
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }

@@ -133,7 +133,7 @@ void World::OnActiveChanged(GameObject& go) {
     bool parentActive = parent ? parent->gameObject().activeInHierarchy_ : true;
     bool was = go.activeInHierarchy_;
     RefreshActive(go, parentActive);
-    if (was != go.activeInHierarchy_ && trace)
+    if (was != go.activeInHierarchy_ && trace && go.traced)
         Emit(fmt::format("ui: {} {}", go.activeInHierarchy_ ? "shown" : "hidden", go.Path()));
 }
 

@@ -54,14 +54,33 @@ void Gun::Update() {
     }
 }
 
+engine::GameObject* Gun::TakePooledBullet() {
+    for (auto& ref : pool_) {
+        engine::GameObject* b = ref.get();
+        if (b && !b->activeSelf()) return b;
+    }
+    // Forget bullets that something else destroyed.
+    std::erase_if(pool_, [](const engine::Ref<engine::GameObject>& r) { return !r; });
+    return nullptr;
+}
+
 void Gun::Shoot(const glm::vec3& origin, const glm::vec3& direction, engine::GameObject* attacker) {
     const glm::quat facing = FacingRotation(direction);
     engine::GameObject* bullet = nullptr;
     kit::Projectile* projectile = nullptr;
     if (Projectile.valid()) {
-        bullet = engine::Instantiate(world(), Projectile, origin, facing);
-        if (!bullet) return;  // the refusal is logged by Instantiate
+        bullet = TakePooledBullet();
+        if (bullet) {
+            bullet->transform().SetPositionAndRotation(origin, facing);
+            bullet->SetActive(true);
+        } else {
+            bullet = engine::Instantiate(world(), Projectile, origin, facing);
+            if (!bullet) return;  // the refusal is logged by Instantiate
+            bullet->traced = false;
+            pool_.emplace_back(bullet);
+        }
         projectile = bullet->GetComponentInChildren<kit::Projectile>();
+        if (projectile) projectile->pooled_ = true;
     } else {
         bullet = &world().CreateGameObject(Name.empty() ? "Bullet" : Name + " Bullet");
         bullet->transform().SetPositionAndRotation(origin, facing);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -17,13 +18,13 @@ namespace kit {
 class Gun : public engine::Behaviour {
 public:
     std::string Name;
-    float Damage = 10.0f;         // per bullet
-    float Distance = 100.0f;      // range, world units
-    float Rate = 0.2f;            // seconds between shots
+    float Damage = 10.0f;     // per bullet
+    float Distance = 100.0f;  // range, world units
+    float Rate = 0.2f;        // seconds between shots
     int MagazineSize = 30;
     int LoadedBullets = 30;
-    float ReloadDuration = 2.0f;  // seconds
-    engine::Template Projectile;  // what a shot spawns; empty: a plain projectile
+    float ReloadDuration = 2.0f;            // seconds
+    engine::Template Projectile;            // what a shot spawns; empty: a plain projectile
     engine::Ref<engine::Transform> Muzzle;  // where shots start; the gun itself when absent
     engine::LayerMask HitMask = engine::kAllLayers;
 
@@ -43,8 +44,13 @@ protected:
                        engine::GameObject* attacker);
 
 private:
+    engine::GameObject* TakePooledBullet();
+
     double lastShot_ = -1e9;
     float reloadLeft_ = 0.0f;
+    // Bullets built from the template, switched off when they land and
+    // fired again: a steady fight builds no new objects.
+    std::vector<engine::Ref<engine::GameObject>> pool_;
 };
 
 }  // namespace kit

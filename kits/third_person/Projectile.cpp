@@ -47,12 +47,19 @@ void Projectile::Update() {
     }
     transform().Translate(Direction * step);
     DistanceTravelled += step;
-    if (DistanceTravelled >= MaxDistance) world().Destroy(&gameObject());
+    if (DistanceTravelled >= MaxDistance) Retire();
 }
 
 void Projectile::Arrive() {
     if (engine::GameObject* target = HitObject.get()) SendHit(*target, HitRecord);
-    world().Destroy(&gameObject());
+    Retire();
+}
+
+void Projectile::Retire() {
+    if (pooled_)
+        transform().root()->gameObject().SetActive(false);
+    else
+        world().Destroy(&gameObject());
 }
 
 }  // namespace kit

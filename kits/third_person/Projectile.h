@@ -34,9 +34,13 @@ public:
 protected:
     // Arrival: the hit message to the hit object, then gone.
     virtual void Arrive();
+    // Off the field: back to its gun's pool, or destroyed when it has none.
+    void Retire();
 
 private:
+    friend class Gun;
     bool hasHit_ = false;
+    bool pooled_ = false;
 };
 
 }  // namespace kit

@@ -168,3 +168,42 @@ TEST_F(ShotTest, AMissFliesItsRangeAndAShotAtAVanishedTargetStillEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same range with a bullet template on the gun.
+class PooledShotTest : public kittest::KitTest {
+protected:
+    PooledShotTest() {
+        std::string scene = kRange;
+        const std::string muzzle = R"("Muzzle": "Shooter/Gun")";
+        scene.replace(scene.find(muzzle), muzzle.size(), muzzle + R"(, "Projectile": "Bullet")");
+        scene.replace(scene.rfind('}'), 1,
+                      R"(, "templates": {"Bullet": {"name": "Bullet", "components": [
+                          {"type": "Projectile", "fields": {"Speed": 200}}]}}})");
+        EXPECT_EQ(t.LoadScene(scene), "");
+    }
+};
+
+TEST_F(PooledShotTest, BulletsFromATemplateAreReusedOnceTheyLand) {
+    auto* gun = t.Find("Shooter/Gun")->GetComponent<kit::Gun>();
+    auto* head = t.Find("Enemy/Head")->GetComponent<HitCounter>();
+    const glm::vec3 target = t.Find("Enemy/Head")->transform().position();
+
+    ASSERT_TRUE(gun->TryFire(target, t.Find("Shooter")));
+    auto* flying = w.FindObjectOfType<kit::Projectile>();
+    ASSERT_NE(flying, nullptr);
+    engine::GameObject* first = &flying->gameObject();
+    w.Step(30);
+    EXPECT_EQ(head->hits, 1);
+    EXPECT_FALSE(first->activeSelf()) << "a landed bullet waits in the pool";
+    const size_t objects = w.objectCount();
+
+    ASSERT_TRUE(gun->TryFire(target, t.Find("Shooter")));
+    EXPECT_TRUE(first->activeSelf()) << "the next shot takes it again";
+    EXPECT_EQ(w.objectCount(), objects);
+    w.Step(30);
+    EXPECT_EQ(head->hits, 2);
+}
+
+}  // namespace
