@@ -273,6 +273,7 @@ TEST_F(AdsTest, APrimaryVideoWatchedToTheEndPaysOnceAndTheNextOneIsLoaded) {
     AdsManager& ads = CreateAds();
     ShopDouble* shop = OpenScene(4, true);
     t.world.Step(2);
+    t.world.SetTimeScale(0.0f);  // as during the revive offer: the video plays all the same
     ads.ShowRewardedVideoOnPriority(Priority::PrimaryFirst);
     t.world.Step(6);
     EXPECT_EQ(shop->rewards, 1);

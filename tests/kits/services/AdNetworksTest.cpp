@@ -65,4 +65,29 @@ TEST(AdNetworksTest, TheSimulatorsServeUntilARealNetworkReplacesOne) {
     EXPECT_EQ(counting->dispatches, 1);
 }
 
+TEST(AdNetworksTest, TheTraceFollowsWhatTheNetworksDo) {
+    test::TestWorld t;
+    std::vector<std::string> trace;
+    t.world.trace = [&](std::string_view line) { trace.emplace_back(line); };
+    kit::AdNetworks& ads = kit::AdNetworks::Of(t.world);
+    ads.primary().Initialize("sim-app");
+    ads.secondary().Initialize("sim-game", false);
+    auto video = ads.primary().RewardedVideo();
+    video->LoadAd({}, "sim-rewarded");
+    t.world.Step();
+    ads.DispatchEvents();
+    video->Show();
+    ads.secondary().GetPlacementContent("video")->AsShowAdContent()->Show();
+    for (int i = 0; i < 4; ++i) {
+        t.world.Step();
+        ads.DispatchEvents();
+    }
+    const std::vector<std::string> expected = {
+        "ads: primary rewarded video loaded",   "ads: primary rewarded video shown",
+        "ads: secondary video shown",           "ads: primary rewarded video opening",
+        "ads: primary rewarded video started",  "ads: secondary video finished",
+        "ads: primary rewarded video rewarded", "ads: primary rewarded video closed"};
+    EXPECT_EQ(trace, expected);
+}
+
 }  // namespace
