@@ -9,6 +9,7 @@
 #include "app/GameSession.h"
 #include "app/MissionRun.h"
 #include "app/SavePath.h"
+#include "app/Services.h"
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
 
@@ -56,6 +57,7 @@ int RunPlay(const PlayOptions& options) {
         (level == engine::LogLevel::Error ? std::cerr : std::cout) << line << '\n';
     });
     if (options.trace) world.trace = [](std::string_view line) { std::cout << line << '\n'; };
+    ConfigureServices(session, options.contentDir, options.ads, AnalyticsPathBeside(savePath));
 
     const PilotMode pilot = options.pilot == "idle" ? PilotMode::Idle : PilotMode::Auto;
     int mission = 0;
