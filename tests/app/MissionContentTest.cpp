@@ -14,7 +14,13 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/store/StoreBackend.h"
+#include "engine/ui/Image.h"
 #include "game/core/GameConstantsLocal.h"
+#include "game/enemies/EnableAllyHealthBar.h"
+#include "game/enemies/MissionHealthBar.h"
+#include "game/mission/CharacterHealth.h"
+#include "kits/third_person/Actor.h"
+#include "kits/third_person/CharacterMotor.h"
 #include "kits/third_person/EnemyAI.h"
 
 namespace {
@@ -47,6 +53,20 @@ struct LoadedMissionScene {
     bool loaded = false;
 };
 
+bool IsAlly(const engine::Transform& t) {
+    const auto* health = t.gameObject().GetComponent<CharacterHealth>();
+    return health && health->IsAlly;
+}
+
+// Horizontal distance from `p` to the segment a-b, world units.
+float DistanceToSegment(glm::vec3 p, glm::vec3 a, glm::vec3 b) {
+    p.y = a.y = b.y = 0.0f;
+    const glm::vec3 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 0.0f ? glm::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return glm::distance(p, a + t * ab);
+}
+
 TEST(MissionContentTest, EveryContainerHoldsTheFiftyMissionsInOrder) {
     LoadedMissionScene scene(1);
     ASSERT_TRUE(scene.loaded) << scene.world().lastContentError();
@@ -76,7 +96,17 @@ TEST_P(AuthoredMissionTest, PointsGroupsAndCoversMatchAndThePointsCanBeReachedAn
 
     const int points = route->childCount();
     EXPECT_GE(points, 3);
-    EXPECT_EQ(groups->childCount(), points);
+    // An ally to protect may stand in the set after the groups; among them
+    // its point would wait for it forever.
+    int groupCount = 0;
+    for (int i = 0; i < groups->childCount(); ++i) {
+        if (!IsAlly(*groups->GetChild(i))) {
+            ++groupCount;
+            continue;
+        }
+        EXPECT_GE(i, points) << groups->GetChild(i)->gameObject().Path() << " among the groups";
+    }
+    EXPECT_EQ(groupCount, points);
     EXPECT_EQ(covers->childCount(), points);
 
     engine::NavigationSystem& nav = engine::NavigationSystem::Of(scene.world());
@@ -115,7 +145,65 @@ TEST_P(AuthoredMissionTest, PointsGroupsAndCoversMatchAndThePointsCanBeReachedAn
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Missions, AuthoredMissionTest, testing::Values(1, 2, 21, 22),
+INSTANTIATE_TEST_SUITE_P(Missions, AuthoredMissionTest, testing::Values(1, 2, 3, 21, 22),
                          [](const auto& info) { return fmt::format("Mission{:02}", info.param); });
+
+TEST(AllyMissionContentTest, MissionThreesCommandoIsOnThePlayersSideUnderFireAndOutOfCrossfire) {
+    LoadedMissionScene scene(3);
+    ASSERT_TRUE(scene.loaded) << scene.world().lastContentError();
+    engine::Transform* route = scene.Find("TargetObjective/Mission03");
+    engine::Transform* groups = scene.Find("LevelManager/Mission03");
+    engine::GameObject* player = scene.world().FindByPath("Player");
+    ASSERT_TRUE(route && groups && player);
+
+    engine::Transform* ally = nullptr;
+    for (int i = 0; i < groups->childCount(); ++i)
+        if (IsAlly(*groups->GetChild(i))) ally = groups->GetChild(i);
+    ASSERT_NE(ally, nullptr) << "mission 3 has an ally to protect";
+    engine::GameObject& commando = ally->gameObject();
+    EXPECT_EQ(commando.layer, 13) << "where the soldiers' bullets and the pilot's eye find him";
+    // Without a motor his death would raise no flag.
+    EXPECT_NE(commando.GetComponent<kit::CharacterMotor>(), nullptr);
+    const auto* side = commando.GetComponent<kit::Actor>();
+    ASSERT_NE(side, nullptr);
+    EXPECT_EQ(side->Side, player->GetComponent<kit::Actor>()->Side);
+    ASSERT_NE(commando.GetComponent<EnableAllyHealthBar>(), nullptr);
+    EXPECT_EQ(commando.GetComponent<EnableAllyHealthBar>()->AllyHealth.get(),
+              scene.world().FindByPath("UiCanvas/AllyHealth"));
+    const auto* bar = commando.GetComponent<MissionHealthBar>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Target.get(), commando.GetComponent<CharacterHealth>());
+    EXPECT_EQ(bar->enemyHealthImage.get() ? &bar->enemyHealthImage->gameObject() : nullptr,
+              scene.world().FindByPath("UiCanvas/AllyHealth/Fill"));
+    EXPECT_EQ(bar->ReviveBtn.get(), scene.world().FindByPath("UiCanvas/AllyReviveButton"));
+
+    const glm::vec3 at = ally->position();
+    constexpr float kClear = 1.0f;  // world units between a line of fire and a bystander
+    int firingAtHim = 0;
+    for (int k = 0; k < route->childCount(); ++k) {
+        const glm::vec3 point = route->GetChild(k)->position();
+        engine::Transform* group = groups->GetChild(k);
+        for (int i = 0; i < group->childCount(); ++i) {
+            const glm::vec3 soldier = group->GetChild(i)->position();
+            const auto* ai = group->GetChild(i)->gameObject().GetComponent<kit::EnemyAI>();
+            ASSERT_NE(ai, nullptr);
+            // The pilot's shots at the point's soldiers pass him by.
+            EXPECT_GT(DistanceToSegment(at, point, soldier), kClear)
+                << group->GetChild(i)->gameObject().Path() << ": the commando is in the line";
+            // A soldier targets the nearest character of the other side.
+            const float toAlly = glm::distance(soldier, at);
+            if (toAlly > ai->SightRange || toAlly >= glm::distance(soldier, point)) continue;
+            ++firingAtHim;
+            // ...and its bullets at him do not strike a comrade first.
+            for (int j = 0; j < group->childCount(); ++j) {
+                if (j == i) continue;
+                EXPECT_GT(DistanceToSegment(group->GetChild(j)->position(), soldier, at), kClear)
+                    << group->GetChild(j)->gameObject().Path() << " stands in the fire of "
+                    << group->GetChild(i)->gameObject().Path();
+            }
+        }
+    }
+    EXPECT_GT(firingAtHim, 0) << "some soldiers shoot at him rather than at the player";
+}
 
 }  // namespace
