@@ -1,10 +1,15 @@
 #include "app/MissionRun.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <fmt/format.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/store/ProgressStore.h"
 #include "game/core/GameConstantsLocal.h"
+#include "game/core/ProgressKeys.h"
 #include "game/mission/CharacterHealth.h"
 #include "game/mission/GamePlay.h"
 #include "game/mission/LevelManager.h"
@@ -19,6 +24,15 @@ using G = GameConstantsLocal;
 
 bool Shown(const engine::Ref<engine::GameObject>& go) {
     return go && go->activeInHierarchy();
+}
+
+long long Balance(engine::World& world, std::string_view key) {
+    return world.hasStore() ? world.store().GetInt(key, 0) : 0;
+}
+
+int Gain(long long before, long long after) {
+    return static_cast<int>(std::clamp<long long>(after - before, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -65,6 +79,8 @@ void MissionRun::NoteTimeScale() {
 bool MissionRun::Start(std::string& error) {
     // What level selection does before the mission scene opens.
     G::LevelNo = options_.mission;
+    cashBefore_ = Balance(world_, ProgressKeys::CurrentCash);
+    diamondsBefore_ = Balance(world_, ProgressKeys::Diamond);
     if (!world_.LoadSceneNow(kMissionScene)) {
         error = world_.lastContentError();
         return false;
@@ -89,7 +105,24 @@ void MissionRun::CheckMissionSet() {
     const auto* groups = world_.FindObjectOfType<LevelManager>(true);
     if (!objective || !groups || !objective->targetsContainer || !groups->targetsContainer) return;
     const int points = objective->targetsContainer->childCount();
-    const int count = groups->GroupCount();
+    // An ally to protect stands in the mission's set beside the groups; after
+    // them it is never a point's group (the mission is cleared first).
+    int count = 0;
+    const engine::Transform& set = *groups->targetsContainer;
+    for (int i = 0; i < set.childCount(); ++i) {
+        const engine::GameObject& child = set.GetChild(i)->gameObject();
+        const auto* health = child.GetComponent<CharacterHealth>();
+        if (!health || !health->IsAlly) {
+            ++count;
+            continue;
+        }
+        if (i < points) {
+            world_.log.Info(fmt::format(
+                "Mission {}'s ally {} stands among the enemy groups (child {}): point {} waits "
+                "for it to leave its group, so the mission can only run out of time.",
+                options_.mission, child.name, i, i));
+        }
+    }
     if (points < count) {
         world_.log.Info(fmt::format(
             "Mission {} has {} route points but {} enemy groups: it is cleared at its last route "
@@ -132,7 +165,7 @@ bool MissionRun::Step() {
         Finish(MissionResult::Outcome::Won, "");
         return false;
     }
-    if (Shown(gp.levelFailedPanel)) {
+    if (Shown(gp.levelFailedPanel) && !pilot_.TakingSecondChance()) {
         const char* why = G::PlayerKilled        ? "player killed"
                           : G::AllyKilled        ? "ally killed"
                           : gp.timeCount <= 0.0f ? "time out"
@@ -157,10 +190,20 @@ void MissionRun::Record() {
         if (const auto* health = p->GetComponent<CharacterHealth>())
             result_.playerHealth = health->Health;
     }
+    if (engine::GameObject* p = player()) {
+        if (const auto* health = p->GetComponent<CharacterHealth>())
+            result_.playerAlive = !health->_isDead;
+    }
+    if (gamePlay_ && gamePlay_->isSniperMission && gamePlay_->allyCharacterHealth) {
+        result_.allyHealth = gamePlay_->allyCharacterHealth->Health;
+        result_.allyAlive = !gamePlay_->allyCharacterHealth->_isDead;
+    }
 }
 
 void MissionRun::Finish(MissionResult::Outcome outcome, std::string reason) {
     Record();
+    result_.cashPaid = Gain(cashBefore_, Balance(world_, ProgressKeys::CurrentCash));
+    result_.diamondsPaid = Gain(diamondsBefore_, Balance(world_, ProgressKeys::Diamond));
     result_.outcome = outcome;
     result_.reason = std::move(reason);
     finished_ = true;

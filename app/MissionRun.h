@@ -29,7 +29,16 @@ struct MissionResult {
     double gameTime = 0.0;  // seconds of game time when the run ended
     int kills = 0;
     long frames = 0;
-    float playerHealth = 0.0f;  // what the player had left
+    // What the player had left. A revive after death refills the number but
+    // raises nobody, so whether he lives is kept apart.
+    float playerHealth = 0.0f;
+    bool playerAlive = true;
+    // The same for the mission's ally; no health in a mission without one.
+    std::optional<float> allyHealth;
+    bool allyAlive = false;
+    // What the run added to the "CurrentCash" and "Diamond" balances.
+    int cashPaid = 0;
+    int diamondsPaid = 0;
 };
 
 const char* ToString(MissionResult::Outcome outcome);
@@ -37,6 +46,9 @@ const char* ToString(MissionResult::Outcome outcome);
 // One mission played headless in a world that has the game's registry and
 // build list: sets the mission number, loads the mission scene, and steps
 // 1/60 s frames with the pilot at the controls until an end panel opens.
+// A failed panel that still offers its second chance is not the end yet:
+// the run goes on while the pilot takes the offer, and ends once the failed
+// panel stands with nothing left to take.
 class MissionRun {
 public:
     // A run that nobody stops ends here: half an hour of frames.
@@ -85,6 +97,8 @@ private:
     MissionResult result_;
     bool finished_ = false;
     float tracedScale_ = 1.0f;
+    long long cashBefore_ = 0;  // the balances when the mission started
+    long long diamondsBefore_ = 0;
     std::function<void(std::string_view)> outerTrace_;  // restored when the run goes
 };
 

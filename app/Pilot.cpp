@@ -11,9 +11,11 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiInput.h"
+#include "game/enemies/MissionHealthBar.h"
 #include "game/mission/CharacterHealth.h"
 #include "game/mission/GamePlay.h"
 #include "game/mission/LevelManager.h"
+#include "game/mission/PanelAnimation.h"
 #include "game/mission/TargetObjective.h"
 #include "kits/third_person/BodyPart.h"
 #include "kits/third_person/ThirdPersonController.h"
@@ -27,6 +29,11 @@ namespace {
 // player's own layers 11 and 20 are behind the camera's line anyway).
 constexpr engine::LayerMask kSightMask = engine::LayerBit(0) | engine::LayerBit(13);
 constexpr float kSightRange = 300.0f;  // world units
+
+// The end screens' buttons, by the names a person reads on them.
+constexpr const char* kSecondChanceButton = "SecondChanceButton";  // on the failed panel
+constexpr const char* kOfferReviveButton = "ReviveButton";         // on the revive offer
+constexpr const char* kNoThanksButton = "NoThanksButton";          // on the revive offer
 
 bool Shown(const engine::Ref<engine::GameObject>& go) {
     return go && go->activeInHierarchy();
@@ -76,6 +83,79 @@ bool Pilot::TapFirstButtonOn(engine::GameObject& panel) {
     return engine::ui::Click(world_, button->gameObject().Path()) == engine::ClickResult::Clicked;
 }
 
+bool Pilot::Tap(engine::GameObject& button) {
+    const auto* b = button.GetComponent<engine::Button>();
+    if (!button.activeInHierarchy() || !b || !b->interactable) return false;
+    ++clicks_;
+    return engine::ui::Click(world_, button.Path()) == engine::ClickResult::Clicked;
+}
+
+engine::GameObject* Pilot::SecondChanceButton() const {
+    if (!gamePlay_ || !gamePlay_->levelFailedPanel) return nullptr;
+    engine::Transform* t = gamePlay_->levelFailedPanel->transform().Find(kSecondChanceButton);
+    return t ? &t->gameObject() : nullptr;
+}
+
+engine::GameObject* Pilot::AllyReviveButton() const {
+    if (!gamePlay_ || !gamePlay_->isSniperMission) return nullptr;
+    const auto* bar = dynamic_cast<const MissionHealthBar*>(gamePlay_->allyHealthBar.get());
+    return bar ? bar->ReviveBtn.get() : nullptr;
+}
+
+bool Pilot::TakingSecondChance() const {
+    if (!gamePlay_) return false;
+    if (Shown(gamePlay_->revivePanel)) return true;
+    const engine::GameObject* button = SecondChanceButton();
+    return Shown(gamePlay_->levelFailedPanel) && button && button->activeInHierarchy();
+}
+
+bool Pilot::TakeSecondChance() {
+    GamePlay& gp = *gamePlay_;
+    if (Shown(gp.revivePanel)) {
+        engine::Transform& offer = gp.revivePanel->transform();
+        if (!offerTapped_) {
+            // Watch the video: tapped once per offer, however it answers.
+            offerTapped_ = true;
+            if (engine::Transform* revive = offer.Find(kOfferReviveButton)) {
+                ++reviveTaps_;
+                Tap(revive->gameObject());
+            }
+            return true;
+        }
+        // The offer closes by itself when its countdown ends with no time
+        // left; one that stays up after its countdown is declined.
+        const auto* countdown = gp.revivePanel->GetComponent<PanelAnimation>();
+        if (!countdown || !countdown->playing()) {
+            if (engine::Transform* no = offer.Find(kNoThanksButton)) Tap(no->gameObject());
+        }
+        return true;
+    }
+    offerTapped_ = false;
+    if (!Shown(gp.levelFailedPanel)) return false;
+    if (engine::GameObject* button = SecondChanceButton(); button && button->activeInHierarchy())
+        Tap(*button);
+    return true;
+}
+
+bool Pilot::TapLowHealthRevive() {
+    engine::GameObject* const buttons[2] = {gamePlay_->reviveBTN.get(), AllyReviveButton()};
+    for (int i = 0; i < 2; ++i) {
+        engine::GameObject* button = buttons[i];
+        if (!button || !button->activeInHierarchy()) {
+            lowHealthTapped_[i] = false;
+            continue;
+        }
+        // Once per showing: the answer (the video, or the notice) takes a
+        // few frames, and a second tap would ask for a second video.
+        if (lowHealthTapped_[i]) continue;
+        lowHealthTapped_[i] = true;
+        ++reviveTaps_;
+        Tap(*button);
+        return true;
+    }
+    return false;
+}
+
 void Pilot::BeforeFrame() {
     if (!Refresh()) return;
     GamePlay& gp = *gamePlay_;
@@ -84,14 +164,19 @@ void Pilot::BeforeFrame() {
         TapFirstButtonOn(*gp.objectivePanel);
         return;
     }
+    if (TakeSecondChance()) {
+        HoldFire(false);
+        return;
+    }
     if (mode_ == PilotMode::Idle) return;
     // Nothing to shoot at while the mission is not running or a panel covers
     // the screen.
     if (gp.isEnd || Shown(gp.pausePanel) || Shown(gp.selectGunPanel) ||
-        Shown(gp.levelClearedPanel) || Shown(gp.levelFailedPanel)) {
+        Shown(gp.levelClearedPanel)) {
         HoldFire(false);
         return;
     }
+    if (TapLowHealthRevive()) return;
     Fly();
 }
 

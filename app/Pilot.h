@@ -21,10 +21,12 @@ class TargetObjective;
 
 namespace longshot {
 
-// Who plays a headless mission.
+// Who plays a headless mission. Both take the second chance of a lost
+// mission: the failed panel's offer and its revive video.
 enum class PilotMode {
-    Auto,  // dismisses the briefing, aims at the current point's enemies and fires
-    Idle,  // dismisses the briefing and never touches the controls again
+    Auto,  // dismisses the briefing, aims at the current point's enemies and fires, and taps
+           // the revive button a low health bar offers
+    Idle,  // dismisses the briefing and never touches the controls while the mission runs
 };
 
 // Plays a mission through the controls a person has: it taps HUD buttons by
@@ -49,11 +51,26 @@ public:
     long fireFrames() const { return fireFrames_; }
     // Buttons tapped, for the run's report.
     int clicks() const { return clicks_; }
+    // Revive buttons tapped: the low-health ones and the revive offer's.
+    int reviveTaps() const { return reviveTaps_; }
+
+    // Whether a lost mission still has a second chance on screen that the
+    // pilot will take or is taking: the failed panel's offer button, or the
+    // revive offer itself.
+    bool TakingSecondChance() const;
 
 private:
     // The scene's pieces, looked up again after a scene load.
     bool Refresh();
     bool TapFirstButtonOn(engine::GameObject& panel);
+    bool Tap(engine::GameObject& button);
+    // The failed panel's second chance and the revive offer it opens. True
+    // when the end screens took this frame's attention.
+    bool TakeSecondChance();
+    // A revive button beside a low health bar (the player's or the ally's).
+    bool TapLowHealthRevive();
+    engine::GameObject* SecondChanceButton() const;
+    engine::GameObject* AllyReviveButton() const;
     // The nearest living enemy of the current point, or null.
     engine::GameObject* NearestEnemy(const glm::vec3& from) const;
     // Where to aim on `enemy`: its head part when it has one.
@@ -72,7 +89,12 @@ private:
     engine::Ref<kit::ThirdPersonInput> input_;
     long fireFrames_ = 0;
     int clicks_ = 0;
+    int reviveTaps_ = 0;
     bool fireHeld_ = false;
+    bool offerTapped_ = false;  // the open revive offer's Revive was tapped
+    // A shown low-health revive button was tapped (player's, ally's); it is
+    // tapped again only after it has been hidden.
+    bool lowHealthTapped_[2] = {false, false};
 };
 
 }  // namespace longshot

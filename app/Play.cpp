@@ -26,10 +26,18 @@ int NextMissionToPlay(engine::ProgressStore& store) {
 std::string Summary(const MissionResult& r, const std::string& savePath) {
     std::string outcome = ToString(r.outcome);
     if (!r.reason.empty()) outcome += " (" + r.reason + ")";
+    // A revive after death refills the number but raises nobody.
+    std::string health =
+        r.playerAlive ? fmt::format("{:.0f} health left", r.playerHealth) : "the player dead";
+    if (r.allyHealth) {
+        health += r.allyAlive ? fmt::format(", the ally {:.0f} health left", *r.allyHealth)
+                              : std::string(", the ally dead");
+    }
     return fmt::format(
-        "Mission {} {}: {:.1f} s of game time, {} kills, {:.0f} health left, {} frames; progress "
-        "saved in {}.",
-        r.mission, outcome, r.gameTime, r.kills, r.playerHealth, r.frames, savePath);
+        "Mission {} {}: {:.1f} s of game time, {} kills, {}, {} frames; paid {} cash and {} {}; "
+        "progress saved in {}.",
+        r.mission, outcome, r.gameTime, r.kills, health, r.frames, r.cashPaid, r.diamondsPaid,
+        r.diamondsPaid == 1 ? "diamond" : "diamonds", savePath);
 }
 
 }  // namespace

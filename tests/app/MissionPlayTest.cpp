@@ -72,8 +72,13 @@ int EnemiesOf(HeadlessGame& game, int mission) {
         game.world().FindByPath(fmt::format("LevelManager/Mission{:02}", mission));
     if (!set) return -1;
     int enemies = 0;
-    for (int g = 0; g < set->transform().childCount(); ++g)
-        enemies += set->transform().GetChild(g)->childCount();
+    for (int g = 0; g < set->transform().childCount(); ++g) {
+        engine::Transform* group = set->transform().GetChild(g);
+        // An ally to protect stands beside the groups.
+        const auto* health = group->gameObject().GetComponent<CharacterHealth>();
+        if (health && health->IsAlly) continue;
+        enemies += group->childCount();
+    }
     return enemies;
 }
 
@@ -101,7 +106,7 @@ TEST_P(PilotWinsTest, ClearsEveryPointInTimeAndAlive) {
     EXPECT_GT(run->pilot().fireFrames(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(AuthoredMissions, PilotWinsTest, testing::Values(1, 2, 21, 22),
+INSTANTIATE_TEST_SUITE_P(AuthoredMissions, PilotWinsTest, testing::Values(1, 2, 3, 21, 22),
                          [](const auto& info) { return fmt::format("Mission{:02}", info.param); });
 
 TEST(IdlePilotTest, LosesMissionOneByTimeOutNotByDying) {
@@ -117,7 +122,10 @@ TEST(IdlePilotTest, LosesMissionOneByTimeOutNotByDying) {
     EXPECT_FALSE(game.world().log.Contains("Player killed."));
     EXPECT_GE(r.gameTime, MissionTable::Find(1)->time);
     EXPECT_EQ(run->pilot().fireFrames(), 0);
-    EXPECT_EQ(run->pilot().clicks(), 1) << "the briefing's OK, nothing else";
+    // The briefing's OK, then the failed panel's second chance and the
+    // offer's revive (no ads here: the offer closes on its own).
+    EXPECT_EQ(run->pilot().clicks(), 3);
+    EXPECT_EQ(run->pilot().reviveTaps(), 1);
 }
 
 TEST(PilotTest, TurnsTheCameraInSmallDragsAndFiresOnlyWhileTheMissionRuns) {
