@@ -272,16 +272,22 @@ bool PrimaryAdNetwork::BeginLoad(detail::PrimarySimAd& ad, const PrimaryAdReques
     lastAdUnitId_ = ad.unitId();
     auto self = ad.shared_from_this();
     if (fill_ == AdFill::None)
-        Post(self, Event::FailedToLoad, 1, kNoFillMessage);
+        Post(self, Event::FailedToLoad, 1, kNoFillMessage, failedLoadDelay_);
     else
         Post(self, Event::Loaded, 1);
     return true;
 }
 
 void PrimaryAdNetwork::Post(const std::shared_ptr<detail::PrimarySimAd>& ad, Event event,
-                            int framesFromNow, std::string_view message) {
+                            int framesFromNow, std::string_view message,
+                            double realSecondsFromNow) {
+    // Sums of frame times are not exact: a hair of slack keeps "2 s" at 120
+    // frames of 1/60 s.
+    constexpr double kSlack = 1e-6;
     Pending p;
     p.due = world_.time.frameCount + static_cast<uint64_t>(framesFromNow < 1 ? 1 : framesFromNow);
+    p.notBefore =
+        realSecondsFromNow > 0.0 ? world_.time.unscaledTime + realSecondsFromNow - kSlack : 0.0;
     p.event = event;
     p.ad = ad;
     p.message = message;
@@ -312,11 +318,12 @@ void PrimaryAdNetwork::Trace(const detail::PrimarySimAd& ad, Event event) const 
 
 void PrimaryAdNetwork::DispatchEvents() {
     const uint64_t now = world_.time.frameCount;
+    const double realNow = world_.time.unscaledTime;
     // Take out what is due first: handlers post new events while we raise.
     firing_.clear();
     size_t keep = 0;
     for (size_t i = 0; i < queue_.size(); ++i) {
-        if (queue_[i].due <= now) {
+        if (queue_[i].due <= now && queue_[i].notBefore <= realNow) {
             firing_.push_back(std::move(queue_[i]));
         } else {
             if (keep != i) queue_[keep] = std::move(queue_[i]);

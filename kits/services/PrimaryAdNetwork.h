@@ -21,8 +21,11 @@ class PrimarySimAd;
 
 // A deterministic stand-in for the primary ad network. Every event comes
 // from DispatchEvents at least one frame after the call that caused it:
-// a load answers on the next frame (loaded, or failed with "No fill." when
-// the fill is None); a shown rewarded video opens on the next frame, starts
+// a load that fills answers on the next frame; one that does not (the fill
+// is None) fails with "No fill." only `failedLoadDelay` seconds of real
+// time later, as a real network takes its time to give up (a game that
+// retries at once then asks every couple of seconds, not every frame);
+// a shown rewarded video opens on the next frame, starts
 // on the one after, pays after `videoFrames` more and closes a frame later;
 // a shown interstitial opens and then closes. The simulated user never taps
 // a banner. A missing application or ad unit id loads nothing and says so
@@ -31,6 +34,7 @@ class PrimaryAdNetwork final : public PrimaryAds {
 public:
     static constexpr std::string_view kNoFillMessage = "No fill.";
     static constexpr int kDefaultVideoFrames = 1;
+    static constexpr double kDefaultFailedLoadDelay = 2.0;  // seconds of real time
     static constexpr double kRewardAmount = 1.0;
     static constexpr std::string_view kRewardType = "Reward";
 
@@ -52,6 +56,10 @@ public:
     // How many "rewarded" events one shown video raises (1; a test may ask
     // for a network that repeats itself).
     void SetRewardsPerShow(int count) { rewardsPerShow_ = count < 0 ? 0 : count; }
+    // Seconds of real time before a load that does not fill fails (never
+    // sooner than the next frame).
+    void SetFailedLoadDelay(double seconds) { failedLoadDelay_ = seconds < 0.0 ? 0.0 : seconds; }
+    double failedLoadDelay() const { return failedLoadDelay_; }
 
     // --- What happened so far ----------------------------------------------
     bool initialized() const { return !appId_.empty(); }
@@ -70,8 +78,10 @@ public:
     enum class Event : uint8_t { Loaded, FailedToLoad, Opening, Started, Rewarded, Closed };
     // False (nothing will come) when the network or the unit id is missing.
     bool BeginLoad(detail::PrimarySimAd& ad, const PrimaryAdRequest& request);
+    // Raised `framesFromNow` frames from now (at least 1), and not before
+    // `realSecondsFromNow` seconds of real time have passed.
     void Post(const std::shared_ptr<detail::PrimarySimAd>& ad, Event event, int framesFromNow,
-              std::string_view message = {});
+              std::string_view message = {}, double realSecondsFromNow = 0.0);
     void CountShown(detail::PrimarySimAd& ad);
     int videoFrames() const { return videoFrames_; }
     int rewardsPerShow() const { return rewardsPerShow_; }
@@ -79,7 +89,8 @@ public:
 
 private:
     struct Pending {
-        uint64_t due = 0;  // frame it is raised in
+        uint64_t due = 0;        // first frame it may be raised in
+        double notBefore = 0.0;  // and the real time (unscaled) it waits for
         Event event = Event::Loaded;
         std::weak_ptr<detail::PrimarySimAd> ad;
         std::string_view message;  // static text
@@ -92,6 +103,7 @@ private:
     AdFill fill_;
     int videoFrames_ = kDefaultVideoFrames;
     int rewardsPerShow_ = 1;
+    double failedLoadDelay_ = kDefaultFailedLoadDelay;
     std::string appId_;
     bool toldNoAppId_ = false;
     bool toldNoUnitId_[3] = {false, false, false};

@@ -218,18 +218,20 @@ TEST_F(AdsTest, MissionEndsAlternateBetweenTheNetworksStartingWithThePrimary) {
 
 TEST_F(AdsTest, AnInterstitialThatIsNotLoadedIsRequestedNotShown) {
     Primary().SetFill(AdFill::None);
+    const auto giveUp = static_cast<float>(Primary().failedLoadDelay());
     AdsManager& ads = CreateAds();
-    t.world.Step(2);
+    t.world.Step();
+    t.world.StepSeconds(giveUp);
     const std::string failed =
         "HandleInterstitialFailedToLoad event received with message: No fill.";
     EXPECT_EQ(LogCount(failed), 1);
     auto before = ads.interstitial;
     ads.ShowInterstitial();
     EXPECT_NE(ads.interstitial, before) << "a new interstitial replaces the old one";
-    t.world.Step();
+    t.world.StepSeconds(giveUp);
     EXPECT_EQ(Primary().interstitialsShown(), 0);
     EXPECT_EQ(LogCount(failed), 2);
-    t.world.Step(10);
+    t.world.StepSeconds(3.0f * giveUp);
     EXPECT_EQ(LogCount(failed), 2) << "a failed interstitial is not retried by itself";
 }
 
@@ -258,7 +260,10 @@ TEST_F(AdsTest, AvailabilityIsEitherNetworkAndAskingForNoneLoadsAPrimaryVideo) {
     t.world.Step(2);
     EXPECT_FALSE(ads.CheckRewardedVideoAvailability());
     Primary().SetFill(AdFill::Ready);
-    t.world.Step(2);  // the failed load retried itself and now succeeds
+    // The network gives up on the first load, the facade retries it at once,
+    // and the retry fills.
+    t.world.StepSeconds(static_cast<float>(Primary().failedLoadDelay()));
+    t.world.Step(2);
     EXPECT_TRUE(ads.CheckRewardedVideoAvailability());
 
     Primary().SetFill(AdFill::None);

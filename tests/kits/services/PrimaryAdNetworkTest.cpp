@@ -61,14 +61,15 @@ using Lines = std::vector<std::string>;
 
 struct LoadCase {
     AdFill fill;
-    Lines afterOneFrame;
+    Lines answers;
+    int answerFrame;  // the frame after the calls that brings the answers
     bool loaded;
 };
 
 class PrimaryLoadTest : public PrimaryAdNetworkTest,
                         public ::testing::WithParamInterface<LoadCase> {};
 
-TEST_P(PrimaryLoadTest, EveryKindAnswersItsLoadOnTheNextFrame) {
+TEST_P(PrimaryLoadTest, ALoadFillsOnTheNextFrameAndFailsOnlyAfterTheNetworkGaveUp) {
     const LoadCase& c = GetParam();
     net.SetFill(c.fill);
     net.Initialize("sim-app");
@@ -87,26 +88,56 @@ TEST_P(PrimaryLoadTest, EveryKindAnswersItsLoadOnTheNextFrame) {
     EXPECT_TRUE(rec.lines.empty());
     EXPECT_FALSE(interstitial->IsLoaded());
 
+    Frame(c.answerFrame - 1);
+    EXPECT_TRUE(rec.lines.empty()) << "no answer before frame " << c.answerFrame;
     Frame();
-    EXPECT_EQ(rec.Take(), c.afterOneFrame);
+    EXPECT_EQ(rec.Take(), c.answers);
     EXPECT_EQ(interstitial->IsLoaded(), c.loaded);
     EXPECT_EQ(video->IsLoaded(), c.loaded);
-    Frame(5);
+    Frame(200);
     EXPECT_TRUE(rec.lines.empty()) << "one answer per load";
 }
 
 const Lines kAllLoaded = {"banner loaded", "interstitial loaded", "video loaded"};
+// Two seconds of real time at 60 frames a second.
+constexpr int kGiveUpFrame = 120;
 
 INSTANTIATE_TEST_SUITE_P(
     Fills, PrimaryLoadTest,
-    ::testing::Values(LoadCase{AdFill::Ready, kAllLoaded, true},
-                      LoadCase{AdFill::Skip, kAllLoaded, true},
-                      LoadCase{AdFill::Late, kAllLoaded, true},
+    ::testing::Values(LoadCase{AdFill::Ready, kAllLoaded, 1, true},
+                      LoadCase{AdFill::Skip, kAllLoaded, 1, true},
+                      LoadCase{AdFill::Late, kAllLoaded, 1, true},
                       LoadCase{AdFill::None,
                                {"banner failed: No fill.", "interstitial failed: No fill.",
                                 "video failed: No fill."},
+                               kGiveUpFrame,
                                false}),
     [](const auto& info) { return std::string(kit::ToString(info.param.fill)); });
+
+TEST_F(PrimaryAdNetworkTest, TheGiveUpDelayRunsOnRealTimeAndCanBeSet) {
+    net.Initialize("sim-app");
+    net.SetFill(AdFill::None);
+    auto video = net.RewardedVideo();
+    rec.Watch(*video);
+    t.world.SetTimeScale(0.0f);  // a frozen game does not stop the network's clock
+    video->LoadAd({}, "sim-rewarded");
+    Frame(kGiveUpFrame);
+    EXPECT_EQ(rec.Take(), (Lines{"video failed: No fill."}));
+
+    net.SetFailedLoadDelay(0.5);
+    video->LoadAd({}, "sim-rewarded");
+    Frame(29);
+    EXPECT_TRUE(rec.lines.empty());
+    Frame();
+    EXPECT_EQ(rec.Take(), (Lines{"video failed: No fill."}));
+
+    net.SetFailedLoadDelay(0.0);  // still never in the frame of the call
+    video->LoadAd({}, "sim-rewarded");
+    net.DispatchEvents();
+    EXPECT_TRUE(rec.lines.empty());
+    Frame();
+    EXPECT_EQ(rec.Take(), (Lines{"video failed: No fill."}));
+}
 
 TEST_F(PrimaryAdNetworkTest, AShownRewardedVideoOpensStartsPaysAndClosesOverTheNextFrames) {
     net.Initialize("sim-app");
@@ -155,7 +186,7 @@ TEST_F(PrimaryAdNetworkTest, ALoadWhileOneIsOnItsWayIsNotAnsweredTwice) {
     auto video = net.RewardedVideo();
     rec.Watch(*video);
     for (int i = 0; i < 3; ++i) video->LoadAd({}, "sim-rewarded");
-    Frame(3);
+    Frame(kGiveUpFrame + 3);
     EXPECT_EQ(rec.Take(), (Lines{"video failed: No fill."}));
     EXPECT_EQ(net.loadsRequested(), 1);
 }
