@@ -9,7 +9,7 @@
 namespace {
 
 // The repository's content folder, beside the tests' fixtures.
-const std::string kContentDir = std::string(LONGSHOT_TEST_FIXTURES) + "/../../content";
+const std::string kContentDir = LONGSHOT_TEST_CONTENT_DIR;
 
 TEST(AdsSettingsTest, TheShippedSettingsGiveEveryIdentifierTheSimulatorsNeed) {
     AdsSettings s;
