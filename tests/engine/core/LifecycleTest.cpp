@@ -165,7 +165,7 @@ TEST_F(LifecycleTest, StaleHandleNeverRevivesWhenTheSlotIsReused) {
     engine::Ref<Recorder> oldComp(&comp);
     t.world.Destroy(&a);
     t.world.Step(1);
-    for (int i = 0; i < 10; ++i) t.world.CreateGameObject("b" + std::to_string(i));
+    for (int i = 0; i < 10; ++i) t.world.CreateGameObject(std::to_string(i));
     EXPECT_FALSE(old);
     EXPECT_FALSE(oldComp);
     EXPECT_EQ(old.get(), nullptr);
