@@ -29,8 +29,8 @@ int RunCli(int argc, char** argv) {
     int mission = 0;
     long frames = 0;
     CLI::App* playCommand = app.add_subcommand("play",
-                                               "Play the game: a window when a display "
-                                               "is there, else headless with the pilot.");
+                                               "Play the game headless, with the autoplay "
+                                               "pilot, and print what happens.");
     CLI::Option* missionOption =
         playCommand->add_option("--mission", mission, "Start this mission (1-50)");
     CLI::Option* framesOption =
