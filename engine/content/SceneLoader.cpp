@@ -182,10 +182,18 @@ bool SceneLoader::LoadDocument(std::shared_ptr<const Json> doc, const std::strin
         std::string e;
         ctx.scope = 0;
         ctx.instanceRoot = nullptr;
-        GameObject* go = BuildNode(ctx, node, nullptr, templateStack, e);
+        // A parent that exists already takes the object at once, so its
+        // refusals name the path it will have; others are placed afterwards.
+        Transform* parent = nullptr;
+        const bool placed = node.is_object() && node.contains("parent");
+        if (placed && node["parent"].is_string()) {
+            if (GameObject* p = ctx.Lookup(node["parent"].get<std::string>()))
+                parent = &p->transform();
+        }
+        GameObject* go = BuildNode(ctx, node, parent, templateStack, e);
         if (!go) return fail(e);
         roots.push_back(go);
-        if (node.is_object() && node.contains("parent")) {
+        if (placed && !parent) {
             if (!node["parent"].is_string()) {
                 ctx.objectPath = go->Path();
                 ctx.field = "parent";

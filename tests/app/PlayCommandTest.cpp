@@ -148,7 +148,8 @@ TEST(PlayCommandTest, MalformedMissionFileIsRefusedNamingFileObjectAndField) {
     auto r = test::RunProcess({LONGSHOT_BINARY, "--save", dir.File("p.db"), "play", "--content",
                                content, "--mission", "1"});
     EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
-    EXPECT_NE(r.err.find("missions/01.json: Mission01/Point1: position: "), std::string::npos)
+    EXPECT_NE(r.err.find("missions/01.json: TargetObjective/Mission01/Point1: position: "),
+              std::string::npos)
         << r.err;
     EXPECT_EQ(r.out.find("Mission 1 won"), std::string::npos) << "nothing was played";
 }
