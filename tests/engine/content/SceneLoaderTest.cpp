@@ -179,6 +179,10 @@ TEST(SceneIncludeTest, IncludedFilesPlaceTheirPartsUnderTheScenesObjects) {
     std::ofstream(dir.File("escape.json")) << R"({"objects": [], "includes": ["../mission.json"]})";
     std::ofstream(dir.File("broken.json"))
         << R"({"objects": [{"name": "Kept"}], "includes": ["missions/02.json"]})";
+    std::ofstream(dir.File("badpart.json")) << R"({"objects": [
+        {"name": "LevelManager", "children": [{"name": "1"}]}], "includes": ["missions/03.json"]})";
+    std::ofstream(dir.File("missions/03.json")) << R"({"objects": [
+        {"name": "Group0", "parent": "LevelManager/1", "position": "here"}]})";
 
     test::TestWorld t;
     ASSERT_TRUE(t.world.LoadSceneFileNow(dir.File("mission.json"))) << t.world.lastContentError();
@@ -189,6 +193,10 @@ TEST(SceneIncludeTest, IncludedFilesPlaceTheirPartsUnderTheScenesObjects) {
     EXPECT_NE(t.world.lastContentError().find("inside the scene's folder"), std::string::npos);
     EXPECT_FALSE(t.world.LoadSceneFileNow(dir.File("broken.json")));
     EXPECT_NE(t.world.lastContentError().find("02.json"), std::string::npos);
+    EXPECT_FALSE(t.world.LoadSceneFileNow(dir.File("badpart.json")));
+    EXPECT_NE(t.world.lastContentError().find("03.json: LevelManager/1/Group0: position:"),
+              std::string::npos)
+        << "a placed part is named by the path it would have: " << t.world.lastContentError();
     EXPECT_EQ(t.world.objectCount(), before) << "a refused include leaves nothing behind";
 }
 
