@@ -20,7 +20,7 @@ public:
     Ref<GameObject> target;
     Ref<Probe> partner;
     std::vector<Ref<engine::Transform>> points;
-    engine::Template prefab;
+    engine::Template spawnable;
     int awakeSawTarget = -1;
 
     void Awake() override { awakeSawTarget = target ? 1 : 0; }
@@ -34,7 +34,7 @@ void RegisterProbe(engine::TypeRegistry& r) {
         .Field("target", &Probe::target)
         .Field("partner", &Probe::partner)
         .Field("points", &Probe::points)
-        .Field("prefab", &Probe::prefab);
+        .Field("spawnable", &Probe::spawnable);
 }
 
 class SceneLoaderTest : public ::testing::Test {
@@ -50,7 +50,7 @@ TEST_F(SceneLoaderTest, BuildsTreeFieldsAndReferencesBeforeAwake) {
         {"name": "Root", "id": "root", "position": [1, 2, 3], "children": [
           {"name": "A", "id": "a", "layer": 13, "tag": "Player", "components": [
             {"type": "Probe", "fields": {"count": 3, "target": "#b", "partner": "Root/B",
-                                         "points": ["#root", "Root/B"], "prefab": "Bullet"}}]},
+                                         "points": ["#root", "Root/B"], "spawnable": "Bullet"}}]},
           {"name": "B", "id": "b", "active": false, "components": [
             {"type": "Probe", "fields": {"count": 1}}]}
         ]}
@@ -80,8 +80,8 @@ TEST_F(SceneLoaderTest, BuildsTreeFieldsAndReferencesBeforeAwake) {
 
     // A template instance is a fresh copy whose "." points at itself.
     GameObject* b1 =
-        engine::Instantiate(t.world, p->prefab, glm::vec3(5, 0, 0), glm::quat(1, 0, 0, 0));
-    GameObject* b2 = engine::Instantiate(t.world, p->prefab);
+        engine::Instantiate(t.world, p->spawnable, glm::vec3(5, 0, 0), glm::quat(1, 0, 0, 0));
+    GameObject* b2 = engine::Instantiate(t.world, p->spawnable);
     ASSERT_TRUE(b1 && b2);
     EXPECT_NE(b1, b2);
     EXPECT_EQ(b1->GetComponent<Probe>()->target.get(), b1);
