@@ -22,18 +22,6 @@ const std::set<std::string, std::less<>> kObjectKeys = {
     "name",     "id",    "tag",        "layer",    "active", "position",
     "rotation", "scale", "components", "children", "parent", "instance"};
 
-GameObject* FindInRoots(const std::vector<Transform*>& roots, std::string_view path) {
-    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
-    size_t slash = path.find('/');
-    std::string_view rootName = path.substr(0, slash);
-    std::string_view rest = slash == std::string_view::npos ? "" : path.substr(slash + 1);
-    for (Transform* root : roots) {
-        if (root->gameObject().name != rootName) continue;
-        if (Transform* t = root->Find(rest)) return &t->gameObject();
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 std::string LoadContext::Error(const std::string& message) const {
@@ -67,7 +55,7 @@ GameObject* LoadContext::Lookup(const std::string& reference) const {
         return t ? &t->gameObject() : nullptr;
     }
     if (scene) {
-        if (GameObject* go = FindInRoots(scene->roots, reference)) return go;
+        if (GameObject* go = World::FindInScene(*scene, reference)) return go;
     }
     return world.FindByPath(reference);
 }

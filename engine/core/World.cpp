@@ -340,19 +340,21 @@ GameObject* World::Find(std::string_view nameOrPath) const {
     return nullptr;
 }
 
-GameObject* World::FindByPath(std::string_view path) const {
+GameObject* World::FindInScene(const Scene& scene, std::string_view path) {
     while (!path.empty() && path.front() == '/') path.remove_prefix(1);
     size_t slash = path.find('/');
     std::string_view rootName = path.substr(0, slash);
     std::string_view rest = slash == std::string_view::npos ? "" : path.substr(slash + 1);
-    for (const Scene* scene :
-         {static_cast<const Scene*>(activeScene_.get()), static_cast<const Scene*>(&persistent_)}) {
-        for (Transform* root : scene->roots) {
-            if (root->gameObject().name != rootName) continue;
-            if (Transform* t = root->Find(rest)) return &t->gameObject();
-        }
+    for (Transform* root : scene.roots) {
+        if (root->gameObject().name != rootName) continue;
+        if (Transform* t = root->Find(rest)) return &t->gameObject();
     }
     return nullptr;
+}
+
+GameObject* World::FindByPath(std::string_view path) const {
+    if (GameObject* go = FindInScene(*activeScene_, path)) return go;
+    return FindInScene(persistent_, path);
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {

@@ -106,6 +106,8 @@ public:
     GameObject* Find(std::string_view nameOrPath) const;
     // By path from a scene root, inactive objects included.
     GameObject* FindByPath(std::string_view path) const;
+    // The same within one scene, loaded or still being built.
+    static GameObject* FindInScene(const Scene& scene, std::string_view path);
     GameObject* FindWithTag(std::string_view tag) const;
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
