@@ -1,5 +1,7 @@
 #include "kits/services/PrimaryAdNetwork.h"
 
+#include "kits/services/DueEvents.h"
+
 #include <fmt/format.h>
 
 #include "engine/core/World.h"
@@ -319,18 +321,8 @@ void PrimaryAdNetwork::Trace(const detail::PrimarySimAd& ad, Event event) const 
 void PrimaryAdNetwork::DispatchEvents() {
     const uint64_t now = world_.time.frameCount;
     const double realNow = world_.time.unscaledTime;
-    // Take out what is due first: handlers post new events while we raise.
-    firing_.clear();
-    size_t keep = 0;
-    for (size_t i = 0; i < queue_.size(); ++i) {
-        if (queue_[i].due <= now && queue_[i].notBefore <= realNow) {
-            firing_.push_back(std::move(queue_[i]));
-        } else {
-            if (keep != i) queue_[keep] = std::move(queue_[i]);
-            ++keep;
-        }
-    }
-    queue_.resize(keep);
+    TakeDueEvents(queue_, firing_,
+                  [&](const Pending& p) { return p.due <= now && p.notBefore <= realNow; });
     for (const Pending& p : firing_) {
         std::shared_ptr<detail::PrimarySimAd> ad = p.ad.lock();
         if (!ad || ad->isDestroyed) continue;

@@ -1,5 +1,7 @@
 #include "kits/services/SecondaryAdNetwork.h"
 
+#include "kits/services/DueEvents.h"
+
 #include <fmt/format.h>
 
 #include "engine/core/World.h"
@@ -147,17 +149,7 @@ void SecondaryAdNetwork::Post(size_t placement, AdShowResult result, int framesF
 
 void SecondaryAdNetwork::DispatchEvents() {
     const uint64_t now = world_.time.frameCount;
-    firing_.clear();
-    size_t keep = 0;
-    for (size_t i = 0; i < queue_.size(); ++i) {
-        if (queue_[i].due <= now) {
-            firing_.push_back(std::move(queue_[i]));
-        } else {
-            if (keep != i) queue_[keep] = std::move(queue_[i]);
-            ++keep;
-        }
-    }
-    queue_.resize(keep);
+    TakeDueEvents(queue_, firing_, [now](const Pending& p) { return p.due <= now; });
     for (Pending& p : firing_) {
         if (p.endsVideo) showing_ = false;
         if (world_.trace)
