@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -45,8 +46,13 @@ glm::vec3 EulerDegreesFromQuat(const glm::quat& q) {
 }
 
 void Transform::MarkChanged() {
+    if (table()) world().NotePoseChange();
+    BumpVersions();
+}
+
+void Transform::BumpVersions() {
     ++version_;
-    for (Transform* c : children_) c->MarkChanged();
+    for (Transform* c : children_) c->BumpVersions();
 }
 
 uint32_t Transform::poseVersion() const {

@@ -74,6 +74,7 @@ private:
     friend class GameObject;
     friend class World;
     void MarkChanged();
+    void BumpVersions();
 
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -89,6 +89,11 @@ public:
         return *static_cast<T*>(slot.get());
     }
 
+    // Moves on whenever any transform changes, so a system can tell cheaply
+    // that nothing moved since it last looked.
+    uint64_t poseEpoch() const { return poseEpoch_; }
+    void NotePoseChange() { ++poseEpoch_; }
+
     void AddSystem(WorldSystem* system) { systems_.push_back(system); }
     void RemoveSystem(WorldSystem* system);
 
@@ -201,6 +206,7 @@ private:
     ProgressStore* store_ = nullptr;
     const TypeRegistry* registry_ = nullptr;
     std::vector<WorldSystem*> systems_;
+    uint64_t poseEpoch_ = 0;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
 
     std::vector<GameObject*> allObjects_;

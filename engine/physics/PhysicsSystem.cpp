@@ -12,9 +12,13 @@ PhysicsSystem::PhysicsSystem(World& world) : world_(world) {
     events_.reserve(64);
 }
 
-PhysicsSystem::~PhysicsSystem() { world_.RemoveSystem(this); }
+PhysicsSystem::~PhysicsSystem() {
+    world_.RemoveSystem(this);
+}
 
-void PhysicsSystem::Register(Collider& c) { colliders_.push_back(&c); }
+void PhysicsSystem::Register(Collider& c) {
+    colliders_.push_back(&c);
+}
 
 void PhysicsSystem::Unregister(Collider& c) {
     colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
@@ -26,7 +30,10 @@ Collider* PhysicsSystem::ColliderOf(uint64_t userId) const {
 }
 
 void PhysicsSystem::SyncTransforms() {
+    // Every query asks for this; when nothing moved there is nothing to push.
+    if (world_.poseEpoch() == syncedEpoch_) return;
     for (Collider* c : colliders_) c->SyncPose();
+    syncedEpoch_ = world_.poseEpoch();
 }
 
 void PhysicsSystem::FixedStep(float dt) {
@@ -103,9 +110,8 @@ int PhysicsSystem::RaycastAll(const glm::vec3& origin, const glm::vec3& directio
     return static_cast<int>(hits.size());
 }
 
-bool PhysicsSystem::Raycast(const glm::vec3& origin, const glm::vec3& direction,
-                            float maxDistance, LayerMask mask, PhysicsHit* hit,
-                            TriggerQuery triggers) {
+bool PhysicsSystem::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                            LayerMask mask, PhysicsHit* hit, TriggerQuery triggers) {
     SyncTransforms();
     RaycastHit h;
     if (!physics_.Raycast(origin, direction, maxDistance, mask, &h, triggers)) return false;

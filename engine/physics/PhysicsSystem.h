@@ -76,6 +76,7 @@ private:
     World& world_;
     PhysicsWorld physics_;
     std::vector<Collider*> colliders_;
+    uint64_t syncedEpoch_ = ~0ull;
     std::vector<ContactEvent> events_;
     std::vector<RaycastHit> scratch_;
     std::vector<uint64_t> ignoreScratch_;
