@@ -260,9 +260,7 @@ void World::DetachFromParentOrScene(GameObject& go) {
 }
 
 void World::OnReparented(GameObject& go) {
-    Scene* scene = go.scene_;
     DetachFromParentOrScene(go);
-    (void)scene;
 }
 
 void World::FlushDestroys() {
@@ -464,8 +462,7 @@ void World::EndOfFrame() {
         size_t out = 0;
         for (size_t i = 0; i < timedDestroys_.size(); ++i) {
             if (timedDestroys_[i].at <= time.time) {
-                Destroy(static_cast<GameObject*>(
-                    dynamic_cast<GameObject*>(objects_.Get(timedDestroys_[i].id))));
+                Destroy(dynamic_cast<GameObject*>(objects_.Get(timedDestroys_[i].id)));
             } else {
                 timedDestroys_[out++] = timedDestroys_[i];
             }
