@@ -1,10 +1,7 @@
 #include "app/GameSession.h"
 
-#include "engine/content/EngineTypes.h"
 #include "engine/navigation/NavigationSystem.h"
-#include "engine/physics/PhysicsRegistration.h"
 #include "game/GameTypes.h"
-#include "kits/third_person/ThirdPersonTypes.h"
 
 namespace longshot {
 
@@ -16,16 +13,9 @@ std::vector<std::string> BuildList(const std::string& contentDir) {
     return list;
 }
 
-void RegisterAllTypes(engine::TypeRegistry& registry) {
-    engine::RegisterEngineTypes(registry);
-    engine::RegisterPhysicsTypes(registry);
-    kit::RegisterThirdPersonTypes(registry);
-    RegisterGameTypes(registry);
-}
-
 GameSession::GameSession(const Options& options, std::unique_ptr<engine::ProgressStore> store)
     : store_(std::move(store)) {
-    RegisterAllTypes(registry_);
+    ::RegisterAllTypes(registry_);
     world_.SetRegistry(&registry_);
     world_.SetStore(store_.get());
     world_.SetBuildList(BuildList(options.contentDir));

@@ -14,9 +14,6 @@ namespace longshot {
 // The six scenes in build order, as files under the content folder.
 std::vector<std::string> BuildList(const std::string& contentDir);
 
-// Every component type content may name: engine, kits and game.
-void RegisterAllTypes(engine::TypeRegistry& registry);
-
 // One running game: a world with every type registered, the build list,
 // the progress store and the platform facts.
 class GameSession {

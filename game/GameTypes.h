@@ -4,6 +4,8 @@ namespace engine {
 class TypeRegistry;
 }
 
-// Registers every content type of the game's own behaviours. The engine's
-// and the kits' types are registered before it.
-void RegisterGameTypes(engine::TypeRegistry& registry);
+// Every component type content may name, engine, kits and game: the one
+// list the program, the benchmarks and every test fixture register from,
+// so a type content can use is known everywhere or nowhere. A new folder
+// with types adds its `Register…Types` here and nowhere else.
+void RegisterAllTypes(engine::TypeRegistry& registry);

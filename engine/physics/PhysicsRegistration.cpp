@@ -1,7 +1,6 @@
 #include "engine/physics/PhysicsRegistration.h"
 
 #include "engine/content/Registry.h"
-#include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -20,14 +19,6 @@ struct EnumNames<RigidBodyConstraints> {
         {RigidBodyConstraints::FreezePosition, "FreezePosition"},
         {RigidBodyConstraints::FreezeRotation, "FreezeRotation"},
         {RigidBodyConstraints::FreezeAll, "FreezeAll"},
-    };
-};
-
-template <>
-struct EnumNames<NavMeshSource::Kind> {
-    static constexpr std::pair<NavMeshSource::Kind, const char*> names[] = {
-        {NavMeshSource::Kind::Walkable, "Walkable"},
-        {NavMeshSource::Kind::Obstacle, "Obstacle"},
     };
 };
 
@@ -60,15 +51,6 @@ void RegisterPhysicsTypes(TypeRegistry& r) {
         .Field("useGravity", &Rigidbody::useGravity)
         .Field("isKinematic", &Rigidbody::isKinematic)
         .Field("constraints", &Rigidbody::constraints);
-    r.Register<NavMeshSource>("NavMeshSource")
-        .Field("kind", &NavMeshSource::kind)
-        .Field("size", &NavMeshSource::size);
-    r.Register<NavMeshAgentSettings>("NavMeshSettings")
-        .Field("agentRadius", &NavMeshAgentSettings::agentRadius)
-        .Field("agentHeight", &NavMeshAgentSettings::agentHeight)
-        .Field("agentClimb", &NavMeshAgentSettings::agentClimb)
-        .Field("agentMaxSlope", &NavMeshAgentSettings::agentMaxSlope)
-        .Field("cellSize", &NavMeshAgentSettings::cellSize);
 }
 
 }  // namespace engine

@@ -4,7 +4,7 @@ namespace engine {
 
 class TypeRegistry;
 
-// Colliders, rigid bodies and the navigation bake's markers, for content.
+// Colliders and rigid bodies.
 void RegisterPhysicsTypes(TypeRegistry& registry);
 
 }  // namespace engine

@@ -16,7 +16,7 @@
 namespace engine {
 
 class TypeRegistry;
-void RegisterEngineTypes(TypeRegistry& registry);
+void RegisterRenderTypes(TypeRegistry& registry);
 template <class C>
 class FieldTable;
 template <class E>
@@ -96,7 +96,7 @@ public:
     void Update() override;
 
 private:
-    friend void RegisterEngineTypes(TypeRegistry& registry);
+    friend void RegisterRenderTypes(TypeRegistry& registry);
     struct IKGoal {
         glm::vec3 position{0.0f};
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};

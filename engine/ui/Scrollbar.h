@@ -6,7 +6,7 @@
 namespace engine {
 
 class TypeRegistry;
-void RegisterEngineTypes(TypeRegistry& registry);
+void RegisterUiTypes(TypeRegistry& registry);
 
 // The position (0-1) of a scrolled view, and how much of it shows.
 class Scrollbar : public Selectable {
@@ -24,7 +24,7 @@ public:
     void Awake() override;
 
 private:
-    friend void RegisterEngineTypes(TypeRegistry& registry);
+    friend void RegisterUiTypes(TypeRegistry& registry);
     float Snap(float v) const;
     bool Assign(float v);
     float value_ = 0.0f;

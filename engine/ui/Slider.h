@@ -6,7 +6,7 @@
 namespace engine {
 
 class TypeRegistry;
-void RegisterEngineTypes(TypeRegistry& registry);
+void RegisterUiTypes(TypeRegistry& registry);
 
 // A value between `minValue` and `maxValue` set by dragging a handle.
 class Slider : public Selectable {
@@ -29,7 +29,7 @@ public:
     void Awake() override;
 
 private:
-    friend void RegisterEngineTypes(TypeRegistry& registry);
+    friend void RegisterUiTypes(TypeRegistry& registry);
     bool Assign(float v);
     float value_ = 0.0f;
 };

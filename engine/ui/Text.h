@@ -10,7 +10,7 @@
 namespace engine {
 
 class TypeRegistry;
-void RegisterEngineTypes(TypeRegistry& registry);
+void RegisterUiTypes(TypeRegistry& registry);
 template <class E>
 struct EnumNames;
 
@@ -51,7 +51,7 @@ public:
     void SetText(std::string_view text);
 
 private:
-    friend void RegisterEngineTypes(TypeRegistry& registry);
+    friend void RegisterUiTypes(TypeRegistry& registry);
     std::string text_;
 };
 

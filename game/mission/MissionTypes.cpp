@@ -7,23 +7,25 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/menus/TextTyper.h"
+#include "game/mission/AdsManager.h"
 #include "game/mission/CharacterHealth.h"
 #include "game/mission/CountGameFPS.h"
 #include "game/mission/GamePlay.h"
+#include "game/mission/LevelManager.h"
+#include "game/mission/MissionDeathFade.h"
+#include "game/mission/PanelAnimation.h"
+#include "game/mission/TargetObjective.h"
 #include "game/mission/TestScript.h"
+#include "game/player/PlayerAutoMovement.h"
+#include "kits/first_person/DeathFade.h"
 #include "kits/third_person/CharacterMotor.h"
 #include "kits/third_person/Crosshair.h"
 #include "kits/third_person/HealthBar.h"
+#include "kits/third_person/HealthBase.h"
 #include "kits/third_person/ThirdPersonController.h"
 #include "kits/third_person/ThirdPersonInput.h"
 
-void RegisterMissionControllerTypes(engine::TypeRegistry& registry) {
-    registry.Register<engine::Material>("Material")
-        .Field("color", &engine::Material::color)
-        .Field("mainTexture", &engine::Material::mainTexture);
-    registry.Register<kit::Crosshair>("Crosshair");
-    registry.Register<TextTyper>("TextTyper");
-
+void RegisterMissionTypes(engine::TypeRegistry& registry) {
     registry.Register<GamePlay>("GamePlay")
         .Field("playerCharacter", &GamePlay::playerCharacter)
         .Field("buttonClickSoundGP", &GamePlay::buttonClickSoundGP)
@@ -111,12 +113,10 @@ void RegisterMissionControllerTypes(engine::TypeRegistry& registry) {
         .Method("LevelFailed", &GamePlay::LevelFailed)
         .Method("OnCompleteReviveAnim", &GamePlay::OnCompleteReviveAnim)
         .Method("ShowFailedPanel", &GamePlay::ShowFailedPanel);
-
     registry.Register<CountGameFPS>("CountGameFPS")
         .Field("updateInterval", &CountGameFPS::updateInterval)
         .Field("x_location", &CountGameFPS::x_location)
         .Field("y_location", &CountGameFPS::y_location);
-
     registry.Register<TestScript>("TestScript")
         .Field("playerController", &TestScript::playerController)
         .Field("playerInput", &TestScript::playerInput)
@@ -126,4 +126,25 @@ void RegisterMissionControllerTypes(engine::TypeRegistry& registry) {
         .Method("OnZoomButton", &TestScript::OnZoomButton)
         .Method("OnReloadButtonUp", &TestScript::OnReloadButtonUp)
         .Method("OnGrenadeUp", &TestScript::OnGrenadeUp);
+    registry.Register<CharacterHealth>("CharacterHealth")
+        .Inherit(registry.Table<kit::HealthBase>("HealthBase"))
+        .Field("IsPlayer", &CharacterHealth::IsPlayer)
+        .Field("IsAlly", &CharacterHealth::IsAlly)
+        .Field("IsCivilian", &CharacterHealth::IsCivilian)
+        .Field("IsPrisonDoor", &CharacterHealth::IsPrisonDoor);
+    registry.Register<LevelManager>("LevelManager")
+        .Field("targetsContainer", &LevelManager::targetsContainer);
+    registry.Register<TargetObjective>("TargetObjective")
+        .Field("count", &TargetObjective::count)
+        .Field("targetsContainer", &TargetObjective::targetsContainer)
+        .Field("target", &TargetObjective::target)
+        .Field("coverManager", &TargetObjective::coverManager)
+        .Field("playerAutoMovement", &TargetObjective::playerAutoMovement)
+        .Field("levelManager", &TargetObjective::levelManager);
+    registry.Register<AdsManager>("AdsManager");
+    registry.Register<PanelAnimation>("PanelAnimation")
+        .Field("length", &PanelAnimation::length)
+        .Field("onComplete", &PanelAnimation::onComplete);
+    registry.Register<MissionDeathFade>("MissionDeathFade")
+        .Inherit(registry.Table<kit::DeathFade>("DeathFade"));
 }

@@ -6,6 +6,7 @@
 #include "kits/third_person/Actor.h"
 #include "kits/third_person/BodyPart.h"
 #include "kits/third_person/CharacterMotor.h"
+#include "kits/third_person/Crosshair.h"
 #include "kits/third_person/EnemyAI.h"
 #include "kits/third_person/Gun.h"
 #include "kits/third_person/HealthBar.h"
@@ -82,6 +83,7 @@ void RegisterThirdPersonTypes(engine::TypeRegistry& r) {
         .Field("Target", &HealthBar::Target)
         .Field("FillImage", &HealthBar::FillImage)
         .Field("Value", &HealthBar::Value);
+    r.Register<Crosshair>("Crosshair");
 }
 
 }  // namespace kit

@@ -7,11 +7,13 @@
 #include "engine/content/SceneLoader.h"
 #include "engine/core/World.h"
 #include "engine/store/ProgressStore.h"
+#include "game/GameTypes.h"
 
 namespace test {
 
 // A world with a memory progress store, captured log lines and a registry
-// the test fills in.
+// holding every type the game registers (the one list in game/GameTypes);
+// a test adds its own test-only types on top.
 struct TestWorld {
     engine::TypeRegistry registry;
     engine::World world;
@@ -19,6 +21,7 @@ struct TestWorld {
     std::unique_ptr<engine::ProgressStore> store;
 
     TestWorld() {
+        RegisterAllTypes(registry);
         auto b = std::make_unique<engine::MemoryStoreBackend>();
         backend = b.get();
         store = std::make_unique<engine::ProgressStore>(std::move(b), world.log);

@@ -4,7 +4,6 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/content/EngineTypes.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -14,7 +13,6 @@ using engine::AudioSource;
 class AudioSourceTest : public ::testing::Test {
 protected:
     AudioSourceTest() {
-        engine::RegisterEngineTypes(t.registry);
         EXPECT_EQ(t.LoadScene(R"({"objects": [
           {"name": "Objective", "components": [{"type": "AudioSource", "fields": {
              "clip": {"name": "objective", "length": 2}, "playOnAwake": false, "volume": 0.8}}]},
@@ -160,7 +158,6 @@ TEST_F(AudioSourceTest, MasterVolumeScalesSourcesAndOutlivesTheScene) {
 
 TEST(AudioClipContentTest, ClipNeedsAName) {
     test::TestWorld t;
-    engine::RegisterEngineTypes(t.registry);
     std::string error = t.LoadScene(R"({"objects": [{"name": "S", "components": [
         {"type": "AudioSource", "fields": {"clip": {"length": 2}}}]}]})",
                                     "bad.json");

@@ -2,7 +2,6 @@
 
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsRegistration.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "support/TestWorld.h"
@@ -22,10 +21,7 @@ public:
 
 class PhysicsComponentsTest : public ::testing::Test {
 protected:
-    PhysicsComponentsTest() {
-        engine::RegisterPhysicsTypes(t.registry);
-        t.registry.Register<TriggerCounter>("TriggerCounter");
-    }
+    PhysicsComponentsTest() { t.registry.Register<TriggerCounter>("TriggerCounter"); }
     test::TestWorld t;
 };
 

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/content/EngineTypes.h"
 #include "engine/render/Animator.h"
 #include "support/TestWorld.h"
 
@@ -15,7 +14,6 @@ using engine::AvatarIKGoal;
 class AnimatorTest : public ::testing::Test {
 protected:
     AnimatorTest() {
-        engine::RegisterEngineTypes(t.registry);
         EXPECT_EQ(t.LoadScene(R"({"objects": [{"name": "Door", "components": [
             {"type": "Animator", "fields": {"controller": "prisonDoor", "speed": 0.5,
               "parameters": [

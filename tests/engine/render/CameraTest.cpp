@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
-#include "engine/content/EngineTypes.h"
 #include "engine/render/Camera.h"
 #include "support/TestWorld.h"
 
@@ -14,7 +13,6 @@ using engine::Camera;
 class CameraTest : public ::testing::Test {
 protected:
     CameraTest() {
-        engine::RegisterEngineTypes(t.registry);
         // Placed and turned off the axes so a wrong basis or sign shows.
         EXPECT_EQ(t.LoadScene(R"({"objects": [{"name": "Main Camera", "tag": "MainCamera",
             "position": [2, 1.5, -4], "rotation": [10, 35, 0],
@@ -102,7 +100,6 @@ TEST_F(CameraTest, MatricesAgreeWithTheProjection) {
 
 TEST(MainCameraTest, IsTheFirstEnabledCameraOnAnActiveTaggedObject) {
     test::TestWorld t;
-    engine::RegisterEngineTypes(t.registry);
     ASSERT_EQ(t.LoadScene(R"({"objects": [
         {"name": "Untagged", "components": [{"type": "Camera"}]},
         {"name": "Hidden", "tag": "MainCamera", "active": false, "components": [{"type": "Camera"}]},

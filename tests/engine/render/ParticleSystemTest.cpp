@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/content/EngineTypes.h"
 #include "engine/render/ParticleSystem.h"
 #include "support/TestWorld.h"
 
@@ -14,7 +13,6 @@ using engine::ParticleSystem;
 class ParticleSystemTest : public ::testing::Test {
 protected:
     ParticleSystemTest() {
-        engine::RegisterEngineTypes(t.registry);
         // An emitter at (0, 1, 0) facing +X.
         EXPECT_EQ(t.LoadScene(R"({"objects": [{"name": "Burst", "position": [0, 1, 0],
             "rotation": [0, 90, 0], "components": [{"type": "ParticleSystem", "fields": {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/content/EngineTypes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -82,7 +81,6 @@ class ClickTest : public ::testing::TestWithParam<ClickCase> {};
 TEST_P(ClickTest, ReachesOnlyWhatAScreenWouldLetYouPress) {
     const ClickCase& c = GetParam();
     test::TestWorld t;
-    engine::RegisterEngineTypes(t.registry);
     t.registry.Register<MenuProbe>("MenuProbe")
         .Method("OnClickThing", &MenuProbe::OnClickThing)
         .Method("OnClickLevel", &MenuProbe::OnClickLevel);
@@ -207,7 +205,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ButtonTest, ClickFromCodeObeysTheSameRulesAndCodeListenersRun) {
     test::TestWorld t;
-    engine::RegisterEngineTypes(t.registry);
     ASSERT_EQ(t.LoadScene(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
         "children": [{"name": "B", "components": [{"type": "Button"}]}]}]})"),
               "");
@@ -227,7 +224,6 @@ TEST(ButtonTest, ClickFromCodeObeysTheSameRulesAndCodeListenersRun) {
 
 TEST(ButtonTest, TracesTheClickWhenTracing) {
     test::TestWorld t;
-    engine::RegisterEngineTypes(t.registry);
     ASSERT_EQ(t.LoadScene(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
         "children": [{"name": "B", "components": [{"type": "Button"}]}]}]})"),
               "");

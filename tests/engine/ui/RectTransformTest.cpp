@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/content/EngineTypes.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "support/TestWorld.h"
@@ -45,7 +44,6 @@ class RectTransformTest : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P(RectTransformTest, PlacesThroughParentsAndCanvasScale) {
     const LayoutCase& c = GetParam();
     test::TestWorld t;
-    engine::RegisterEngineTypes(t.registry);
     ASSERT_EQ(t.LoadScene(kLayout), "");
     const auto* rt = t.Find(c.path)->GetComponent<engine::RectTransform>();
     engine::Rect r = rt->ScreenRect(c.screen);

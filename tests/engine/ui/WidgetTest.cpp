@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/content/EngineTypes.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -26,7 +25,6 @@ public:
 class WidgetTest : public ::testing::Test {
 protected:
     WidgetTest() {
-        engine::RegisterEngineTypes(t.registry);
         t.registry.Register<VolumeProbe>("VolumeProbe")
             .Method("OnSliderVolumeChange", &VolumeProbe::OnSliderVolumeChange);
         t.world.trace = [this](std::string_view line) { trace.emplace_back(line); };

@@ -10,6 +10,7 @@
 #include "MissionScene.h"
 #include "engine/content/Registry.h"
 #include "engine/render/RenderSettings.h"
+#include "game/GameTypes.h"
 #include "game/mission/CountGameFPS.h"
 #include "game/mission/TestScript.h"
 #include "kits/third_person/ThirdPersonInput.h"
@@ -167,7 +168,6 @@ TEST_F(MissionTest, TheDevelopmentButtonShowsOnlyInTheEditor) {
 
     test::TestWorld editor;
     editor.world.application.platform = engine::RuntimePlatform::Editor;
-    RegisterTypes(editor.registry);
     ASSERT_EQ(editor.LoadScene(SceneJson()), "");
     editor.world.Step();
     EXPECT_TRUE(editor.Find("Canvas/HUD/NextDestination")->activeInHierarchy());
@@ -294,7 +294,6 @@ TEST_F(MissionTest, AHeadshotBonusInTheLastSecondsKeepsTheMissionAlive) {
     for (bool bonus : {false, true}) {
         SCOPED_TRACE(bonus ? "with the bonus" : "without it");
         test::TestWorld run;
-        RegisterTypes(run.registry);
         G::ResetToInitial();
         G::LevelNo = 1;
         ASSERT_EQ(run.LoadScene(SceneJson()), "");
@@ -603,7 +602,7 @@ TEST_F(MissionTest, NextMissionRaisesTheMissionNumberAndGoesToLevelSelection) {
 
 TEST(MissionTypesTest, EveryHandlerTheSceneBindsIsRegistered) {
     engine::TypeRegistry registry;
-    RegisterTypes(registry);
+    RegisterAllTypes(registry);
     const engine::ComponentType* type = registry.Find("GamePlay");
     ASSERT_NE(type, nullptr);
     for (const char* name : {"OnClickObjectivePanelOk",
@@ -638,7 +637,6 @@ TEST(MissionTypesTest, EveryHandlerTheSceneBindsIsRegistered) {
 
 TEST(CountGameFPSTest, MeasuresRealTimeFramesAndLabelsThemWithTwoDecimals) {
     test::TestWorld t;
-    RegisterTypes(t.registry);
     ASSERT_EQ(t.LoadScene(R"({"objects": [
         {"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera",
           "fields": {"pixelWidth": 800, "pixelHeight": 600}}]},
@@ -662,7 +660,6 @@ TEST(CountGameFPSTest, MeasuresRealTimeFramesAndLabelsThemWithTwoDecimals) {
 
 TEST(TestScriptTest, DrivesTheControllerAndItsInputs) {
     test::TestWorld t;
-    RegisterTypes(t.registry);
     ASSERT_EQ(t.LoadScene(R"({"objects": [
         {"name": "Player", "components": [
           {"type": "ThirdPersonController", "fields": {"Weapons": ["Player/A", "Player/B"]}},

@@ -13,6 +13,7 @@
 #include "MissionScene.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/Animator.h"
+#include "game/GameTypes.h"
 #include "game/core/ProgressKeys.h"
 #include "game/enemies/EnableAllyHealthBar.h"
 #include "game/enemies/MissionHealthBar.h"
@@ -736,7 +737,7 @@ TEST_F(MissionEndTest, ADeathAfterTheMissionEndedOnlyHidesTheFade) {
 
 TEST(MissionEndTypesTest, TheMissionEndsTypesAreRegisteredForContent) {
     engine::TypeRegistry registry;
-    RegisterTypes(registry);
+    RegisterAllTypes(registry);
     for (const char* name : {"MissionHealthBar", "EnableAllyHealthBar", "PanelAnimation",
                              "DeathFade", "MissionDeathFade"})
         EXPECT_TRUE(registry.Contains(name)) << name;

@@ -13,7 +13,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/content/EngineTypes.h"
 #include "engine/content/Registry.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Scene.h"
@@ -24,26 +23,17 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInput.h"
-#include "game/GameTypes.h"
 #include "game/core/GameConstantsLocal.h"
 #include "game/mission/CharacterHealth.h"
 #include "game/mission/GamePlay.h"
 #include "kits/third_person/Crosshair.h"
 #include "kits/third_person/Gun.h"
 #include "kits/third_person/ThirdPersonController.h"
-#include "kits/third_person/ThirdPersonTypes.h"
 #include "support/TestWorld.h"
 
 namespace mission_test {
 
 using Json = nlohmann::json;
-
-// The engine's, the kit's and the game's content types, as the game registers them.
-inline void RegisterTypes(engine::TypeRegistry& r) {
-    engine::RegisterEngineTypes(r);
-    kit::RegisterThirdPersonTypes(r);
-    RegisterGameTypes(r);
-}
 
 inline Json Obj(const std::string& name, Json components = Json::array(),
                 Json children = Json::array(), bool active = true) {
@@ -299,10 +289,7 @@ inline std::string SceneJson(const SceneOptions& options = {}) {
 // Every test starts from the program's initial shared state.
 class MissionTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        GameConstantsLocal::ResetToInitial();
-        RegisterTypes(t.registry);
-    }
+    void SetUp() override { GameConstantsLocal::ResetToInitial(); }
 
     // Loads the scene for mission `levelNo` as the build list's mission
     // scene (index 5, where the ads facade sends its answers to GamePlay);

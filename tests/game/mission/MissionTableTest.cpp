@@ -131,7 +131,6 @@ TEST_F(MissionTest, TheHeadshotHealthBonusIsAQuarterOfTheMissionsHealth) {
     };
     for (Case c : {Case{21, 125.0f}, Case{1, 200.0f}, Case{50, 200.0f}, Case{24, 162.5f}}) {
         test::TestWorld run;
-        RegisterTypes(run.registry);
         G::LevelNo = c.mission;
         ASSERT_EQ(run.LoadScene(SceneJson()), "");
         run.world.Step();

@@ -6,10 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/content/EngineTypes.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsRegistration.h"
-#include "game/GameTypes.h"
 #include "game/core/GameConstantsLocal.h"
 #include "game/enemies/DoorLock.h"
 #include "game/enemies/MissionAIFire.h"
@@ -18,7 +15,6 @@
 #include "game/mission/TargetObjective.h"
 #include "game/player/PlayerAutoMovement.h"
 #include "kits/third_person/CharacterMotor.h"
-#include "kits/third_person/ThirdPersonTypes.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -75,10 +71,6 @@ protected:
         G::ResetToInitial();
         G::LevelNo = 1;
         G::ResetMissionState();
-        engine::RegisterEngineTypes(t.registry);
-        engine::RegisterPhysicsTypes(t.registry);
-        kit::RegisterThirdPersonTypes(t.registry);
-        RegisterGameTypes(t.registry);
     }
     void TearDown() override { G::ResetToInitial(); }
 

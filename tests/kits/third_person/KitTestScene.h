@@ -10,16 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/content/EngineTypes.h"
 #include "engine/content/Registry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsRegistration.h"
 #include "kits/third_person/HealthBase.h"
 #include "kits/third_person/Hit.h"
 #include "kits/third_person/MessageReceiver.h"
-#include "kits/third_person/ThirdPersonTypes.h"
 #include "support/TestWorld.h"
 
 namespace kittest {
@@ -64,9 +61,6 @@ public:
 class KitTest : public ::testing::Test {
 protected:
     KitTest() {
-        engine::RegisterEngineTypes(t.registry);
-        engine::RegisterPhysicsTypes(t.registry);
-        kit::RegisterThirdPersonTypes(t.registry);
         t.registry.Register<HitCounter>("HitCounter");
         t.registry.Register<RecordingHealth>("RecordingHealth")
             .Inherit(t.registry.Table<kit::HealthBase>("HealthBase"));

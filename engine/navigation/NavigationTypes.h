@@ -1,0 +1,10 @@
+#pragma once
+
+namespace engine {
+
+class TypeRegistry;
+
+// NavMeshSource and NavMeshSettings, the bake's inputs.
+void RegisterNavigationTypes(TypeRegistry& registry);
+
+}  // namespace engine

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engine {
+class TypeRegistry;
+}
+
+// The player's route movement, PlayerAutoMovement.
+void RegisterPlayerTypes(engine::TypeRegistry& registry);
