@@ -19,9 +19,11 @@ using Json = nlohmann::json;
 // State of one content load: where we are (for error lines), the ids seen,
 // and the references to resolve once every object of the file exists.
 struct LoadContext {
-    LoadContext(World& w, const TypeRegistry& r) : world(w), registry(r) {}
-    World& world;
-    const TypeRegistry& registry;
+    LoadContext(World& w, const TypeRegistry& r) : world(&w), registry(&r) {}
+    // A settings file's context: plain records, no objects to refer to.
+    explicit LoadContext(std::string fileName) : file(std::move(fileName)) {}
+    World* world = nullptr;
+    const TypeRegistry* registry = nullptr;
     Scene* scene = nullptr;
     std::string file;
     std::string objectPath;

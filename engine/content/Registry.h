@@ -214,6 +214,13 @@ public:
         return c.typeName()[0] ? Find(c.typeName()) : nullptr;
     }
     bool Contains(std::string_view name) const { return Find(name) != nullptr; }
+    // Every registered name, in name order.
+    std::vector<std::string> TypeNames() const {
+        std::vector<std::string> names;
+        names.reserve(types_.size());
+        for (const auto& [name, type] : types_) names.push_back(name);
+        return names;
+    }
 
 private:
     std::map<std::string, std::unique_ptr<ComponentType>> types_;

@@ -57,7 +57,7 @@ GameObject* LoadContext::Lookup(const std::string& reference) const {
     if (scene) {
         if (GameObject* go = World::FindInScene(*scene, reference)) return go;
     }
-    return world.FindByPath(reference);
+    return world ? world->FindByPath(reference) : nullptr;
 }
 
 bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
@@ -574,7 +574,7 @@ bool ReadCalls(const Json& j, std::vector<BoundCall>& out, LoadContext& ctx, std
                 return true;
             }
             for (const auto& comp : go->components()) {
-                const ComponentType* type = c.registry.TypeOf(*comp);
+                const ComponentType* type = c.registry->TypeOf(*comp);
                 if (!type || (!component.empty() && type->name != component)) continue;
                 auto it = type->methods->find(method);
                 if (it == type->methods->end()) continue;

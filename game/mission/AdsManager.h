@@ -5,6 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Routine.h"
+#include "game/mission/AdsSettings.h"
 #include "kits/services/PrimaryAds.h"
 #include "kits/services/SecondaryAds.h"
 
@@ -20,14 +21,13 @@ class AdNetworks;
 // gun shop. It also pumps the networks' events once per frame (Update runs
 // at time scale 0 too, so answers come during the revive offer).
 //
-// Its settings (identifiers, mode, test device) come from the world's
-// AdsSettings, read from content/settings/ads.json by the app, and are
-// copied in when the facade is set up.
-class AdsManager : public engine::Behaviour {
+// Its settings (identifiers, mode, test device: the AdsSettings fields it
+// is made of) come from the world's AdsSettings, read from
+// content/settings/ads.json by the app, and are copied in when the facade
+// is set up.
+class AdsManager : public engine::Behaviour, public AdsSettings {
 public:
-    enum class Mode { Live = 0, Test = 1 };
     enum class Priority { SecondaryFirst = 0, PrimaryFirst = 1 };
-    enum class TestingDevice { galaxyE7 = 0, J7 = 1, galaxyTabA = 2 };
 
     // The scene whose results go to the mission controller.
     static constexpr int kMissionScene = 5;
@@ -43,25 +43,7 @@ public:
 
     // --- State and settings ----------------------------------------------
     int counter = 0;  // ShowAlternateAd: 0 primary next, 1 secondary next
-    Mode gameMode = Mode::Live;
-    TestingDevice device = TestingDevice::galaxyE7;
     bool isTestMode = false;
-
-    std::string androidPrimaryAppId;
-    std::string androidPrimaryBanner;
-    std::string androidPrimaryInterstitial;
-    std::string androidPrimaryRewarded;
-    std::string androidPrimaryTestAppId;
-    std::string androidPrimaryTestBanner;
-    std::string androidPrimaryTestInterstitial;
-    std::string androidPrimaryTestRewarded;
-    std::string androidSecondaryId;
-    // Test device identifiers, 32 upper-case hex digits each: one per
-    // TestingDevice and one for any other value.
-    std::string galaxyE7TestDeviceId;
-    std::string J7TestDeviceId;
-    std::string galaxyTabATestDeviceId;
-    std::string otherTestDeviceId;
 
     std::string rewardedPlacementId = "rewardedVideo";
     std::string videoPlacementId = "video";

@@ -1,48 +1,57 @@
 #include "game/mission/AdsSettings.h"
 
-#include <fstream>
-#include <sstream>
+#include <cstdint>
 
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
-
+#include "engine/content/SettingsFile.h"
 #include "engine/core/World.h"
+#include "game/mission/AdsManager.h"
+
+namespace engine {
+
+template <>
+struct EnumNames<AdsSettings::Mode> {
+    static constexpr std::pair<AdsSettings::Mode, const char*> names[] = {
+        {AdsSettings::Mode::Live, "Live"},
+        {AdsSettings::Mode::Test, "Test"},
+    };
+};
+
+}  // namespace engine
 
 namespace {
 
-struct StringSetting {
-    const char* key;
-    std::string AdsSettings::*setting;
-    std::string AdsManager::*field;
-    bool deviceId;
+using engine::Json;
+using engine::LoadContext;
+
+constexpr std::pair<AdsSettings::TestingDevice, const char*> kDevices[] = {
+    {AdsSettings::TestingDevice::galaxyE7, "galaxyE7"},
+    {AdsSettings::TestingDevice::J7, "J7"},
+    {AdsSettings::TestingDevice::galaxyTabA, "galaxyTabA"},
 };
 
-constexpr StringSetting kStrings[] = {
-    {"androidPrimaryAppId", &AdsSettings::androidPrimaryAppId, &AdsManager::androidPrimaryAppId,
-     false},
-    {"androidPrimaryBanner", &AdsSettings::androidPrimaryBanner, &AdsManager::androidPrimaryBanner,
-     false},
-    {"androidPrimaryInterstitial", &AdsSettings::androidPrimaryInterstitial,
-     &AdsManager::androidPrimaryInterstitial, false},
-    {"androidPrimaryRewarded", &AdsSettings::androidPrimaryRewarded,
-     &AdsManager::androidPrimaryRewarded, false},
-    {"androidPrimaryTestAppId", &AdsSettings::androidPrimaryTestAppId,
-     &AdsManager::androidPrimaryTestAppId, false},
-    {"androidPrimaryTestBanner", &AdsSettings::androidPrimaryTestBanner,
-     &AdsManager::androidPrimaryTestBanner, false},
-    {"androidPrimaryTestInterstitial", &AdsSettings::androidPrimaryTestInterstitial,
-     &AdsManager::androidPrimaryTestInterstitial, false},
-    {"androidPrimaryTestRewarded", &AdsSettings::androidPrimaryTestRewarded,
-     &AdsManager::androidPrimaryTestRewarded, false},
-    {"androidSecondaryId", &AdsSettings::androidSecondaryId, &AdsManager::androidSecondaryId,
-     false},
-    {"galaxyE7TestDeviceId", &AdsSettings::galaxyE7TestDeviceId, &AdsManager::galaxyE7TestDeviceId,
-     true},
-    {"J7TestDeviceId", &AdsSettings::J7TestDeviceId, &AdsManager::J7TestDeviceId, true},
-    {"galaxyTabATestDeviceId", &AdsSettings::galaxyTabATestDeviceId,
-     &AdsManager::galaxyTabATestDeviceId, true},
-    {"otherTestDeviceId", &AdsSettings::otherTestDeviceId, &AdsManager::otherTestDeviceId, true},
-};
+// A device by name, or any number (numbers past the named ones pick the
+// fallback id).
+bool ReadDevice(AdsSettings& s, const Json& j, LoadContext& ctx, std::string& err) {
+    if (j.is_number_integer()) {
+        const auto v = j.get<int64_t>();
+        if (v < INT32_MIN || v > INT32_MAX) {
+            err = ctx.Error("number out of range");
+            return false;
+        }
+        s.device = static_cast<AdsSettings::TestingDevice>(static_cast<int>(v));
+        return true;
+    }
+    if (j.is_string()) {
+        for (const auto& [device, name] : kDevices) {
+            if (j.get<std::string>() == name) {
+                s.device = device;
+                return true;
+            }
+        }
+    }
+    err = ctx.Error("expected \"galaxyE7\", \"J7\", \"galaxyTabA\" or a number");
+    return false;
+}
 
 bool IsDeviceId(const std::string& id) {
     if (id.size() != 32) return false;
@@ -51,82 +60,63 @@ bool IsDeviceId(const std::string& id) {
     return true;
 }
 
+engine::FieldTable<AdsSettings>::Reader DeviceId(std::string AdsSettings::*member) {
+    return [member](AdsSettings& s, const Json& j, LoadContext& ctx, std::string& err) {
+        std::string id;
+        if (!engine::FieldCodec<std::string>::Read(j, id, ctx, err)) return false;
+        if (!id.empty() && !IsDeviceId(id)) {
+            err = ctx.Error("expected 32 upper-case hexadecimal digits (or empty)");
+            return false;
+        }
+        s.*member = std::move(id);
+        return true;
+    };
+}
+
+// Said after any refusal so the reader knows where that leaves the ads.
+constexpr const char* kNothingTaken = "; no ad settings were taken from the file.";
+
 }  // namespace
+
+const engine::FieldTable<AdsSettings>& AdsSettings::Fields() {
+    static const engine::FieldTable<AdsSettings> table = [] {
+        engine::FieldTable<AdsSettings> t;
+        t.Field("gameMode", &AdsSettings::gameMode)
+            .Custom("device", ReadDevice)
+            .Field("androidPrimaryAppId", &AdsSettings::androidPrimaryAppId)
+            .Field("androidPrimaryBanner", &AdsSettings::androidPrimaryBanner)
+            .Field("androidPrimaryInterstitial", &AdsSettings::androidPrimaryInterstitial)
+            .Field("androidPrimaryRewarded", &AdsSettings::androidPrimaryRewarded)
+            .Field("androidPrimaryTestAppId", &AdsSettings::androidPrimaryTestAppId)
+            .Field("androidPrimaryTestBanner", &AdsSettings::androidPrimaryTestBanner)
+            .Field("androidPrimaryTestInterstitial", &AdsSettings::androidPrimaryTestInterstitial)
+            .Field("androidPrimaryTestRewarded", &AdsSettings::androidPrimaryTestRewarded)
+            .Field("androidSecondaryId", &AdsSettings::androidSecondaryId)
+            .Custom("galaxyE7TestDeviceId", DeviceId(&AdsSettings::galaxyE7TestDeviceId))
+            .Custom("J7TestDeviceId", DeviceId(&AdsSettings::J7TestDeviceId))
+            .Custom("galaxyTabATestDeviceId", DeviceId(&AdsSettings::galaxyTabATestDeviceId))
+            .Custom("otherTestDeviceId", DeviceId(&AdsSettings::otherTestDeviceId));
+        return t;
+    }();
+    return table;
+}
 
 AdsSettings& AdsSettings::Of(engine::World& world) {
     return world.Service<AdsSettings>();
 }
 
 bool AdsSettings::Parse(const std::string& text, const std::string& name, std::string& error) {
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        error = fmt::format(
-            "{}: the ad settings must be one JSON object of setting names and "
-            "values; no ad settings were taken from it.",
-            name);
-        return false;
-    }
-    auto refuse = [&](const std::string& key, const std::string& what) {
-        error =
-            fmt::format("{}: \"{}\" {}; no ad settings were taken from the file.", name, key, what);
-        return false;
-    };
-
-    AdsSettings read;
-    for (const auto& [key, value] : doc.items()) {
-        if (key == "gameMode") {
-            if (value == "Live" || value == 0) {
-                read.gameMode = AdsManager::Mode::Live;
-            } else if (value == "Test" || value == 1) {
-                read.gameMode = AdsManager::Mode::Test;
-            } else {
-                return refuse(key, "must be \"Live\" or \"Test\"");
-            }
-            continue;
-        }
-        if (key == "device") {
-            if (value == "galaxyE7") {
-                read.device = AdsManager::TestingDevice::galaxyE7;
-            } else if (value == "J7") {
-                read.device = AdsManager::TestingDevice::J7;
-            } else if (value == "galaxyTabA") {
-                read.device = AdsManager::TestingDevice::galaxyTabA;
-            } else if (value.is_number_integer()) {
-                // Any other number picks the fallback device id.
-                read.device = static_cast<AdsManager::TestingDevice>(value.get<int>());
-            } else {
-                return refuse(key, "must be \"galaxyE7\", \"J7\", \"galaxyTabA\" or a number");
-            }
-            continue;
-        }
-        const StringSetting* setting = nullptr;
-        for (const StringSetting& s : kStrings)
-            if (key == s.key) setting = &s;
-        if (!setting) return refuse(key, "is not an ad setting");
-        if (!value.is_string()) return refuse(key, "must be a text");
-        std::string v = value.get<std::string>();
-        if (setting->deviceId && !v.empty() && !IsDeviceId(v))
-            return refuse(key, "must be 32 upper-case hexadecimal digits (or empty)");
-        read.*(setting->setting) = std::move(v);
-    }
-    *this = std::move(read);
-    return true;
+    if (engine::ReadSettingsText(text, name, *this, error)) return true;
+    error += kNothingTaken;
+    return false;
 }
 
 bool AdsSettings::LoadFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = fmt::format(
-            "{}: the ad settings file could not be read; no ad identifiers are set.", path);
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path, error);
+    if (engine::ReadSettingsFile(path, *this, error)) return true;
+    error += kNothingTaken;
+    return false;
 }
 
 void AdsSettings::ApplyTo(AdsManager& ads) const {
-    ads.gameMode = gameMode;
-    ads.device = device;
-    for (const StringSetting& s : kStrings) ads.*(s.field) = this->*(s.setting);
+    static_cast<AdsSettings&>(ads) = *this;
 }

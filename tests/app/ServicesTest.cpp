@@ -82,7 +82,8 @@ TEST(ServicesTest, AnUnknownModeAndMissingSettingsAreEachOneLine) {
         "\"sometimes\" is not an ads mode (ready, none, skip or late); the ads behave as with "
         "ready.",
         content.File("settings/ads.json") +
-            ": the ad settings file could not be read; no ad identifiers are set.",
+            ": (file): cannot be read: No such file or directory; no ad settings were taken "
+            "from the file.",
         "Ad identifiers missing from the ad settings (content/settings/ads.json): "
         "androidPrimaryAppId, androidPrimaryBanner, androidPrimaryInterstitial, "
         "androidPrimaryRewarded, androidSecondaryId; the ads that need them will not load."};

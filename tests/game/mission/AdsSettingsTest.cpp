@@ -57,6 +57,23 @@ TEST(AdsSettingsTest, EverySettingReachesTheFacadeFieldOfItsName) {
     EXPECT_EQ(ads.videoPlacementId, "video");
 }
 
+TEST(AdsSettingsTest, ModeAndDeviceTakeTheirNumbersToo) {
+    struct Case {
+        const char* text;
+        AdsManager::Mode mode;
+        int device;
+    };
+    for (const Case& c : {Case{R"({"gameMode": 1, "device": 1})", AdsManager::Mode::Test, 1},
+                          Case{R"({"gameMode": 0, "device": 9})", AdsManager::Mode::Live, 9},
+                          Case{R"({"device": "J7"})", AdsManager::Mode::Live, 1}}) {
+        AdsSettings s;
+        std::string error;
+        ASSERT_TRUE(s.Parse(c.text, "ads.json", error)) << c.text << ": " << error;
+        EXPECT_EQ(s.gameMode, c.mode) << c.text;
+        EXPECT_EQ(static_cast<int>(s.device), c.device) << c.text;
+    }
+}
+
 TEST(AdsSettingsTest, NothingIsBuiltIn) {
     AdsManager ads;
     AdsSettings().ApplyTo(ads);
@@ -88,24 +105,28 @@ INSTANTIATE_TEST_SUITE_P(
     Files, AdsSettingsRefusalTest,
     ::testing::Values(
         RefusalCase{"NotJson", "{",
-                    "ads.json: the ad settings must be one JSON object of setting "
-                    "names and values; no ad settings were taken from it."},
-        RefusalCase{
-            "UnknownKey", R"({"androidPrimaryAppId": "x", "androidPrimaryAppID": "y"})",
-            "ads.json: \"androidPrimaryAppID\" is not an ad setting; no ad settings were taken "
-            "from the file."},
+                    "ads.json: (file): malformed JSON; no ad settings were taken from the file."},
+        RefusalCase{"NotAnObject", "[1, 2]",
+                    "ads.json: (file): fields must be an object; no ad settings were taken from "
+                    "the file."},
+        RefusalCase{"UnknownKey", R"({"androidPrimaryAppId": "x", "androidPrimaryAppID": "y"})",
+                    "ads.json: (file): androidPrimaryAppID: unknown field; no ad settings were "
+                    "taken from the file."},
         RefusalCase{"NotAText", R"({"androidSecondaryId": 12})",
-                    "ads.json: \"androidSecondaryId\" must be a text; no ad settings were taken "
-                    "from the file."},
+                    "ads.json: (file): androidSecondaryId: expected a string, got number; no ad "
+                    "settings were taken from the file."},
         RefusalCase{"LowerCaseDevice", R"({"J7TestDeviceId": "0123456789abcdef0123456789abcdef"})",
-                    "ads.json: \"J7TestDeviceId\" must be 32 upper-case hexadecimal digits (or "
-                    "empty); no ad settings were taken from the file."},
+                    "ads.json: (file): J7TestDeviceId: expected 32 upper-case hexadecimal digits "
+                    "(or empty); no ad settings were taken from the file."},
         RefusalCase{"ShortDevice", R"({"otherTestDeviceId": "ABC"})",
-                    "ads.json: \"otherTestDeviceId\" must be 32 upper-case hexadecimal digits (or "
-                    "empty); no ad settings were taken from the file."},
+                    "ads.json: (file): otherTestDeviceId: expected 32 upper-case hexadecimal "
+                    "digits (or empty); no ad settings were taken from the file."},
         RefusalCase{"BadMode", R"({"gameMode": "Debug"})",
-                    "ads.json: \"gameMode\" must be \"Live\" or \"Test\"; no ad settings were "
-                    "taken from the file."}),
+                    "ads.json: (file): gameMode: unknown value \"Debug\"; no ad settings were "
+                    "taken from the file."},
+        RefusalCase{"BadDevice", R"({"device": "Pixel"})",
+                    "ads.json: (file): device: expected \"galaxyE7\", \"J7\", \"galaxyTabA\" or "
+                    "a number; no ad settings were taken from the file."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AdsSettingsTest, AMissingFileIsRefusedWithItsPath) {
@@ -114,7 +135,9 @@ TEST(AdsSettingsTest, AMissingFileIsRefusedWithItsPath) {
     std::string error;
     const std::string path = dir.File("ads.json");
     EXPECT_FALSE(s.LoadFile(path, error));
-    EXPECT_EQ(error, path + ": the ad settings file could not be read; no ad identifiers are set.");
+    EXPECT_EQ(error, path +
+                         ": (file): cannot be read: No such file or directory; no ad settings "
+                         "were taken from the file.");
 }
 
 }  // namespace
