@@ -356,6 +356,149 @@ TEST_F(AdsTest, ASecondaryVideoThatBecomesReadyLaterIsStillShown) {
     EXPECT_EQ(shop->notAvailable, 20) << "the wait is over";
 }
 
+// The next primary video is asked for at every payout and at every close,
+// a video that paid nothing included; the frames are walked one by one so
+// each request is seen where it is made.
+struct NextVideoCase {
+    const char* name;
+    int rewardsPerShow;
+    int loadsAtPayout;  // requests made in the frames before the close
+    int loadsAtClose;   // requests made up to and with the close; a close while
+                        // the payout's load is on its way adds none
+    int rewards;
+};
+
+class NextVideoTest : public AdsTest, public ::testing::WithParamInterface<NextVideoCase> {};
+
+TEST_P(NextVideoTest, ThePayoutAndTheCloseEachAskForTheNextVideo) {
+    const NextVideoCase& c = GetParam();
+    Primary().SetRewardsPerShow(c.rewardsPerShow);
+    Primary().SetVideoFrames(3);
+    AdsManager& ads = CreateAds();
+    ShopDouble* shop = OpenScene(4, true);
+    t.world.Step(2);
+    ASSERT_TRUE(ads.rewardBasedVideo->IsLoaded());
+    const int before = Primary().loadsRequested();
+    ads.ShowRewardedVideoOnPriority(Priority::PrimaryFirst);
+
+    const std::string payout = "HandleRewardBasedVideoRewarded event received for 1 Reward";
+    const std::string closed = "HandleRewardBasedVideoClosed event received";
+    int atPayout = 0;
+    for (int frame = 0; frame < 20 && LogCount(closed) == 0; ++frame) {
+        t.world.Step();
+        if (LogCount(closed) == 0) atPayout = Primary().loadsRequested() - before;
+    }
+    ASSERT_EQ(LogCount(closed), 1);
+    ASSERT_EQ(LogCount(payout), c.rewardsPerShow);
+    EXPECT_EQ(atPayout, c.loadsAtPayout);
+    EXPECT_EQ(Primary().loadsRequested() - before, c.loadsAtClose);
+    t.world.Step(2);
+    EXPECT_TRUE(ads.rewardBasedVideo->IsLoaded()) << "the next video is there";
+    EXPECT_EQ(shop->rewards, c.rewards);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shows, NextVideoTest,
+                         ::testing::Values(NextVideoCase{"WatchedToTheEnd", 1, 1, 1, 1},
+                                           NextVideoCase{"ClosedEarly", 0, 0, 1, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct AvailabilityCase {
+    const char* name;
+    AdFill secondary;
+    bool available;
+    int loads;  // primary video requests the question makes
+};
+
+class AvailabilityLoadTest : public AdsTest,
+                             public ::testing::WithParamInterface<AvailabilityCase> {};
+
+TEST_P(AvailabilityLoadTest, AskingWhenNoneIsReadyLoadsAPrimaryVideoAtOnce) {
+    const AvailabilityCase& c = GetParam();
+    Secondary().SetFill(c.secondary);
+    Primary().SetVideoFrames(30);
+    AdsManager& ads = CreateAds();
+    OpenScene(4, true);
+    t.world.Step(2);
+    // While a video plays the network holds none and loads none: the one
+    // moment a request shows by itself.
+    ads.ShowPrimaryRewardedAd();
+    t.world.Step(3);
+    ASSERT_FALSE(ads.rewardBasedVideo->IsLoaded());
+    const int before = Primary().loadsRequested();
+
+    EXPECT_EQ(ads.CheckRewardedVideoAvailability(), c.available);
+    EXPECT_EQ(Primary().loadsRequested() - before, c.loads);
+    t.world.Step(2);
+    EXPECT_EQ(ads.rewardBasedVideo->IsLoaded(), c.loads > 0)
+        << "loaded while the old video still plays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fills, AvailabilityLoadTest,
+                         ::testing::Values(AvailabilityCase{"NothingReady", AdFill::None, false, 1},
+                                           AvailabilityCase{"SecondaryReady", AdFill::Ready, true,
+                                                            0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The two secondary placements each have their own question: availability
+// and the rewarded wait ask about "rewardedVideo", the secondary-first
+// choice and the skippable video about "video". A late-filling network
+// makes a placement ready some frames after it is first asked about, so one
+// placement can be ready while the other is not.
+enum class PlacementOp { Availability, SecondaryFirst };
+
+struct PlacementCase {
+    const char* name;
+    const char* readyPlacement;  // the only placement ready
+    AdFill primary;
+    PlacementOp op;
+    bool available;    // Availability: the answer
+    int primaryShown;  // SecondaryFirst: videos shown by each network
+    int secondaryRewardedShown;
+};
+
+class PlacementTest : public AdsTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(PlacementTest, EachQuestionAsksItsOwnPlacement) {
+    const PlacementCase& c = GetParam();
+    constexpr int kLate = 10;
+    Primary().SetFill(c.primary);
+    Secondary().SetFill(AdFill::Late);
+    Secondary().SetLateFrames(kLate);
+    AdsManager& ads = CreateAds();
+    ShopDouble* shop = OpenScene(4, true);
+    t.world.Step(2);
+    ASSERT_FALSE(Secondary().IsReady(c.readyPlacement));  // starts its clock
+    t.world.Step(kLate + 1);
+    ASSERT_TRUE(Secondary().IsReady(c.readyPlacement));
+
+    switch (c.op) {
+        case PlacementOp::Availability:
+            EXPECT_EQ(ads.CheckRewardedVideoAvailability(), c.available);
+            break;
+        case PlacementOp::SecondaryFirst:
+            ads.ShowRewardedVideoOnPriority(Priority::SecondaryFirst);
+            t.world.Step(kLate + 6);
+            EXPECT_EQ(Primary().rewardedVideosShown(), c.primaryShown);
+            EXPECT_EQ(Secondary().ShowsOf("rewardedVideo"), c.secondaryRewardedShown);
+            EXPECT_EQ(Secondary().ShowsOf("video"), 0) << "the skippable video never pays";
+            EXPECT_EQ(shop->rewards, 1);
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, PlacementTest,
+    ::testing::Values(PlacementCase{"AvailableWithTheRewardedPlacement", "rewardedVideo",
+                                    AdFill::None, PlacementOp::Availability, true, 0, 0},
+                      PlacementCase{"NotAvailableWithTheSkippablePlacementOnly", "video",
+                                    AdFill::None, PlacementOp::Availability, false, 0, 0},
+                      PlacementCase{"SecondaryFirstWaitsWhenTheSkippablePlacementIsReady", "video",
+                                    AdFill::Ready, PlacementOp::SecondaryFirst, false, 0, 1},
+                      PlacementCase{"SecondaryFirstTakesThePrimaryWhenOnlyTheRewardedIsReady",
+                                    "rewardedVideo", AdFill::Ready, PlacementOp::SecondaryFirst,
+                                    false, 1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct SecondaryFirstCase {
     const char* name;
     AdFill primary;

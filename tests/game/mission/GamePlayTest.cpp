@@ -44,8 +44,16 @@ TEST_F(MissionTest, SetUpPlacesThePlayerAndSwitchesOnTheMission) {
 }
 
 TEST_F(MissionTest, SetUpDoesNothingButTheMusicOutsideZoneOne) {
+    engine::GameObject& music = t.world.CreateGameObject("MenuSound");
+    t.world.DontDestroyOnLoad(music);
+    auto& source = music.AddComponent<engine::AudioSource>();
+    source.clip = {"menu", 100.0f};
+    source.loop = true;
+    source.Play();
     G::SelectedZone = G::Zone::Zone2;
     Load(3);
+    EXPECT_TRUE(source.isPaused()) << "the music pauses in every zone";
+    EXPECT_EQ(gp->menuSound.get(), &source);
     EXPECT_FALSE(Get("Player").activeSelf());
     EXPECT_FALSE(Get("LevelManager").activeSelf());
     EXPECT_EQ(Get<kit::ThirdPersonController>("Player").EquipRequest.get(), nullptr);

@@ -494,6 +494,50 @@ TEST_F(MissionEndTest, FallingLowWithAVideoReadyOffersTheReviveAndRecoveringTake
     EXPECT_FALSE(warning.enabled());
 }
 
+// Health set in whole points of a 100-point bar, so the fraction is exact.
+struct LowLineCase {
+    const char* what;
+    float health;
+    bool low;
+};
+void PrintTo(const LowLineCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class LowHealthLineTest : public MissionEndTest,
+                          public ::testing::WithParamInterface<LowLineCase> {};
+
+TEST_P(LowHealthLineTest, ThirtyFivePercentIsLowAndAnythingAboveIsNot) {
+    const LowLineCase& c = GetParam();
+    StartAds(AdFill::Ready);
+    StartRunning(1);
+    t.world.Step(3);
+    ASSERT_FLOAT_EQ(PlayerHealth().MaxHealth, 100.0f);
+    auto& heartbeat = Get<engine::AudioSource>("Canvas/HUD/PlayerHealth/Fill");
+    ASSERT_FALSE(heartbeat.isPlaying());
+
+    PlayerHealth().Health = c.health;
+    t.world.Step();
+    EXPECT_EQ(heartbeat.isPlaying(), c.low);
+    EXPECT_EQ(Get<engine::Animator>("Canvas/HUD/PlayerHealth").enabled(), c.low);
+    EXPECT_EQ(Shown("Canvas/HUD/Revive"), c.low);
+
+    // From low, the same line decides the way back.
+    PlayerHealth().Health = 10.0f;
+    t.world.Step();
+    ASSERT_TRUE(heartbeat.isPlaying());
+    PlayerHealth().Health = c.health;
+    t.world.Step();
+    EXPECT_EQ(heartbeat.isPlaying(), c.low) << "coming back up";
+    EXPECT_EQ(Shown("Canvas/HUD/Revive"), c.low) << "coming back up";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LowHealthLineTest,
+                         ::testing::Values(LowLineCase{"ThirtyFour", 34.0f, true},
+                                           LowLineCase{"ThirtyFive", 35.0f, true},
+                                           LowLineCase{"ThirtySix", 36.0f, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(MissionEndTest, WithoutAVideoTheButtonStaysHiddenForTheWholeFall) {
     StartAds(AdFill::None);
     StartRunning(1);

@@ -174,6 +174,25 @@ TEST_F(MissionPoints, LastPointCounterGoesThreeTwoOneAndStaysOne) {
     EXPECT_EQ(G::enemiesKilledCount, 4);
 }
 
+TEST_F(MissionPoints, OnlyTheLastPointsGroupIsCountedNotTheGroupsOnTheWay) {
+    // Groups of 2, 4 and 3: only the last one's 3 may be counted.
+    Build({{Role::Enemy, Role::Enemy},
+           {Role::Enemy, Role::Enemy, Role::Enemy, Role::Enemy},
+           {Role::Enemy, Role::Enemy, Role::Enemy}});
+    const int expectedAtPoint[] = {0, 0, 3};
+    for (int point = 0; point < 2; ++point) {
+        ASSERT_EQ(m.objective->count, point);
+        EXPECT_EQ(G::enemiesToBeKilledLastPoint, expectedAtPoint[point]) << "point " << point;
+        const int members = static_cast<int>(m.members[static_cast<size_t>(point)].size());
+        for (int k = 0; k < members; ++k) pointstest::Kill(m.Member(point, k));
+        w.StepSeconds(2.2f);  // the bodies leave the group; the next point begins
+        ASSERT_EQ(m.objective->count, point + 1);
+        EXPECT_EQ(G::enemiesToBeKilledLastPoint, expectedAtPoint[point + 1])
+            << "point " << point + 1 << " begun";
+    }
+    EXPECT_EQ(G::enemiesKilledCount, 6);
+}
+
 TEST_F(MissionPoints, AnAllyInTheLastGroupIsCountedAndItsDeathLosesWithoutAKill) {
     Build({{Role::Enemy}, {Role::Enemy, Role::Ally}});
     pointstest::Kill(m.Member(0, 0));
