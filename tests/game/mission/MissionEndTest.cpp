@@ -3,6 +3,7 @@
 // button with the rewarded-video answers, the health bar's low-health
 // warning, the ally marker and the death fade.
 
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
@@ -494,10 +495,11 @@ TEST_F(MissionEndTest, FallingLowWithAVideoReadyOffersTheReviveAndRecoveringTake
     EXPECT_FALSE(warning.enabled());
 }
 
-// Health set in whole points of a 100-point bar, so the fraction is exact.
+// Health in whole percent of a maximum of whole points, so the bar's
+// fraction is the nearest float to the percentage, as the line is.
 struct LowLineCase {
     const char* what;
-    float health;
+    float percent;
     bool low;
 };
 void PrintTo(const LowLineCase& c, std::ostream* os) {
@@ -512,21 +514,22 @@ TEST_P(LowHealthLineTest, ThirtyFivePercentIsLowAndAnythingAboveIsNot) {
     StartAds(AdFill::Ready);
     StartRunning(1);
     t.world.Step(3);
-    ASSERT_FLOAT_EQ(PlayerHealth().MaxHealth, 100.0f);
+    const float max = PlayerHealth().MaxHealth;
+    ASSERT_EQ(max, std::floor(max));
     auto& heartbeat = Get<engine::AudioSource>("Canvas/HUD/PlayerHealth/Fill");
     ASSERT_FALSE(heartbeat.isPlaying());
 
-    PlayerHealth().Health = c.health;
+    PlayerHealth().Health = max * c.percent / 100.0f;
     t.world.Step();
     EXPECT_EQ(heartbeat.isPlaying(), c.low);
     EXPECT_EQ(Get<engine::Animator>("Canvas/HUD/PlayerHealth").enabled(), c.low);
     EXPECT_EQ(Shown("Canvas/HUD/Revive"), c.low);
 
     // From low, the same line decides the way back.
-    PlayerHealth().Health = 10.0f;
+    PlayerHealth().Health = max / 10.0f;
     t.world.Step();
     ASSERT_TRUE(heartbeat.isPlaying());
-    PlayerHealth().Health = c.health;
+    PlayerHealth().Health = max * c.percent / 100.0f;
     t.world.Step();
     EXPECT_EQ(heartbeat.isPlaying(), c.low) << "coming back up";
     EXPECT_EQ(Shown("Canvas/HUD/Revive"), c.low) << "coming back up";
