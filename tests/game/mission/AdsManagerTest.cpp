@@ -444,16 +444,18 @@ INSTANTIATE_TEST_SUITE_P(Fills, AvailabilityLoadTest,
 // choice and the skippable video about "video". A late-filling network
 // makes a placement ready some frames after it is first asked about, so one
 // placement can be ready while the other is not.
-enum class PlacementOp { Availability, SecondaryFirst };
+enum class PlacementOp { Availability, SecondaryFirst, SkippableVideo };
 
 struct PlacementCase {
     const char* name;
     const char* readyPlacement;  // the only placement ready
     AdFill primary;
     PlacementOp op;
-    bool available;    // Availability: the answer
-    int primaryShown;  // SecondaryFirst: videos shown by each network
-    int secondaryRewardedShown;
+    bool available;  // Availability: the answer
+    // Videos shown by the primary network and on each secondary placement.
+    int primaryShown;
+    int rewardedShown;
+    int skippableShown;
 };
 
 class PlacementTest : public AdsTest, public ::testing::WithParamInterface<PlacementCase> {};
@@ -478,25 +480,34 @@ TEST_P(PlacementTest, EachQuestionAsksItsOwnPlacement) {
         case PlacementOp::SecondaryFirst:
             ads.ShowRewardedVideoOnPriority(Priority::SecondaryFirst);
             t.world.Step(kLate + 6);
-            EXPECT_EQ(Primary().rewardedVideosShown(), c.primaryShown);
-            EXPECT_EQ(Secondary().ShowsOf("rewardedVideo"), c.secondaryRewardedShown);
-            EXPECT_EQ(Secondary().ShowsOf("video"), 0) << "the skippable video never pays";
             EXPECT_EQ(shop->rewards, 1);
             break;
+        case PlacementOp::SkippableVideo:
+            ads.ShowSecondaryAd();
+            t.world.Step(5);
+            EXPECT_EQ(shop->rewards, 0) << "the skippable video pays nothing";
+            break;
     }
+    EXPECT_EQ(Primary().rewardedVideosShown(), c.primaryShown);
+    EXPECT_EQ(Secondary().ShowsOf("rewardedVideo"), c.rewardedShown);
+    EXPECT_EQ(Secondary().ShowsOf("video"), c.skippableShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Placements, PlacementTest,
     ::testing::Values(PlacementCase{"AvailableWithTheRewardedPlacement", "rewardedVideo",
-                                    AdFill::None, PlacementOp::Availability, true, 0, 0},
+                                    AdFill::None, PlacementOp::Availability, true, 0, 0, 0},
                       PlacementCase{"NotAvailableWithTheSkippablePlacementOnly", "video",
-                                    AdFill::None, PlacementOp::Availability, false, 0, 0},
+                                    AdFill::None, PlacementOp::Availability, false, 0, 0, 0},
                       PlacementCase{"SecondaryFirstWaitsWhenTheSkippablePlacementIsReady", "video",
-                                    AdFill::Ready, PlacementOp::SecondaryFirst, false, 0, 1},
+                                    AdFill::Ready, PlacementOp::SecondaryFirst, false, 0, 1, 0},
                       PlacementCase{"SecondaryFirstTakesThePrimaryWhenOnlyTheRewardedIsReady",
                                     "rewardedVideo", AdFill::Ready, PlacementOp::SecondaryFirst,
-                                    false, 1, 0}),
+                                    false, 1, 0, 0},
+                      PlacementCase{"TheSkippableVideoShowsWhenItsPlacementIsReady", "video",
+                                    AdFill::Ready, PlacementOp::SkippableVideo, false, 0, 0, 1},
+                      PlacementCase{"TheSkippableVideoWaitsForItsOwnPlacement", "rewardedVideo",
+                                    AdFill::Ready, PlacementOp::SkippableVideo, false, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SecondaryFirstCase {
