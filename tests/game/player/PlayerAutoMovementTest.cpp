@@ -314,3 +314,223 @@ TEST_F(RouteMovement, SprintInADirectionLastsAThirdOfASecond) {
 }
 
 }  // namespace
+
+namespace {
+
+// The speed the motor moved at, over the next `frames` frames: the highest.
+float TopSpeedOver(engine::World& w, const kit::CharacterMotor& motor, int frames) {
+    float top = 0.0f;
+    for (int i = 0; i < frames; ++i) {
+        w.Step(1);
+        top = std::max(top, motor.CurrentSpeed());
+    }
+    return top;
+}
+
+// A collider the navigation bake does not see: only the free-space probe
+// meets it.
+void ProbeOnlyBox(engine::World& w, glm::vec3 center, glm::vec3 size) {
+    engine::GameObject& go = pointstest::Dormant(w, "ProbeOnly", nullptr, center);
+    go.AddComponent<engine::BoxCollider>().size = size;
+    go.SetActive(true);
+}
+
+TEST_F(RouteMovement, CloseToThePointTheCharacterWalksOrRunsFromCoverAndSprintsFartherOut) {
+    enum class Expect { Walk, Run, Sprint, NoInput };
+    struct Case {
+        const char* name;
+        float distance;  // of the new point from where the character stands
+        bool inCover;
+        Expect speed;
+    };
+    const Case cases[] = {
+        {"beyond 0.3: still the sprint", 0.45f, false, Expect::Sprint},
+        {"within 0.3 in the open: walk", 0.25f, false, Expect::Walk},
+        {"within 0.3 in cover: run", 0.25f, true, Expect::Run},
+        {"within 0.2: eased, no input", 0.1f, false, Expect::NoInput},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestWorld local;
+        engine::World& lw = local.world;
+        pointstest::Floor(lw, {0, 0, 0}, {40, 40});
+        // A cover behind the character, away from the way to the point.
+        pointstest::NavBox(lw, "Cover", engine::NavMeshSource::Kind::Obstacle, {-1.5f, 1, 0},
+                           {0.6f, 2, 3}, true);
+        engine::GameObject& route = pointstest::Dormant(lw, "Route");
+        auto& obj = route.AddComponent<TargetObjective>();
+        route.SetActive(true);
+        engine::GameObject& point = lw.CreateGameObject("Goal");
+        obj.target = &point.transform();
+        pointstest::PlayerRig rig = pointstest::MakePlayer(lw, {0, 0, 0}, &obj);
+        lw.Step(4);  // placed on its point at once
+        ASSERT_EQ(rig.movement->_mode, Mode::none);
+        if (c.inCover) {
+            rig.motor->InputImmediateCoverSearch();
+            ASSERT_TRUE(rig.motor->IsInCover());
+        }
+
+        point.transform().SetPosition({c.distance, 0, 0});
+        rig.movement->SetAgentDestination();
+        const float top = TopSpeedOver(lw, *rig.motor, 3);
+        switch (c.speed) {
+            case Expect::Walk:
+                EXPECT_FLOAT_EQ(top, rig.motor->WalkSpeed);
+                break;
+            case Expect::Run:
+                EXPECT_FLOAT_EQ(top, rig.motor->RunSpeed);
+                break;
+            case Expect::Sprint:
+                EXPECT_FLOAT_EQ(top, rig.motor->SprintSpeed);
+                break;
+            case Expect::NoInput:
+                EXPECT_EQ(top, 0.0f);
+                EXPECT_GT(rig.position().x, 0.0f) << "eased toward the point";
+                break;
+        }
+    }
+}
+
+TEST_F(RouteMovement, AnUnreachablePointIsWalkedUpToAfterThePartialPlansLastCorner) {
+    // The point lies in a closed pen behind a wall: the plan goes round the
+    // wall and ends outside the pen, at its west side.
+    Build({0, 0, 0}, {10, 0, 0});
+    pointstest::Obstacle(w, {4, 0}, {1, 6});
+    pointstest::Obstacle(w, {7.8f, 0}, {0.4f, 4.8f});
+    pointstest::Obstacle(w, {12.2f, 0}, {0.4f, 4.8f});
+    pointstest::Obstacle(w, {10, 2.2f}, {4.8f, 0.4f});
+    pointstest::Obstacle(w, {10, -2.2f}, {4.8f, 0.4f});
+    PlayerAutoMovement& pm = *player.movement;
+    w.Step(2);
+    ASSERT_EQ(pm._path->status, engine::NavMeshPathStatus::PathPartial);
+    ASSERT_GE(pm._pathLength, 3);
+
+    float topOnTheWay = 0.0f;
+    for (int frame = 0; frame < 60 && pm._currentPathIndex < pm._pathLength - 2; ++frame)
+        topOnTheWay = std::max(topOnTheWay, TopSpeedOver(w, *player.motor, 1));
+    EXPECT_FLOAT_EQ(topOnTheWay, player.motor->SprintSpeed) << "sprints round the wall";
+
+    // On the last leg it walks, and keeps walking at the pen, short of the
+    // point, without ever being placed.
+    w.StepSeconds(6.0f);
+    EXPECT_FLOAT_EQ(TopSpeedOver(w, *player.motor, 10), player.motor->WalkSpeed);
+    EXPECT_EQ(pm._mode, Mode::toPosition);
+    EXPECT_GT(player.position().x, 6.5f);
+    EXPECT_LT(player.position().x, 7.6f);
+    EXPECT_GE(player.messages->Count("OnPositionUnreachable"), 1);
+}
+
+TEST_F(RouteMovement, AnUnforcedTurnOfLessThanAboutEighteenDegreesIsNotAnnounced) {
+    struct Case {
+        const char* name;
+        float degrees;  // from the direction last announced
+        bool force;
+        bool announced;
+    };
+    const Case cases[] = {
+        {"16 degrees", 16.0f, false, false},  // cos 0.961
+        {"20 degrees", 20.0f, false, true},   // cos 0.940
+        {"90 degrees", 90.0f, false, true},
+        {"forced, 5 degrees", 5.0f, true, true},
+    };
+    Build({0, 0, 0}, {0, 0, 0});
+    PlayerAutoMovement& pm = *player.movement;
+    w.Step(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pm.updateDirection({1, 0, 0}, true);
+        const int before = player.messages->Count("OnWalkDirection");
+        const float a = glm::radians(c.degrees);
+        const glm::vec3 turned(std::cos(a), 0.0f, std::sin(a));
+        pm.updateDirection(turned, c.force);
+        EXPECT_EQ(player.messages->Count("OnWalkDirection") - before, c.announced ? 1 : 0);
+        EXPECT_EQ(pm._direction, c.announced ? turned : glm::vec3(1, 0, 0));
+    }
+}
+
+TEST_F(RouteMovement, ASprintInADirectionSideStepsACoverAheadToTheFirstFreeSide) {
+    struct Case {
+        const char* name;
+        bool leftBlocked, rightBlocked;  // +z and -z of a sprint along +x
+        glm::vec3 way;                   // where the character goes
+    };
+    const Case cases[] = {
+        {"both sides free: the +z side", false, false, {0, 0, 1}},
+        {"+z blocked: the -z side", true, false, {0, 0, -1}},
+        {"all blocked: straight on", true, true, {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestWorld local;
+        engine::World& lw = local.world;
+        pointstest::Floor(lw, {0, 0, 0}, {40, 40});
+        ProbeOnlyBox(lw, {0.55f, 1, 0}, {0.3f, 2, 4});  // ahead, 0.4 from the character
+        if (c.leftBlocked) ProbeOnlyBox(lw, {0.75f, 1, 0.6f}, {2.5f, 2, 0.5f});
+        if (c.rightBlocked) ProbeOnlyBox(lw, {0.75f, 1, -0.6f}, {2.5f, 2, 0.5f});
+        engine::GameObject& route = pointstest::Dormant(lw, "Route");
+        auto& obj = route.AddComponent<TargetObjective>();
+        route.SetActive(true);
+        engine::GameObject& point = lw.CreateGameObject("Goal");
+        obj.target = &point.transform();
+        pointstest::PlayerRig rig = pointstest::MakePlayer(lw, {0, 0, 0}, &obj);
+        lw.Step(3);
+        ASSERT_EQ(rig.movement->_mode, Mode::none);
+
+        // The first two steps show the way taken; later ones may turn again
+        // as the character leaves the blocks behind.
+        rig.movement->ToSprintInDirection({1, 0, 0});
+        glm::vec3 moved(0.0f);
+        for (int frame = 0; frame < 10 && glm::length(moved) < 0.15f; ++frame) {
+            lw.Step(1);
+            moved = rig.position() * glm::vec3(1, 0, 1);
+        }
+        EXPECT_GT(glm::dot(moved, c.way), 0.15f) << moved.x << ", " << moved.z;
+        EXPECT_LT(glm::length(moved - glm::dot(moved, c.way) * c.way), 0.01f)
+            << moved.x << ", " << moved.z;
+    }
+}
+
+TEST_F(RouteMovement, DriftingOffThePathSteersBackAndHalfAMetreOffReplans) {
+    struct Case {
+        const char* name;
+        float drift;  // pushed sideways off the straight path, metres
+        bool replans;
+    };
+    const Case cases[] = {
+        {"0.3 off: steered back on the same plan", 0.3f, false},
+        {"0.6 off: a new plan from there", 0.6f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestWorld local;
+        engine::World& lw = local.world;
+        pointstest::Floor(lw, {0, 0, 0}, {40, 40});
+        engine::GameObject& route = pointstest::Dormant(lw, "Route");
+        auto& obj = route.AddComponent<TargetObjective>();
+        route.SetActive(true);
+        engine::GameObject& point = lw.CreateGameObject("Goal");
+        point.transform().SetPosition({12, 0, 0});
+        obj.target = &point.transform();
+        pointstest::PlayerRig rig = pointstest::MakePlayer(lw, {0, 0, 0}, &obj);
+        PlayerAutoMovement& pm = *rig.movement;
+        lw.Step(10);  // walking the straight plan
+        ASSERT_EQ(pm._pathLength, 2);
+        ASSERT_LT(std::abs(rig.position().z), 1e-3f);
+
+        glm::vec3 pushed = rig.position();
+        pushed.z += c.drift;
+        rig.go->transform().SetPosition(pushed);
+        lw.Step(1);
+        if (c.replans) {
+            EXPECT_LT(FlatDistance(pm._pathPoints[0], pushed), 0.1f) << "planned from there";
+        } else {
+            EXPECT_LT(FlatDistance(pm._pathPoints[0], {0, 0, 0}), 0.1f) << "the old plan";
+            // Aiming at the far corner alone would take about 40 frames to
+            // lose half the drift; steering back takes a handful.
+            lw.Step(9);
+            EXPECT_LT(rig.position().z, 0.5f * c.drift);
+        }
+    }
+}
+
+}  // namespace
