@@ -31,7 +31,9 @@ void Populate(engine::World& world, int count) {
     world.Step(10);  // past Start and the first list growth
 }
 
-template <class B>
+// Behaviours without a per-frame hook are never visited, so a frame of them
+// is reported per frame only; the others also count the behaviours visited.
+template <class B, bool visited>
 void BM_Frame(benchmark::State& state) {
     engine::World world;
     Populate<B>(world, static_cast<int>(state.range(0)));
@@ -43,12 +45,12 @@ void BM_Frame(benchmark::State& state) {
     }
     state.counters["allocs/frame"] =
         static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    if (visited) state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_Frame<Idle>)->Arg(1000)->Arg(10000)->Name("Frame/idle_behaviours");
-BENCHMARK(BM_Frame<Ticking>)->Arg(1000)->Arg(10000)->Name("Frame/update_behaviours");
-BENCHMARK(BM_Frame<Waiting>)->Arg(1000)->Arg(10000)->Name("Frame/routine_resumptions");
+BENCHMARK(BM_Frame<Idle, false>)->Arg(1000)->Arg(10000)->Name("Frame/idle_behaviours");
+BENCHMARK(BM_Frame<Ticking, true>)->Arg(1000)->Arg(10000)->Name("Frame/update_behaviours");
+BENCHMARK(BM_Frame<Waiting, true>)->Arg(1000)->Arg(10000)->Name("Frame/routine_resumptions");
 
 }  // namespace
 

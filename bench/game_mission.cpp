@@ -1,18 +1,46 @@
 // Frame cost of a mission played headless with the real content, and heap
 // allocations per frame.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "app/GameSession.h"
 #include "app/MissionRun.h"
 #include "bench/support/AllocationCounter.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/store/StoreBackend.h"
 #include "game/core/GameConstantsLocal.h"
 
 namespace {
+
+// The navigation mesh disk cache, as the app keeps one beside the save: a
+// temporary folder made once per program and removed at exit. The first
+// session bakes into it; every later one loads the mesh from it, as a
+// player's second run does.
+class NavCacheFolder {
+public:
+    static const std::string& Path() {
+        static NavCacheFolder folder;
+        return folder.path_;
+    }
+    ~NavCacheFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+
+private:
+    NavCacheFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "longshot-bench-navcache-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    std::string path_;  // empty when no folder could be made: every session bakes
+};
 
 struct Game {
     engine::Log storeLog;
@@ -25,6 +53,7 @@ struct Game {
     static longshot::GameSession::Options Options() {
         longshot::GameSession::Options o;
         o.contentDir = LONGSHOT_CONTENT_DIR;
+        o.navCacheDir = NavCacheFolder::Path();
         return o;
     }
 };
@@ -65,12 +94,33 @@ void BM_Mission1_SteadyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_Mission1_SteadyFrame)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 
+// Starts mission 1 and steps until its navigation mesh is ready, so the
+// cache holds it before anything is measured.
+bool WarmNavCache(std::string& error) {
+    GameConstantsLocal::ResetToInitial();
+    Game game;
+    longshot::MissionRun::Options o;
+    o.mission = 1;
+    longshot::MissionRun run(game.session.world(), o);
+    if (!run.Start(error)) return false;
+    for (int i = 0; i < 3; ++i) run.Step();
+    return engine::NavigationSystem::Of(game.session.world()).EnsureBaked();
+}
+
 // The whole of mission 1 with the pilot: load, briefing, three walks and
-// three fights, end screen. Reports the average frame and allocations per
-// frame over the run, load included.
+// three fights, end screen. The navigation mesh comes from the disk cache,
+// as in every run of the game after the first. Reports the average frame
+// and allocations per frame over the run, load included, and how many runs
+// had to bake (0 when the cache served them all).
 void BM_Mission1_PilotRun(benchmark::State& state) {
+    std::string warmError;
+    if (!WarmNavCache(warmError)) {
+        state.SkipWithError(("the navigation mesh could not be made: " + warmError).c_str());
+        return;
+    }
     long frames = 0;
     long allocations = 0;
+    long bakes = 0;
     for (auto _ : state) {
         GameConstantsLocal::ResetToInitial();
         Game game;
@@ -86,6 +136,8 @@ void BM_Mission1_PilotRun(benchmark::State& state) {
         const longshot::MissionResult& r = run.RunToEnd();
         allocations += bench::allocations.load() - before;
         frames += r.frames;
+        if (!engine::NavigationSystem::Of(game.session.world()).lastBuild().loadedFromCache)
+            ++bakes;
         if (r.outcome != longshot::MissionResult::Outcome::Won) {
             state.SkipWithError("the pilot did not win mission 1");
             return;
@@ -94,6 +146,7 @@ void BM_Mission1_PilotRun(benchmark::State& state) {
     state.counters["frames"] =
         static_cast<double>(frames) / static_cast<double>(state.iterations());
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["bakes"] = static_cast<double>(bakes);
     state.counters["s/frame"] = benchmark::Counter(
         static_cast<double>(frames), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -1,40 +1,21 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/support/MallocCounter.h"
 #include "engine/core/Log.h"
 #include "engine/store/ProgressStore.h"
 
 namespace {
 
-// Heap allocations made through operator new (SQLite's own are not counted).
-long allocations = 0;
-
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
-namespace {
-
-// Reports allocations per iteration of the timed loop.
+// Reports heap allocations per iteration of the timed loop, counted at
+// malloc, so SQLite's own are in the figure with ours.
 void CountAllocations(benchmark::State& state, long before) {
-    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocations - before),
-                                                       benchmark::Counter::kAvgIterations);
+    state.counters["mallocs/iter"] = benchmark::Counter(
+        static_cast<double>(bench::mallocs - before), benchmark::Counter::kAvgIterations);
 }
 
 // A store filled like a player's: a dozen guns with their per-gun keys.
@@ -63,7 +44,7 @@ void BM_CachedRead(benchmark::State& state) {
     Fill(store);
     // Longer than the small-string buffer, so a read that built a std::string would show.
     const std::string key = "Gun7SelectedTexturePref";
-    long before = allocations;
+    long before = bench::mallocs;
     for (auto _ : state) benchmark::DoNotOptimize(store.GetInt(key));
     CountAllocations(state, before);
 }
@@ -88,7 +69,7 @@ void BM_FrameCommitOfTenWrites(benchmark::State& state) {
         std::vector<std::string> keys = {"CurrentCash"};
         for (int gun = 1; gun < 10; ++gun) keys.push_back("Gun" + std::to_string(gun) + "Damage");
         int frame = 0;
-        long before = allocations;
+        long before = bench::mallocs;
         for (auto _ : state) {
             ++frame;
             for (const auto& key : keys) store->SetInt(key, frame);
