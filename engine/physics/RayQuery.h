@@ -1,0 +1,48 @@
+#pragma once
+
+// Inside the physics module only.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/physics/PhysicsTypes.h"
+
+namespace engine {
+
+class ColliderTable;
+
+// Which colliders a query sees.
+struct QueryFilter {
+    LayerMask layerMask = kAllLayers;
+    bool hitTriggers = true;
+    bool probe = false;  // the free-space probe's rules below apply
+    bool coversBlock = true;
+    bool charactersBlock = false;
+    std::span<const std::uint64_t> ignoreUserIds;
+};
+
+// A ray ready to cast.
+struct RaySetup {
+    glm::vec3 origin{0.0f};
+    glm::vec3 direction{0.0f};  // unit
+    float length = 0.0f;        // of the cast, the end allowance included
+};
+
+// False for a zero or non-finite direction or a non-positive distance, which
+// hit nothing. The distance is capped at 100 km.
+bool PrepareRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                RaySetup& ray);
+
+// Walks the broadphase along the ray: boxes, spheres and capsules are tested
+// exactly (ShapeRaycast), meshes by Bullet's triangle ray test.
+// Every collider the ray meets, one hit each at its nearest point.
+void CastRayAll(const ColliderTable& colliders, const RaySetup& ray, const QueryFilter& filter,
+                std::vector<RaycastHit>& hits);
+// The nearest hit; with `filter.probe` the walk stops at the first one found.
+bool CastRayNearest(const ColliderTable& colliders, const RaySetup& ray, const QueryFilter& filter,
+                    RaycastHit& hit);
+
+}  // namespace engine
