@@ -1,0 +1,32 @@
+#pragma once
+
+// Inside the navigation module only.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "engine/navigation/NavMeshInput.h"
+
+namespace engine {
+
+struct NavMeshTile;
+
+// FNV-1a 64 over a format version and every byte of geometry and settings.
+std::uint64_t NavMeshInputHash(const NavMeshInput& input);
+
+// Reads a cache file written by WriteNavMeshCache for input of this hash.
+// On failure `why` says why in a phrase ("its checksum does not match").
+bool ReadNavMeshCache(const std::filesystem::path& file, std::uint64_t inputHash, NavMeshTile& tile,
+                      std::string& why);
+// Writes through a temporary file and a rename, so the file appears whole or
+// not at all.
+bool WriteNavMeshCache(const std::filesystem::path& file, std::uint64_t inputHash,
+                       const NavMeshTile& tile, std::string& why);
+
+// Detour trusts a tile's header when it lays the tile out in memory, so a
+// header whose counts do not add up to the data's size is refused first.
+bool TileLayoutMatches(const unsigned char* data, std::size_t size);
+
+}  // namespace engine
