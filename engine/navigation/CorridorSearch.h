@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
@@ -41,9 +42,34 @@ private:
     };
 
     int Index(dtPolyRef ref) const { return static_cast<int>(mesh_->decodePolyIdPoly(ref)); }
-    void NextStamp();
-    Node& Visit(int i);
-    void EdgeMidpoint(const dtPoly& poly, const dtLink& link, float* mid) const;
+    void NextStamp() {
+        if (++stamp_ == 0) {
+            for (auto& n : nodes_) n.stamp = 0;
+            stamp_ = 1;
+        }
+    }
+
+    Node& Visit(int i) {
+        Node& n = nodes_[static_cast<std::size_t>(i)];
+        n.stamp = stamp_;
+        n.heap = -1;
+        return n;
+    }
+
+    void EdgeMidpoint(const dtPoly& poly, const dtLink& link, float* mid) const {
+        const float* va = &tile_->verts[poly.verts[link.edge] * 3];
+        const float* vb = &tile_->verts[poly.verts[(link.edge + 1) % poly.vertCount] * 3];
+        if (link.side != 0xff && (link.bmin != 0 || link.bmax != 255)) {
+            // A link across a tile border covers part of the edge.
+            const float s = 1.0f / 255.0f;
+            float a[3], b[3];
+            dtVlerp(a, va, vb, link.bmin * s);
+            dtVlerp(b, va, vb, link.bmax * s);
+            dtVlerp(mid, a, b, 0.5f);
+        } else {
+            dtVlerp(mid, va, vb, 0.5f);
+        }
+    }
 
     float F(int heapPos) const {
         return nodes_[static_cast<std::size_t>(heap_[static_cast<std::size_t>(heapPos)])].f;
@@ -52,10 +78,50 @@ private:
         heap_[static_cast<std::size_t>(heapPos)] = node;
         nodes_[static_cast<std::size_t>(node)].heap = heapPos;
     }
-    void Push(int node);
-    int Pop();
-    void SiftUp(int pos);
-    void SiftDown(int pos);
+
+    void Push(int node) {
+        heap_.push_back(node);
+        SiftUp(static_cast<int>(heap_.size()) - 1);
+    }
+
+    int Pop() {
+        const int top = heap_.front();
+        nodes_[static_cast<std::size_t>(top)].heap = -1;
+        const int last = heap_.back();
+        heap_.pop_back();
+        if (!heap_.empty()) {
+            Place(0, last);
+            SiftDown(0);
+        }
+        return top;
+    }
+
+    void SiftUp(int pos) {
+        const int node = heap_[static_cast<std::size_t>(pos)];
+        const float f = nodes_[static_cast<std::size_t>(node)].f;
+        while (pos > 0) {
+            const int parent = (pos - 1) / 2;
+            if (F(parent) <= f) break;
+            Place(pos, heap_[static_cast<std::size_t>(parent)]);
+            pos = parent;
+        }
+        Place(pos, node);
+    }
+
+    void SiftDown(int pos) {
+        const int count = static_cast<int>(heap_.size());
+        const int node = heap_[static_cast<std::size_t>(pos)];
+        const float f = nodes_[static_cast<std::size_t>(node)].f;
+        for (;;) {
+            int child = 2 * pos + 1;
+            if (child >= count) break;
+            if (child + 1 < count && F(child + 1) < F(child)) ++child;
+            if (F(child) >= f) break;
+            Place(pos, heap_[static_cast<std::size_t>(child)]);
+            pos = child;
+        }
+        Place(pos, node);
+    }
 
     const dtNavMesh* mesh_ = nullptr;
     const dtMeshTile* tile_ = nullptr;

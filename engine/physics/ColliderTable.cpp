@@ -56,26 +56,6 @@ ColliderTable::~ColliderTable() {
         if (slot.live && slot.inWorld) world_.removeRigidBody(slot.object.get());
 }
 
-ColliderSlot* ColliderTable::Find(ColliderId id) {
-    if (id.index >= slots_.size()) return nullptr;
-    ColliderSlot& slot = slots_[id.index];
-    return slot.live && slot.generation == id.generation ? &slot : nullptr;
-}
-
-const ColliderSlot* ColliderTable::Find(ColliderId id) const {
-    return const_cast<ColliderTable*>(this)->Find(id);
-}
-
-PairRule ColliderTable::Rule(const btCollisionObject* a, const btCollisionObject* b) const {
-    const ColliderSlot& sa = SlotOf(a);
-    const ColliderSlot& sb = SlotOf(b);
-    if ((layerMatrix_[sa.settings.layer] & LayerBit(sb.settings.layer)) == 0)
-        return PairRule::Reject;
-    if (sa.settings.isTrigger || sb.settings.isTrigger) return PairRule::Trigger;
-    if (sa.IsDynamic() || sb.IsDynamic()) return PairRule::Contact;
-    return PairRule::Reject;
-}
-
 btTransform ColliderTable::ShapeTransform(const ColliderSlot& slot) const {
     const btQuaternion rotation = ToBt(slot.rotation);
     const glm::vec3 origin = slot.position + slot.rotation * slot.settings.center;

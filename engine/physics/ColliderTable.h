@@ -57,8 +57,14 @@ public:
     // Frees a live slot that is out of the world; its id goes stale.
     void Release(ColliderId id);
 
-    ColliderSlot* Find(ColliderId id);
-    const ColliderSlot* Find(ColliderId id) const;
+    ColliderSlot* Find(ColliderId id) {
+        if (id.index >= slots_.size()) return nullptr;
+        ColliderSlot& slot = slots_[id.index];
+        return slot.live && slot.generation == id.generation ? &slot : nullptr;
+    }
+    const ColliderSlot* Find(ColliderId id) const {
+        return const_cast<ColliderTable*>(this)->Find(id);
+    }
     ColliderSlot& At(std::uint32_t index) { return slots_[index]; }
     const ColliderSlot& At(std::uint32_t index) const { return slots_[index]; }
     const ColliderSlot& SlotOf(const btCollisionObject* object) const {
@@ -67,7 +73,16 @@ public:
     ColliderId IdOf(std::uint32_t index) const { return {index, slots_[index].generation}; }
     std::size_t LiveCount() const { return liveCount_; }
 
-    PairRule Rule(const btCollisionObject* a, const btCollisionObject* b) const;
+    // Asked for every pair the broadphase and the contact tracking meet: inline.
+    PairRule Rule(const btCollisionObject* a, const btCollisionObject* b) const {
+        const ColliderSlot& sa = SlotOf(a);
+        const ColliderSlot& sb = SlotOf(b);
+        if ((layerMatrix_[sa.settings.layer] & LayerBit(sb.settings.layer)) == 0)
+            return PairRule::Reject;
+        if (sa.settings.isTrigger || sb.settings.isTrigger) return PairRule::Trigger;
+        if (sa.IsDynamic() || sb.IsDynamic()) return PairRule::Contact;
+        return PairRule::Reject;
+    }
 
     void Insert(ColliderSlot& slot);
     void Extract(ColliderSlot& slot);

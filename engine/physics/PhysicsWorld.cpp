@@ -323,10 +323,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     QueryFilter filter;
     filter.layerMask = layerMask;
     filter.hitTriggers = triggers == TriggerQuery::Collide;
-    RaycastHit nearest;
-    if (!CastRayNearest(impl_->colliders, ray, filter, nearest)) return false;
-    if (hit) *hit = nearest;
-    return true;
+    return CastRayNearest(impl_->colliders, ray, filter, hit);
 }
 
 bool PhysicsWorld::Linecast(const glm::vec3& from, const glm::vec3& to, LayerMask layerMask,
@@ -347,8 +344,7 @@ bool PhysicsWorld::FreeSpaceProbe(const glm::vec3& origin, const glm::vec3& dire
     filter.coversBlock = options.coversBlock;
     filter.charactersBlock = options.charactersBlock;
     filter.ignoreUserIds = ignoreUserIds;
-    RaycastHit blocker;
-    return !CastRayNearest(impl_->colliders, ray, filter, blocker);
+    return !CastRayNearest(impl_->colliders, ray, filter, nullptr);
 }
 
 }  // namespace engine

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-#include <glm/geometric.hpp>
 
 #include "engine/physics/BulletConversions.h"
 #include "engine/physics/ColliderTable.h"
@@ -12,9 +11,6 @@
 
 namespace engine {
 namespace {
-
-constexpr float kMaxRayDistance = 100000.0f;  // world units
-constexpr float kRayEndAllowance = 0.001f;    // a surface at the ray's end still counts
 
 class RayCallback : public btCollisionWorld::RayResultCallback {
 public:
@@ -40,17 +36,15 @@ public:
     }
 
 protected:
-    RaycastHit MakeHit(const btCollisionWorld::LocalRayResult& result,
-                       bool normalInWorldSpace) const {
-        const btCollisionObject* object = result.m_collisionObject;
+    RaycastHit MakeHit(const btCollisionObject* object, const btVector3& hitNormal,
+                       bool normalInWorldSpace, btScalar fraction) const {
         const auto index = static_cast<std::uint32_t>(object->getUserIndex());
         const ColliderSlot& slot = colliders_.At(index);
-        btVector3 normal = normalInWorldSpace
-                               ? result.m_hitNormalLocal
-                               : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        btVector3 normal =
+            normalInWorldSpace ? hitNormal : object->getWorldTransform().getBasis() * hitNormal;
         if (normal.length2() > 0) normal.normalize();
         RaycastHit hit;
-        hit.distance = result.m_hitFraction * ray_.length;
+        hit.distance = fraction * ray_.length;
         hit.point = ray_.origin + ray_.direction * hit.distance;
         hit.normal = ToGlm(normal);
         hit.collider = colliders_.IdOf(index);
@@ -75,7 +69,8 @@ public:
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
                              bool normalInWorldSpace) override {
         m_collisionObject = result.m_collisionObject;
-        const RaycastHit hit = MakeHit(result, normalInWorldSpace);
+        const RaycastHit hit = MakeHit(result.m_collisionObject, result.m_hitNormalLocal,
+                                       normalInWorldSpace, result.m_hitFraction);
         // A mesh reports each triangle it crosses, one object at a time: keep
         // the nearest per collider.
         if (!hits_.empty() && hits_.back().collider == hit.collider) {
@@ -90,6 +85,7 @@ private:
     std::vector<RaycastHit>& hits_;
 };
 
+// Keeps only what the nearest hit needs; the hit is made once, at the end.
 class NearestHitCallback : public RayCallback {
 public:
     using RayCallback::RayCallback;
@@ -99,13 +95,20 @@ public:
         if (result.m_hitFraction <= m_closestHitFraction) {
             m_closestHitFraction = result.m_hitFraction;
             m_collisionObject = result.m_collisionObject;
-            hit = MakeHit(result, normalInWorldSpace);
+            normal_ = result.m_hitNormalLocal;
+            normalInWorldSpace_ = normalInWorldSpace;
         }
         // A probe needs only to know something blocks.
         return filter_.probe ? btScalar(0) : m_closestHitFraction;
     }
 
-    RaycastHit hit;
+    RaycastHit Nearest() const {
+        return MakeHit(m_collisionObject, normal_, normalInWorldSpace_, m_closestHitFraction);
+    }
+
+private:
+    btVector3 normal_{0, 0, 0};
+    bool normalInWorldSpace_ = true;
 };
 
 // Visits what the broadphase finds along the ray.
@@ -177,16 +180,6 @@ private:
 
 }  // namespace
 
-bool PrepareRay(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                RaySetup& ray) {
-    const float dirLength = glm::length(direction);
-    if (!(dirLength > 0.0f) || !std::isfinite(dirLength) || !(maxDistance > 0.0f)) return false;
-    ray.origin = origin;
-    ray.direction = direction / dirLength;
-    ray.length = std::min(maxDistance, kMaxRayDistance) + kRayEndAllowance;
-    return true;
-}
-
 void CastRayAll(const ColliderTable& colliders, const RaySetup& ray, const QueryFilter& filter,
                 std::vector<RaycastHit>& hits) {
     AllHitsCallback callback(colliders, filter, ray, hits);
@@ -194,11 +187,11 @@ void CastRayAll(const ColliderTable& colliders, const RaySetup& ray, const Query
 }
 
 bool CastRayNearest(const ColliderTable& colliders, const RaySetup& ray, const QueryFilter& filter,
-                    RaycastHit& hit) {
+                    RaycastHit* hit) {
     NearestHitCallback callback(colliders, filter, ray);
     RayVisitor(ray, callback).Cast(colliders.Broadphase());
     if (!callback.hasHit()) return false;
-    hit = callback.hit;
+    if (hit) *hit = callback.Nearest();
     return true;
 }
 
