@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <glm/vec3.hpp>
 #include <limits>
 #include <utility>
 
 #include <glm/geometric.hpp>
+#include <glm/vec3.hpp>
 
 namespace engine {
 
