@@ -48,6 +48,9 @@ int RunCli(int argc, char** argv) {
                           "Also print UI changes, scene loads, time scale, "
                           "ad and analytics events");
     playCommand->add_flag("--headless", play.headless, "Run without a window");
+    playCommand->add_option("--screenshot", play.screenshot,
+                            "Draw offscreen (no display needed) and write the frame after "
+                            "--frames frames (default 60) to this PNG file");
     playCommand->add_flag("--editor", play.editor, "Report the Editor platform");
 
     SaveCommands save(app);

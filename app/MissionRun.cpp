@@ -136,7 +136,7 @@ void MissionRun::CheckMissionSet() {
     }
 }
 
-bool MissionRun::Step() {
+bool MissionRun::Step(float realSeconds) {
     if (finished_) return false;
     const long limit = options_.maxFrames.value_or(kDefaultFrameLimit);
     if (result_.frames >= limit) {
@@ -146,7 +146,7 @@ bool MissionRun::Step() {
     }
     pilot_.BeforeFrame();
     NoteTimeScale();
-    world_.Frame(engine::World::kHeadlessFrame);
+    world_.Frame(realSeconds);
     ++result_.frames;
     NoteTimeScale();
 

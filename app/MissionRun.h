@@ -7,6 +7,7 @@
 
 #include "app/Pilot.h"
 #include "engine/core/Object.h"
+#include "engine/core/World.h"
 
 namespace engine {
 class GameObject;
@@ -69,8 +70,9 @@ public:
     // Sets LevelNo and loads the mission scene. False when the content was
     // refused; `error` then names the file, object and field.
     bool Start(std::string& error);
-    // Plays one frame. False once the run is over (see result()).
-    bool Step();
+    // Plays one frame of `realSeconds` (headless: exactly 1/60 s). False
+    // once the run is over (see result()).
+    bool Step(float realSeconds = engine::World::kHeadlessFrame);
     // Start's scene must have loaded; plays until the run is over.
     const MissionResult& RunToEnd();
 

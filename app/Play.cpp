@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -10,6 +11,7 @@
 #include "app/MissionRun.h"
 #include "app/SavePath.h"
 #include "app/Services.h"
+#include "app/WindowPlay.h"
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
 
@@ -43,6 +45,26 @@ std::string Summary(const MissionResult& r, const std::string& savePath) {
 }  // namespace
 
 int RunPlay(const PlayOptions& options) {
+    const WindowChoice front = ChooseFrontEnd(options.headless, options.screenshot);
+    std::unique_ptr<WindowPlay> windowPlay;
+    if (front.window) {
+        WindowPlayOptions wo;
+        wo.screenshot = options.screenshot;
+        if (options.frames) wo.screenshotFrame = std::max(1L, *options.frames);
+        wo.offscreen = front.offscreen;
+        wo.seed = options.seed;
+        windowPlay = std::make_unique<WindowPlay>(wo);
+        std::string error;
+        if (!windowPlay->Open(error)) {
+            std::cerr << error << '\n';
+            return 1;
+        }
+        std::cout << front.line.substr(0, front.line.size() - 1) << ": "
+                  << windowPlay->Description() << ".\n";
+        if (!windowPlay->Note().empty()) std::cout << windowPlay->Note() << '\n';
+    } else {
+        std::cout << front.line << '\n';
+    }
     std::string savePath = options.savePath.empty() ? DefaultSavePath() : options.savePath;
     engine::Log bootLog;
     bootLog.AddSink([](engine::LogLevel, std::string_view line) { std::cerr << line << '\n'; });
@@ -95,6 +117,12 @@ int RunPlay(const PlayOptions& options) {
     if (!run.Start(error)) {
         // The refusal was logged as an error already; the status says so too.
         return 2;
+    }
+    if (windowPlay) {
+        const int status = windowPlay->Play(world, run, std::cout, std::cerr);
+        if (status != 0) return status;
+        std::cout << Summary(run.result(), savePath) << '\n';
+        return 0;
     }
     const MissionResult& result = run.RunToEnd();
     std::cout << Summary(result, savePath) << '\n';

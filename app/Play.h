@@ -17,6 +17,7 @@ struct PlayOptions {
     uint32_t seed = 1;             // --seed S
     bool trace = false;            // --trace
     bool headless = false;         // --headless
+    std::string screenshot;        // --screenshot FILE.png: draw offscreen, write the frame, stop
     bool editor = false;           // --editor: report the Editor platform
 };
 

@@ -5,6 +5,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SkyLighting.h"
 
 namespace engine {
 
@@ -30,6 +32,24 @@ void RegisterRenderTypes(TypeRegistry& registry) {
         .Field("depth", &Camera::depth)
         .Field("pixelWidth", &Camera::pixelWidth)
         .Field("pixelHeight", &Camera::pixelHeight);
+    registry.Register<Renderer>("Renderer")
+        .Field("shape", &Renderer::shape)
+        .Field("model", &Renderer::model)
+        .Field("size", &Renderer::size)
+        .Field("center", &Renderer::center)
+        .Field("sharedMaterial", &Renderer::sharedMaterial)
+        .Field("color", &Renderer::color)
+        .Field("texture", &Renderer::texture)
+        .Field("castShadows", &Renderer::castShadows);
+    registry.Register<SkyLighting>("SkyLighting")
+        .Field("kind", &SkyLighting::kind)
+        .Field("horizonColor", &SkyLighting::horizonColor)
+        .Field("sunDirection", &SkyLighting::sunDirection)
+        .Field("sunColor", &SkyLighting::sunColor)
+        .Field("sunIntensity", &SkyLighting::sunIntensity)
+        .Field("ambientColor", &SkyLighting::ambientColor)
+        .Field("fogColor", &SkyLighting::fogColor)
+        .Field("fogDensity", &SkyLighting::fogDensity);
     registry.Register<Material>("Material")
         .Field("color", &Material::color)
         .Field("mainTexture", &Material::mainTexture);

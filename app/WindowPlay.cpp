@@ -1,0 +1,121 @@
+#include "app/WindowPlay.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include <fmt/format.h>
+
+#include "app/MissionRun.h"
+#include "app/window/FrontEnd.h"
+#include "app/window/Screenshot.h"
+#include "app/window/Window.h"
+#include "engine/core/World.h"
+
+namespace longshot {
+
+WindowChoice ChooseFrontEnd(bool headless, const std::string& screenshot) {
+    WindowChoice c;
+    if (headless && screenshot.empty()) {
+        c.line = "Playing headless (--headless).";
+        return c;
+    }
+    if (!screenshot.empty()) {
+        c.window = true;
+        c.offscreen = true;
+        // A screenshot needs no display: SDL draws into memory.
+        if (!window::DisplayAvailable() || headless) window::UseOffscreenDriver();
+        c.line = "Drawing offscreen for the screenshot " + screenshot + ".";
+        return c;
+    }
+    if (!window::DisplayAvailable()) {
+        c.line = "No display (DISPLAY and WAYLAND_DISPLAY are not set): playing headless.";
+        return c;
+    }
+    c.window = true;
+    c.line = "Playing in a window.";
+    return c;
+}
+
+struct WindowPlay::Impl {
+    window::FrontEnd frontEnd;
+};
+
+WindowPlay::WindowPlay(const WindowPlayOptions& options) : options_(options) {}
+
+WindowPlay::~WindowPlay() {
+    delete impl_;
+}
+
+bool WindowPlay::Open(std::string& error) {
+    if (!options_.screenshot.empty()) {
+        std::string why;
+        if (!window::CanWrite(options_.screenshot, why)) {
+            error = fmt::format("Cannot write the screenshot {}: {}.", options_.screenshot, why);
+            return false;
+        }
+    }
+    impl_ = new Impl();
+    window::FrontEnd::Options fo;
+    fo.width = options_.width;
+    fo.height = options_.height;
+    fo.offscreen = options_.offscreen;
+    fo.textureSeed = options_.seed;
+    return impl_->frontEnd.Open(fo, error);
+}
+
+std::string WindowPlay::Description() const {
+    if (!impl_) return "";
+    const glm::ivec2 size = impl_->frontEnd.size();
+    return fmt::format("{}x{}, {} ({} video driver)", size.x, size.y,
+                       impl_->frontEnd.window().glDescription(), impl_->frontEnd.window().driver());
+}
+
+std::string WindowPlay::Note() const {
+    return impl_ ? impl_->frontEnd.note() : "";
+}
+
+int WindowPlay::Play(engine::World& world, MissionRun& run, std::ostream& out, std::ostream& err) {
+    window::FrontEnd& fe = impl_->frontEnd;
+    const bool shooting = !options_.screenshot.empty();
+    long frames = 0;
+    double last = window::FrontEnd::Seconds();
+    bool missionOver = false;
+    while (fe.PumpEvents(world)) {
+        const double now = window::FrontEnd::Seconds();
+        // Screenshots step exact 1/60 s frames, so the same run gives the same picture.
+        float dt = shooting ? engine::World::kHeadlessFrame : static_cast<float>(now - last);
+        last = now;
+        // Without the focus the game stands still and waits for the player.
+        if (fe.focused() || options_.offscreen) {
+            if (!missionOver && !run.Step(dt)) {
+                missionOver = true;
+                if (!shooting)
+                    out << fmt::format("Mission {} {}.", run.result().mission,
+                                       ToString(run.result().outcome))
+                        << '\n';
+            } else if (missionOver) {
+                // The end panels stay live: the player picks what comes next.
+                world.Frame(dt);
+            }
+            ++frames;
+        } else {
+            window::FrontEnd::Wait(30);
+        }
+        fe.Render(world);
+        if (shooting && frames >= options_.screenshotFrame) {
+            std::string why;
+            if (!window::WritePng(options_.screenshot, fe.ReadPixels(), why)) {
+                err << fmt::format("Cannot write the screenshot {}: {}.", options_.screenshot, why)
+                    << '\n';
+                return 1;
+            }
+            out << fmt::format("Screenshot of frame {} written to {}.", frames, options_.screenshot)
+                << '\n';
+            return 0;
+        }
+        fe.Present();
+    }
+    return 0;
+}
+
+}  // namespace longshot

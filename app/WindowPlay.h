@@ -1,0 +1,60 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace longshot {
+
+class MissionRun;
+
+// How `longshot play` shows the game.
+struct WindowChoice {
+    bool window = false;     // open a window (else headless)
+    bool offscreen = false;  // drawn with SDL's offscreen driver, never shown
+    std::string line;        // the first line: which, and why
+};
+
+// Window or headless: --headless wins, a screenshot draws offscreen, and
+// without a display the run goes headless.
+WindowChoice ChooseFrontEnd(bool headless, const std::string& screenshot);
+
+struct WindowPlayOptions {
+    std::string screenshot;     // write the frame to this PNG and stop
+    long screenshotFrame = 60;  // after this many frames
+    int width = 1280;
+    int height = 720;
+    bool offscreen = false;
+    uint32_t seed = 1;
+};
+
+class WindowPlay {
+public:
+    explicit WindowPlay(const WindowPlayOptions& options);
+    ~WindowPlay();
+    WindowPlay(const WindowPlay&) = delete;
+    WindowPlay& operator=(const WindowPlay&) = delete;
+
+    // Opens the window; false with one line in `error`.
+    bool Open(std::string& error);
+    // What the window runs on, for the first line.
+    std::string Description() const;
+    // A line for the player when something is missing but play goes on.
+    std::string Note() const;
+
+    // Plays `run` in the window until the player closes it, or until the
+    // screenshot frame. Returns the exit status (1: the screenshot could
+    // not be written).
+    int Play(engine::World& world, MissionRun& run, std::ostream& out, std::ostream& err);
+
+private:
+    struct Impl;
+    WindowPlayOptions options_;
+    Impl* impl_ = nullptr;
+};
+
+}  // namespace longshot

@@ -1,0 +1,158 @@
+#include "app/window/FrontEnd.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiInput.h"
+
+namespace longshot::window {
+
+FrontEnd::FrontEnd() = default;
+
+FrontEnd::~FrontEnd() = default;
+
+bool FrontEnd::Open(const Options& options, std::string& error) {
+    Window::Options wo;
+    wo.width = options.width;
+    wo.height = options.height;
+    wo.hidden = options.offscreen;
+    if (!window_.Open(wo, error)) return false;
+    std::string why;
+    if (!renderer_.Init(options.textureSeed, why)) {
+        error = "Cannot draw on " + window_.glDescription() + ": " + why + ".";
+        return false;
+    }
+    if (!ui_.Init(UiDrawer::DefaultFontFiles(), note_, why)) {
+        error = "Cannot draw the UI on " + window_.glDescription() + ": " + why + ".";
+        return false;
+    }
+    open_ = true;
+    return true;
+}
+
+double FrontEnd::Seconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void FrontEnd::Wait(int milliseconds) {
+    SDL_Delay(static_cast<Uint32>(std::max(milliseconds, 0)));
+}
+
+glm::vec2 FrontEnd::ToPixels(float x, float y) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_.sdlWindow(), &ww, &wh);
+    const glm::ivec2 d = window_.drawableSize();
+    const float sx = ww > 0 ? static_cast<float>(d.x) / static_cast<float>(ww) : 1.0f;
+    const float sy = wh > 0 ? static_cast<float>(d.y) / static_cast<float>(wh) : 1.0f;
+    return {x * sx, y * sy};
+}
+
+bool FrontEnd::PumpEvents(engine::World& world) {
+    bool running = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) running = false;
+        HandleEvent(world, event);
+    }
+    return running;
+}
+
+void FrontEnd::HandleEvent(engine::World& world, const SDL_Event& event) {
+    const glm::ivec2 size = window_.drawableSize();
+    switch (event.type) {
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE) pointer_.inside = false;
+            break;
+        case SDL_MOUSEMOTION:
+            PointerMove(world, ToPixels(static_cast<float>(event.motion.x),
+                                        static_cast<float>(event.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT)
+                PointerDown(world, ToPixels(static_cast<float>(event.button.x),
+                                            static_cast<float>(event.button.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT)
+                PointerUp(world, ToPixels(static_cast<float>(event.button.x),
+                                          static_cast<float>(event.button.y)));
+            break;
+        case SDL_FINGERDOWN:
+            PointerDown(world, {event.tfinger.x * static_cast<float>(size.x),
+                                event.tfinger.y * static_cast<float>(size.y)});
+            break;
+        case SDL_FINGERMOTION:
+            PointerMove(world, {event.tfinger.x * static_cast<float>(size.x),
+                                event.tfinger.y * static_cast<float>(size.y)});
+            break;
+        case SDL_FINGERUP:
+            PointerUp(world, {event.tfinger.x * static_cast<float>(size.x),
+                              event.tfinger.y * static_cast<float>(size.y)});
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) window_.ToggleFullscreen();
+            break;
+        default:
+            break;
+    }
+}
+
+engine::Selectable* FrontEnd::ControlAt(engine::World& world, glm::vec2 at) {
+    const glm::vec2 screen(window_.drawableSize());
+    // The layout's rectangles run up from the bottom.
+    return layout_.HitTest(world, screen, {at.x, screen.y - at.y});
+}
+
+void FrontEnd::PointerMove(engine::World& world, glm::vec2 at) {
+    pointer_.inside = true;
+    pointer_.position = at;
+    if (pointer_.down && pressed_ && dynamic_cast<engine::Slider*>(pressed_.get()))
+        DragSlider(world, at);
+}
+
+void FrontEnd::PointerDown(engine::World& world, glm::vec2 at) {
+    pointer_.inside = true;
+    pointer_.position = at;
+    pointer_.down = true;
+    pressed_.Reset(ControlAt(world, at));
+    if (pressed_ && dynamic_cast<engine::Slider*>(pressed_.get())) DragSlider(world, at);
+}
+
+void FrontEnd::PointerUp(engine::World& world, glm::vec2 at) {
+    pointer_.position = at;
+    pointer_.down = false;
+    engine::Selectable* down = pressed_.get();
+    pressed_.Reset();
+    // A press counts where it ends on the control it began on.
+    if (!down || ControlAt(world, at) != down) return;
+    if (dynamic_cast<engine::Button*>(down)) engine::ui::Click(world, down->gameObject().Path());
+}
+
+void FrontEnd::DragSlider(engine::World& world, glm::vec2 at) {
+    auto* slider = static_cast<engine::Slider*>(pressed_.get());
+    const auto* rt = slider->GetComponent<engine::RectTransform>();
+    if (!rt) return;
+    const engine::Rect r = rt->ScreenRect(glm::vec2(window_.drawableSize()));
+    if (r.size.x <= 0.0f) return;
+    const float t = std::clamp((at.x - r.position.x) / r.size.x, 0.0f, 1.0f);
+    engine::ui::SetSlider(world, slider->gameObject().Path(),
+                          slider->minValue + (slider->maxValue - slider->minValue) * t);
+}
+
+void FrontEnd::Render(engine::World& world) {
+    if (!open_) return;
+    builder_.Build(world, window_.drawableSize(), pointer_, view_);
+    renderer_.Draw(view_);
+    ui_.Draw(view_);
+}
+
+}  // namespace longshot::window

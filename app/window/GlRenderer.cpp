@@ -1,0 +1,590 @@
+#include "app/window/GlRenderer.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "app/window/Mesh.h"
+#include "app/window/Textures.h"
+
+namespace longshot::window {
+
+namespace {
+
+constexpr int kShadowSize = 2048;
+constexpr float kShadowHalfExtent = 60.0f;  // metres around the point the camera looks at
+
+const char* const kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 iModel;
+layout(location = 6) in vec4 iColor;
+uniform mat4 uViewProjection;
+uniform mat4 uLight;
+uniform float uInflate;
+out vec3 vWorld;
+out vec4 vColor;
+out vec4 vLight;
+void main() {
+    vec4 world = iModel * vec4(aPosition, 1.0);
+    world.xyz += normalize(mat3(iModel) * aNormal) * uInflate;
+    vWorld = world.xyz;
+    vColor = iColor;
+    vLight = uLight * world;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec4 vColor;
+in vec4 vLight;
+uniform vec3 uCameraPosition;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform sampler2DShadow uShadow;
+uniform sampler2D uTexture;
+uniform int uTextured;
+uniform int uUnlit;
+out vec4 fragColor;
+void main() {
+    if (uUnlit == 1) { fragColor = vColor; return; }
+    // Facet normals from the surface itself: flat shading at any scale.
+    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    vec3 toCamera = uCameraPosition - vWorld;
+    if (dot(n, toCamera) < 0.0) n = -n;
+    vec3 base = vColor.rgb;
+    if (uTextured == 1) {
+        vec3 w = pow(abs(n), vec3(4.0));
+        w /= (w.x + w.y + w.z);
+        vec3 p = vWorld * 0.35;
+        vec3 t = texture(uTexture, p.zy).rgb * w.x + texture(uTexture, p.xz).rgb * w.y +
+                 texture(uTexture, p.xy).rgb * w.z;
+        base *= t * 2.0;
+    }
+    float lambert = max(dot(n, -uSunDirection), 0.0);
+    vec3 lp = vLight.xyz / vLight.w * 0.5 + 0.5;
+    float lit = 1.0;
+    if (lambert > 0.0 && lp.x > 0.0 && lp.x < 1.0 && lp.y > 0.0 && lp.y < 1.0 && lp.z < 1.0) {
+        vec2 texel = 1.0 / vec2(textureSize(uShadow, 0));
+        float sum = 0.0;
+        for (int x = -1; x <= 1; ++x)
+            for (int y = -1; y <= 1; ++y)
+                sum += texture(uShadow, vec3(lp.xy + vec2(x, y) * texel, lp.z - 0.0012));
+        lit = sum / 9.0;
+    }
+    vec3 color = base * (uAmbient + uSunColor * lambert * lit);
+    float fog = 1.0 - exp(-uFogDensity * length(toCamera));
+    fragColor = vec4(mix(color, uFogColor, clamp(fog, 0.0, 1.0)), vColor.a);
+}
+)";
+
+const char* const kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in mat4 iModel;
+uniform mat4 uLight;
+void main() { gl_Position = uLight * iModel * vec4(aPosition, 1.0); }
+)";
+
+const char* const kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+const char* const kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uSky;
+uniform vec3 uHorizon;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform int uKind;  // 0 plain, 1 forest, 2 city
+uniform int uHasCamera;
+out vec4 fragColor;
+void main() {
+    if (uKind == 0 || uHasCamera == 0) { fragColor = vec4(uSky, 1.0); return; }
+    vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uCameraPosition);
+    float up = dir.y;
+    vec3 color = mix(uHorizon, uSky, smoothstep(0.0, 0.3, up));
+    if (up < 0.0) color = uHorizon * 0.92;
+    float sun = max(dot(dir, -uSunDirection), 0.0);
+    if (uKind == 1) {
+        color += uSunColor * pow(sun, 200.0) * 0.8 + uSunColor * pow(sun, 8.0) * 0.08;
+    } else {
+        // City haze: a flat grey glow, the sun a dim smudge through it.
+        color = mix(color, uHorizon, 0.25 * (1.0 - smoothstep(0.0, 0.15, up)));
+        color += uSunColor * pow(sun, 30.0) * 0.12;
+    }
+    fragColor = vec4(color, 1.0);
+}
+)";
+
+const char* const kEffectVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+void main() { vColor = aColor; gl_Position = uViewProjection * vec4(aPosition, 1.0); }
+)";
+
+const char* const kEffectFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+bool Compile(GLenum type, const char* source, GLuint& out, std::string& error) {
+    out = glCreateShader(type);
+    glShaderSource(out, 1, &source, nullptr);
+    glCompileShader(out);
+    GLint ok = 0;
+    glGetShaderiv(out, GL_COMPILE_STATUS, &ok);
+    if (ok) return true;
+    char log[1024] = {};
+    glGetShaderInfoLog(out, sizeof log, nullptr, log);
+    error = std::string("a shader did not compile: ") + log;
+    return false;
+}
+
+bool Link(const char* vertex, const char* fragment, GLuint& program, std::string& error) {
+    GLuint vs = 0, fs = 0;
+    if (!Compile(GL_VERTEX_SHADER, vertex, vs, error) ||
+        !Compile(GL_FRAGMENT_SHADER, fragment, fs, error))
+        return false;
+    program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok) return true;
+    char log[1024] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    error = std::string("a shader program did not link: ") + log;
+    return false;
+}
+
+GLint U(GLuint program, const char* name) {
+    return glGetUniformLocation(program, name);
+}
+
+void SetVec3(GLuint program, const char* name, const glm::vec3& v) {
+    glUniform3fv(U(program, name), 1, glm::value_ptr(v));
+}
+
+void SetMat4(GLuint program, const char* name, const glm::mat4& m) {
+    glUniformMatrix4fv(U(program, name), 1, GL_FALSE, glm::value_ptr(m));
+}
+
+glm::vec3 Rgb(const engine::Color& c) {
+    return {c.r, c.g, c.b};
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+    if (!ready_) return;
+    for (Mesh& m : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+    }
+    glDeleteBuffers(1, &instanceVbo_);
+    glDeleteTextures(kTextures - 1, textures_ + 1);
+    glDeleteTextures(1, &shadowTexture_);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteVertexArrays(1, &skyVao_);
+    glDeleteVertexArrays(1, &effectVao_);
+    glDeleteBuffers(1, &effectVbo_);
+    for (GLuint p : {litProgram_, shadowProgram_, skyProgram_, effectProgram_}) glDeleteProgram(p);
+}
+
+bool GlRenderer::Init(uint32_t textureSeed, std::string& error) {
+    if (!Link(kLitVertex, kLitFragment, litProgram_, error) ||
+        !Link(kShadowVertex, kShadowFragment, shadowProgram_, error) ||
+        !Link(kSkyVertex, kSkyFragment, skyProgram_, error) ||
+        !Link(kEffectVertex, kEffectFragment, effectProgram_, error))
+        return false;
+
+    glGenBuffers(1, &instanceVbo_);
+    for (int s = 0; s < kShapes; ++s) {
+        const MeshData data = BuildShape(static_cast<engine::RenderShape>(s));
+        Mesh& m = meshes_[s];
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        for (int i = 0; i < 5; ++i) {
+            glEnableVertexAttribArray(2 + i);
+            glVertexAttribDivisor(2 + i, 1);
+        }
+        m.vertexCount = static_cast<int>(data.vertices.size());
+    }
+    glBindVertexArray(0);
+
+    textureNames_.push_back("");
+    const std::vector<TextureData> textures = BuildTextures(textureSeed);
+    for (size_t i = 0; i < textures.size() && i + 1 < kTextures; ++i) {
+        const TextureData& t = textures[i];
+        textureNames_.push_back(t.name);
+        GLuint& id = textures_[i + 1];
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     t.rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        error = "the shadow map's frame buffer is incomplete";
+        return false;
+    }
+
+    glGenVertexArrays(1, &skyVao_);
+    glGenVertexArrays(1, &effectVao_);
+    glGenBuffers(1, &effectVbo_);
+    glBindVertexArray(effectVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, effectVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+    ready_ = true;
+    return true;
+}
+
+int GlRenderer::TextureIndex(std::string_view name) const {
+    if (name.empty()) return 0;
+    for (size_t i = 1; i < textureNames_.size(); ++i)
+        if (textureNames_[i] == name) return static_cast<int>(i);
+    return 0;  // an unknown texture draws the plain colour
+}
+
+void GlRenderer::Push(engine::RenderShape shape, int texture, bool shadow, const glm::mat4& model,
+                      const glm::vec4& color, const glm::vec4& outline) {
+    const int s = static_cast<int>(shape);
+    if (s < 0 || s >= kShapes) return;
+    buckets_[s][texture][shadow ? 1 : 0].instances.push_back({model, color});
+    if (outline.a > 0.0f) outlines_[s].instances.push_back({model, outline});
+}
+
+void GlRenderer::Collect(const engine::RenderView& view) {
+    for (auto& byShape : buckets_)
+        for (auto& byTexture : byShape)
+            for (Bucket& b : byTexture) b.instances.clear();
+    for (Bucket& b : outlines_) b.instances.clear();
+
+    for (engine::ObjectId id : view.released)
+        poses_.erase((uint64_t{id.slot} << 32) | id.generation);
+
+    for (const engine::DrawItem& item : view.items) {
+        const int texture = TextureIndex(item.texture);
+        if (item.shape != engine::RenderShape::Model) {
+            Push(item.shape, texture, item.castShadows, item.world, item.color, item.outline);
+            continue;
+        }
+        const Model* model = models_.Find(item.model);
+        if (!model) {
+            // An unknown model shows as a box of its size, so it is seen and fixed.
+            Push(engine::RenderShape::Box, texture, item.castShadows, item.world, item.color,
+                 item.outline);
+            continue;
+        }
+        const engine::PoseState pose = item.animated ? item.pose : engine::PoseState{};
+        PoseClock& clock = poses_[(uint64_t{item.id.slot} << 32) | item.id.generation];
+        clock.Advance(pose, view.deltaTime);
+        ModelLibrary::PoseJoints(*model, pose, clock, view.time, joints_);
+        for (const ModelPart& part : model->parts) {
+            const glm::mat4 m = item.world * joints_[static_cast<size_t>(part.joint)] * part.local;
+            const glm::vec4 color = part.tinted ? part.color * item.color : part.color;
+            const int partTexture = part.texture.empty() ? texture : TextureIndex(part.texture);
+            Push(part.shape, partTexture, item.castShadows, m, color, item.outline);
+        }
+    }
+}
+
+void GlRenderer::UploadInstances() {
+    uploaded_.clear();
+    for (int s = 0; s < kShapes; ++s) {
+        for (int t = 0; t < kTextures; ++t) {
+            for (int c = 0; c < 2; ++c) {
+                bucketOffset_[s][t][c] = uploaded_.size();
+                const auto& in = buckets_[s][t][c].instances;
+                uploaded_.insert(uploaded_.end(), in.begin(), in.end());
+            }
+        }
+        outlineOffset_[s] = uploaded_.size();
+        uploaded_.insert(uploaded_.end(), outlines_[s].instances.begin(),
+                         outlines_[s].instances.end());
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const size_t bytes = uploaded_.size() * sizeof(Instance);
+    if (bytes > instanceCapacity_) {
+        instanceCapacity_ = std::max<size_t>(bytes * 2, 64 * 1024);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    if (bytes > 0)
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), uploaded_.data());
+}
+
+namespace {
+
+// Points the instance attributes of the bound vertex array at `first`.
+void BindInstances(size_t first) {
+    const size_t stride = sizeof(glm::mat4) + sizeof(glm::vec4);
+    const size_t base = first * stride;
+    for (int i = 0; i < 4; ++i)
+        glVertexAttribPointer(
+            2 + i, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+            reinterpret_cast<void*>(base + sizeof(glm::vec4) * static_cast<size_t>(i)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                          reinterpret_cast<void*>(base + sizeof(glm::mat4)));
+}
+
+}  // namespace
+
+void GlRenderer::DrawBuckets(bool shadowPass, unsigned program) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (int s = 0; s < kShapes; ++s) {
+        glBindVertexArray(meshes_[s].vao);
+        for (int t = 0; t < kTextures; ++t) {
+            if (!shadowPass) {
+                glUniform1i(U(program, "uTextured"), t > 0 ? 1 : 0);
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, textures_[t]);
+            }
+            for (int c = shadowPass ? 1 : 0; c < 2; ++c) {
+                const auto& in = buckets_[s][t][c].instances;
+                if (in.empty()) continue;
+                BindInstances(bucketOffset_[s][t][c]);
+                glDrawArraysInstanced(GL_TRIANGLES, 0, meshes_[s].vertexCount,
+                                      static_cast<GLsizei>(in.size()));
+                ++drawCalls_;
+            }
+        }
+    }
+    glBindVertexArray(0);
+}
+
+glm::mat4 GlRenderer::LightMatrix(const engine::RenderView& view) const {
+    glm::vec3 dir = view.sunDirection;
+    if (glm::length(dir) < 1e-4f) dir = {0.0f, -1.0f, 0.0f};
+    dir = glm::normalize(dir);
+    glm::vec3 forward = view.cameraForward;
+    forward.y = 0.0f;
+    if (glm::length(forward) > 1e-4f) forward = glm::normalize(forward);
+    const glm::vec3 focus = view.cameraPosition + forward * (kShadowHalfExtent * 0.6f);
+    const glm::vec3 up = std::fabs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    const glm::mat4 lightView = glm::lookAt(focus - dir * 150.0f, focus, up);
+    const glm::mat4 lightProjection = glm::ortho(
+        -kShadowHalfExtent, kShadowHalfExtent, -kShadowHalfExtent, kShadowHalfExtent, 1.0f, 320.0f);
+    return lightProjection * lightView;
+}
+
+void GlRenderer::DrawSky(const engine::RenderView& view) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glUseProgram(skyProgram_);
+    const glm::mat4 vp = view.projectionMatrix * view.viewMatrix;
+    SetMat4(skyProgram_, "uInverseViewProjection", glm::inverse(vp));
+    SetVec3(skyProgram_, "uCameraPosition", view.cameraPosition);
+    SetVec3(skyProgram_, "uSky", Rgb(view.skyColor));
+    SetVec3(skyProgram_, "uHorizon", Rgb(view.horizonColor));
+    SetVec3(skyProgram_, "uSunDirection", glm::normalize(view.sunDirection));
+    SetVec3(skyProgram_, "uSunColor", Rgb(view.sunColor));
+    glUniform1i(U(skyProgram_, "uKind"), static_cast<int>(view.sky));
+    glUniform1i(U(skyProgram_, "uHasCamera"), view.hasCamera ? 1 : 0);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++drawCalls_;
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawEffects(const engine::RenderView& view) {
+    effectVertices_.clear();
+    const glm::vec3 right{view.viewMatrix[0][0], view.viewMatrix[1][0], view.viewMatrix[2][0]};
+    const glm::vec3 up{view.viewMatrix[0][1], view.viewMatrix[1][1], view.viewMatrix[2][1]};
+    auto vertex = [&](const glm::vec3& p, const engine::Color& c) {
+        effectVertices_.insert(effectVertices_.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a});
+    };
+    auto quad = [&](const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
+                    const engine::Color& color) {
+        vertex(a, color);
+        vertex(b, color);
+        vertex(c, color);
+        vertex(a, color);
+        vertex(c, color);
+        vertex(d, color);
+    };
+    for (const engine::ParticleItem& p : view.particles) {
+        const glm::vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+        quad(p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u,
+             p.color);
+    }
+    for (const engine::TracerItem& t : view.tracers) {
+        const glm::vec3 along = t.to - t.from;
+        glm::vec3 side = glm::cross(along, view.cameraPosition - t.from);
+        if (glm::length(side) < 1e-6f) continue;
+        side = glm::normalize(side) * (t.width * 0.5f);
+        quad(t.from - side, t.to - side, t.to + side, t.from + side, t.color);
+    }
+    for (const engine::MarkItem& m : view.marks) {
+        glm::vec3 n = glm::length(m.normal) > 1e-6f ? glm::normalize(m.normal) : glm::vec3(0, 1, 0);
+        const glm::vec3 helper = std::fabs(n.y) > 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+        const glm::vec3 a = glm::normalize(glm::cross(n, helper)) * (m.size * 0.5f);
+        const glm::vec3 b = glm::cross(n, a);
+        const glm::vec3 c = m.position + n * 0.01f;
+        quad(c - a - b, c + a - b, c + a + b, c - a + b, m.color);
+    }
+    if (effectVertices_.empty()) return;
+    glUseProgram(effectProgram_);
+    SetMat4(effectProgram_, "uViewProjection", view.projectionMatrix * view.viewMatrix);
+    glBindVertexArray(effectVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, effectVbo_);
+    const size_t bytes = effectVertices_.size() * sizeof(float);
+    if (bytes > effectCapacity_) {
+        effectCapacity_ = std::max<size_t>(bytes * 2, 64 * 1024);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectCapacity_), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), effectVertices_.data());
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(effectVertices_.size() / 7));
+    ++drawCalls_;
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::Draw(const engine::RenderView& view) {
+    drawCalls_ = 0;
+    if (!ready_) return;
+    const int w = std::max(view.screenSize.x, 1), h = std::max(view.screenSize.y, 1);
+    glViewport(0, 0, w, h);
+    glClearColor(view.skyColor.r, view.skyColor.g, view.skyColor.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawSky(view);
+    if (!view.hasCamera) return;
+
+    Collect(view);
+    UploadInstances();
+    const glm::mat4 light = LightMatrix(view);
+
+    // The shadow map, from the sun.
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowSize, kShadowSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(shadowProgram_);
+    SetMat4(shadowProgram_, "uLight", light);
+    DrawBuckets(true, shadowProgram_);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+
+    glUseProgram(litProgram_);
+    SetMat4(litProgram_, "uViewProjection", view.projectionMatrix * view.viewMatrix);
+    SetMat4(litProgram_, "uLight", light);
+    SetVec3(litProgram_, "uCameraPosition", view.cameraPosition);
+    SetVec3(litProgram_, "uSunDirection", glm::normalize(view.sunDirection));
+    SetVec3(litProgram_, "uSunColor", Rgb(view.sunColor));
+    SetVec3(litProgram_, "uAmbient", Rgb(view.ambientColor));
+    SetVec3(litProgram_, "uFogColor", Rgb(view.fogColor));
+    glUniform1f(U(litProgram_, "uFogDensity"), view.fogDensity);
+    glUniform1i(U(litProgram_, "uShadow"), 0);
+    glUniform1i(U(litProgram_, "uTexture"), 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+
+    // Outlines first: the back faces of a slightly blown-up copy, flat colour.
+    bool anyOutline = false;
+    for (const Bucket& b : outlines_) anyOutline = anyOutline || !b.instances.empty();
+    if (anyOutline) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        glUniform1i(U(litProgram_, "uUnlit"), 1);
+        glUniform1f(U(litProgram_, "uInflate"), 0.03f);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        for (int s = 0; s < kShapes; ++s) {
+            if (outlines_[s].instances.empty()) continue;
+            glBindVertexArray(meshes_[s].vao);
+            BindInstances(outlineOffset_[s]);
+            glDrawArraysInstanced(GL_TRIANGLES, 0, meshes_[s].vertexCount,
+                                  static_cast<GLsizei>(outlines_[s].instances.size()));
+            ++drawCalls_;
+        }
+        glBindVertexArray(0);
+        glDisable(GL_CULL_FACE);
+    }
+    glUniform1i(U(litProgram_, "uUnlit"), 0);
+    glUniform1f(U(litProgram_, "uInflate"), 0.0f);
+    DrawBuckets(false, litProgram_);
+    DrawEffects(view);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(0);
+}
+
+}  // namespace longshot::window

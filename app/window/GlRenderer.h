@@ -1,0 +1,91 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
+#include "app/window/Models.h"
+#include "engine/render/RenderView.h"
+
+namespace longshot::window {
+
+// Draws the 3D part of a render view with OpenGL 3.3: the sky, one
+// directional shadow map, every draw item (models expanded into their
+// parts, items of one shape and texture in one instanced call), outlines,
+// and the particles, tracers and marks. It reads only the view. What it
+// keeps per object (animation clocks) is dropped when the view says the
+// object is gone. Needs a current GL context for its whole life.
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the shaders and uploads meshes and textures; false with
+    // `error` naming what failed.
+    bool Init(uint32_t textureSeed, std::string& error);
+    void Draw(const engine::RenderView& view);
+
+    // Calls to the GL draw functions in the last Draw.
+    int drawCalls() const { return drawCalls_; }
+    // Objects whose animation clock is kept.
+    size_t cachedObjects() const { return poses_.size(); }
+
+private:
+    struct Instance {
+        glm::mat4 model;
+        glm::vec4 color;
+    };
+    static constexpr int kShapes = 6;    // box .. plane
+    static constexpr int kTextures = 5;  // none + the four surfaces
+    struct Bucket {
+        std::vector<Instance> instances;
+    };
+    struct Mesh {
+        unsigned vao = 0, vbo = 0;
+        int vertexCount = 0;
+    };
+
+    void Collect(const engine::RenderView& view);
+    void Push(engine::RenderShape shape, int texture, bool shadow, const glm::mat4& model,
+              const glm::vec4& color, const glm::vec4& outline);
+    int TextureIndex(std::string_view name) const;
+    void UploadInstances();
+    void DrawBuckets(bool shadowPass, unsigned program);
+    void DrawSky(const engine::RenderView& view);
+    void DrawEffects(const engine::RenderView& view);
+    glm::mat4 LightMatrix(const engine::RenderView& view) const;
+
+    ModelLibrary models_;
+    Mesh meshes_[kShapes];
+    unsigned instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;
+    std::vector<Instance> uploaded_;
+    // Buckets by [shape][texture][casts shadow], plus the outlines by shape.
+    Bucket buckets_[kShapes][kTextures][2];
+    Bucket outlines_[kShapes];
+    size_t bucketOffset_[kShapes][kTextures][2] = {};
+    size_t outlineOffset_[kShapes] = {};
+    std::vector<std::string> textureNames_;
+    unsigned textures_[kTextures] = {};
+
+    unsigned litProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, effectProgram_ = 0;
+    unsigned shadowFbo_ = 0, shadowTexture_ = 0;
+    unsigned skyVao_ = 0;
+    unsigned effectVao_ = 0, effectVbo_ = 0;
+    size_t effectCapacity_ = 0;
+    std::vector<float> effectVertices_;
+
+    std::unordered_map<uint64_t, PoseClock> poses_;
+    std::array<glm::mat4, kJointCount> joints_{};
+    int drawCalls_ = 0;
+    bool ready_ = false;
+};
+
+}  // namespace longshot::window

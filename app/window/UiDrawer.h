@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/render/RenderView.h"
+
+struct ImFont;
+struct ImGuiContext;
+
+namespace longshot::window {
+
+// Draws a view's UI list with Dear ImGui's draw lists: rectangles with
+// their colour and fill, texts in a TrueType font at their size and
+// alignment. It owns its ImGui context and needs a current GL context.
+class UiDrawer {
+public:
+    UiDrawer() = default;
+    ~UiDrawer();
+    UiDrawer(const UiDrawer&) = delete;
+    UiDrawer& operator=(const UiDrawer&) = delete;
+
+    // Loads the font (the first of `fontFiles` that exists). Without one it
+    // draws with ImGui's own small font and says so in `note`.
+    bool Init(const std::vector<std::string>& fontFiles, std::string& note, std::string& error);
+    void Draw(const engine::RenderView& view);
+    int drawCalls() const { return drawCalls_; }
+    // The font file in use, empty for the built-in one.
+    const std::string& fontFile() const { return fontFile_; }
+
+    // Where the game looks for its font: the Debian font package's files.
+    static std::vector<std::string> DefaultFontFiles();
+
+private:
+    ImGuiContext* context_ = nullptr;
+    ImFont* font_ = nullptr;
+    std::string fontFile_;
+    int drawCalls_ = 0;
+    bool backendReady_ = false;
+};
+
+}  // namespace longshot::window
