@@ -67,6 +67,12 @@ void CharacterMotor::Update() {
         movementLeft_ -= dt;
         if (movementLeft_ <= 0.0f) hasMovement_ = false;
     }
+    // The body's animation follows the motor.
+    if (auto* animator = GetComponent<engine::Animator>()) {
+        animator->SetFloat("Speed", currentSpeed_);
+        animator->SetBool("Aim", hasAim_);
+        animator->SetBool("Crouch", inCover_);
+    }
     // Aim is given afresh each frame by whoever fires.
     hasAim_ = false;
 }
