@@ -55,10 +55,11 @@ bool Window::Open(const Options& options, std::string& error) {
         return false;
     }
     sdlStarted_ = true;
-    const char* askedFor = "OpenGL 3.3 core";
+    std::string askedFor = "OpenGL 3.3 core";
     const char* wanted = std::getenv("LONGSHOT_GL_VERSION");  // "major.minor", to try other drivers
     int major = 3, minor = 3;
-    if (wanted && std::sscanf(wanted, "%d.%d", &major, &minor) == 2) askedFor = wanted;
+    if (wanted && std::sscanf(wanted, "%d.%d", &major, &minor) == 2)
+        askedFor = fmt::format("OpenGL {}.{} core", major, minor);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, minor);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

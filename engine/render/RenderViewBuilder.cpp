@@ -27,6 +27,8 @@ float StateTint(UiState state) {
             return 0.88f;
         case UiState::Pressed:
             return 0.7f;
+        case UiState::Disabled:
+            return 0.78f;
         default:
             return 1.0f;
     }
@@ -37,14 +39,7 @@ Color Tinted(Color c, UiState state, float alpha) {
     c.r *= t;
     c.g *= t;
     c.b *= t;
-    if (state == UiState::Disabled) {
-        // Greyed out: halfway to grey, half as opaque.
-        const float grey = (c.r + c.g + c.b) / 3.0f;
-        c.r = (c.r + grey) * 0.5f;
-        c.g = (c.g + grey) * 0.5f;
-        c.b = (c.b + grey) * 0.5f;
-        c.a *= 0.5f;
-    }
+    if (state == UiState::Disabled) c.a *= 0.5f;  // greyed out
     c.a *= alpha;
     return c;
 }

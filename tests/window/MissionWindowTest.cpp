@@ -1,0 +1,216 @@
+// The shipped missions drawn offscreen: sky, HUD corners, enemies where the
+// camera's projection puts them, and a HUD that stays inside a resized window.
+#include <memory>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "app/GameSession.h"
+#include "app/MissionRun.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/store/ProgressStore.h"
+#include "engine/store/StoreBackend.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameConstantsLocal.h"
+#include "game/mission/CharacterHealth.h"
+#include "game/mission/GamePlay.h"
+#include "game/player/PlayerAutoMovement.h"
+#include "window/WindowFixture.h"
+
+namespace {
+
+using G = GameConstantsLocal;
+
+const engine::Color kForestSky{0x9C / 255.0f, 0xC8 / 255.0f, 0xE8 / 255.0f, 1};
+const engine::Color kCitySky{0xB8 / 255.0f, 0xBC / 255.0f, 0xC8 / 255.0f, 1};
+
+class MissionWindowTest : public test::WindowTest {
+protected:
+    void Start(int mission) {
+        G::ResetToInitial();
+        longshot::GameSession::Options o;
+        o.contentDir = LONGSHOT_CONTENT_DIR;
+        session = std::make_unique<longshot::GameSession>(
+            o, std::make_unique<engine::ProgressStore>(
+                   std::make_unique<engine::MemoryStoreBackend>(), storeLog));
+        world().log.SetCapture(true);
+        longshot::MissionRun::Options ro;
+        ro.mission = mission;
+        ro.pilot = longshot::PilotMode::Idle;
+        run = std::make_unique<longshot::MissionRun>(world(), ro);
+        std::string error;
+        ASSERT_TRUE(run->Start(error)) << error;
+        OpenWindow();
+    }
+
+    // Plays until the player has walked to the first firing point and
+    // stopped there.
+    void PlayToFirstPoint() {
+        bool walked = false, arrived = false;
+        for (int frame = 0; frame < 60 * 60 && !arrived; ++frame) {
+            ASSERT_TRUE(run->Step());
+            const auto* route = world().FindObjectOfType<PlayerAutoMovement>();
+            ASSERT_NE(route, nullptr);
+            walked = walked || route->_isMoving;
+            arrived = walked && !route->_isMoving && G::ApplyDamage;
+        }
+        ASSERT_TRUE(arrived) << "the player never reached the first point";
+    }
+
+    // The HUD text's rectangle (x0, y0, x1, y1 from the top-left) in the last view.
+    const engine::UiItem* UiItemOf(const std::string& path) const {
+        const engine::GameObject* go = session->world().FindByPath(path);
+        for (const engine::UiItem& item : frontEnd->view().ui)
+            if (go && item.id == go->instanceId()) return &item;
+        return nullptr;
+    }
+
+    // Pixels of the text's own colour inside its rectangle.
+    int TextPixels(const longshot::window::Pixels& p, const std::string& path) const {
+        const engine::UiItem* item = UiItemOf(path);
+        if (!item) return -1;
+        int count = 0;
+        for (int y = std::max(0, static_cast<int>(item->min.y));
+             y < std::min(p.height, static_cast<int>(item->max.y)); ++y)
+            for (int x = std::max(0, static_cast<int>(item->min.x));
+                 x < std::min(p.width, static_cast<int>(item->max.x)); ++x)
+                if (test::Near(p.At(x, y), item->color, 40)) ++count;
+        return count;
+    }
+
+    // The sky's rows above the horizon: every sampled pixel near `sky`.
+    static int SkyPixelsInTopRows(const longshot::window::Pixels& p, const engine::Color& sky) {
+        int matching = 0;
+        for (int y = 0; y < 8; y += 2)
+            for (int x = 4; x < p.width; x += 97)
+                if (test::Near(p.At(x, y), sky, 10)) ++matching;
+        return matching;
+    }
+
+    engine::World& world() { return session->world(); }
+
+    engine::Log storeLog;
+    std::unique_ptr<longshot::GameSession> session;
+    std::unique_ptr<longshot::MissionRun> run;
+};
+
+// Top rows sampled by SkyPixelsInTopRows that are not under a HUD element.
+constexpr int kTopSamples = 4 * 14;
+
+TEST_F(MissionWindowTest, MissionOneShowsTheForestSkyTheHudCornersAndTheEnemy) {
+    Start(1);
+    PlayToFirstPoint();
+    frontEnd->Render(world());
+    const longshot::window::Pixels p = frontEnd->ReadPixels();
+
+    // The HUD's health bar, clock and kill counter cover a few samples.
+    EXPECT_GE(SkyPixelsInTopRows(p, kForestSky), kTopSamples - 6);
+    EXPECT_LT(SkyPixelsInTopRows(p, kCitySky), 6);
+
+    // The clock at the top centre, the kills at the top right.
+    const engine::UiItem* clock = UiItemOf("UiCanvas/TopBar/TimeText");
+    const engine::UiItem* kills = UiItemOf("UiCanvas/TopBar/KillsText");
+    ASSERT_NE(clock, nullptr);
+    ASSERT_NE(kills, nullptr);
+    EXPECT_LT(clock->max.y, p.height * 0.2f);
+    EXPECT_NEAR((clock->min.x + clock->max.x) / 2, p.width / 2.0f, 2.0f);
+    EXPECT_LT(kills->max.y, p.height * 0.2f);
+    EXPECT_GT(kills->min.x, p.width * 0.75f);
+    EXPECT_GT(TextPixels(p, "UiCanvas/TopBar/TimeText"), 80);
+    EXPECT_GT(TextPixels(p, "UiCanvas/TopBar/KillsText"), 20);
+
+    // The nearest enemy of the point: its pixels are where the camera puts it.
+    engine::Camera* camera = engine::Camera::main(world());
+    ASSERT_NE(camera, nullptr);
+    engine::GameObject* group = world().FindByPath("LevelManager/Mission01/Group0");
+    ASSERT_NE(group, nullptr);
+    engine::GameObject* nearest = nullptr;
+    float best = 1e9f;
+    for (engine::Transform* t : group->transform().children()) {
+        const float d = glm::distance(t->position(), camera->transform().position());
+        if (t->gameObject().activeInHierarchy() && d < best) {
+            best = d;
+            nearest = &t->gameObject();
+        }
+    }
+    ASSERT_NE(nearest, nullptr);
+    // The head shows above the cover; project a point between chest and head.
+    const glm::vec3 at =
+        camera->WorldToScreenPoint(nearest->transform().position() + glm::vec3(0, 1.1f, 0));
+    ASSERT_GT(at.z, 0.0f) << "the enemy is behind the camera";
+    const int cx = static_cast<int>(at.x), cy = p.height - static_cast<int>(at.y);
+    ASSERT_TRUE(cx > 0 && cx < p.width && cy > 0 && cy < p.height) << cx << "," << cy;
+
+    // Without the enemy's renderer the same spot shows what lies behind him.
+    auto* body = nearest->GetComponent<engine::Renderer>();
+    ASSERT_NE(body, nullptr);
+    body->SetEnabled(false);
+    frontEnd->Render(world());
+    const longshot::window::Pixels without = frontEnd->ReadPixels();
+    body->SetEnabled(true);
+    const int radius = 40;
+    int changed = 0, changedElsewhere = 0;
+    for (int y = 0; y < p.height; y += 2) {
+        for (int x = 0; x < p.width; x += 2) {
+            const uint8_t* a = p.At(x, y);
+            const uint8_t* b = without.At(x, y);
+            const int diff = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+            if (diff < 30) continue;
+            if (std::abs(x - cx) <= radius && std::abs(y - cy) <= radius)
+                ++changed;
+            else
+                ++changedElsewhere;
+        }
+    }
+    EXPECT_GT(changed, 10) << "no enemy pixels near " << cx << "," << cy;
+    // His shadow may fall a little way off; his body is near the spot.
+    EXPECT_LT(changedElsewhere, changed * 2);
+}
+
+TEST_F(MissionWindowTest, MissionTwentyOneShowsTheCitySky) {
+    Start(21);
+    PlayToFirstPoint();
+    frontEnd->Render(world());
+    const longshot::window::Pixels p = frontEnd->ReadPixels();
+    EXPECT_GE(SkyPixelsInTopRows(p, kCitySky), kTopSamples - 6);
+    EXPECT_LT(SkyPixelsInTopRows(p, kForestSky), 6);
+}
+
+TEST_F(MissionWindowTest, AResizedWindowKeepsEveryAnchoredHudElementInside) {
+    Start(1);
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(run->Step());
+    // SDL's offscreen surface keeps the size the window opened with, so the
+    // window shrinks here: wide, 4:3, and taller than wide.
+    const glm::ivec2 sizes[] = {{1280, 720}, {800, 600}, {1024, 720}, {480, 640}};
+    for (glm::ivec2 size : sizes) {
+        frontEnd->SetSize(size.x, size.y);
+        frontEnd->PumpEvents(world());
+        ASSERT_TRUE(run->Step());
+        frontEnd->Render(world());
+        ASSERT_EQ(frontEnd->size(), size);
+        const engine::RenderView& view = frontEnd->view();
+        ASSERT_FALSE(view.ui.empty());
+        int shown = 0;
+        for (const engine::UiItem& item : view.ui) {
+            if (item.color.a <= 0.0f) continue;
+            ++shown;
+            const engine::GameObject* go =
+                world().objects().Get(item.id)
+                    ? static_cast<const engine::GameObject*>(world().objects().Get(item.id))
+                    : nullptr;
+            const std::string name = go ? go->Path() : "?";
+            EXPECT_GE(item.min.x, -0.5f) << name << " at " << size.x << "x" << size.y;
+            EXPECT_GE(item.min.y, -0.5f) << name << " at " << size.x << "x" << size.y;
+            EXPECT_LE(item.max.x, size.x + 0.5f) << name << " at " << size.x << "x" << size.y;
+            EXPECT_LE(item.max.y, size.y + 0.5f) << name << " at " << size.x << "x" << size.y;
+        }
+        EXPECT_GT(shown, 5);
+        // The clock still reads at the top centre.
+        const longshot::window::Pixels p = frontEnd->ReadPixels();
+        EXPECT_GT(TextPixels(p, "UiCanvas/TopBar/TimeText"), 40) << size.x << "x" << size.y;
+    }
+}
+
+}  // namespace
