@@ -70,10 +70,9 @@ TEST_F(MissionEndContentTest, RatingOpensTheStorePageTheSceneNames) {
     gp->ratePanel->SetActive(true);
     ASSERT_EQ(Click(world(), "UiCanvas/RatePanel/RateButton"), ClickResult::Clicked);
     ASSERT_EQ(world().application.openedAddresses().size(), 1u);
-    EXPECT_EQ(world().application.openedAddresses()[0],
-              gp->storePagePrefix + gp->applicationIdentifier);
-    EXPECT_FALSE(gp->storePagePrefix.empty());
-    EXPECT_FALSE(gp->applicationIdentifier.empty());
+    // The address the shipped scene's two settings make, written out here
+    // rather than rebuilt from the controller's fields.
+    EXPECT_EQ(world().application.openedAddresses()[0], "market://details?id=org.example.longshot");
     EXPECT_EQ(session.store().GetInt(ProgressKeys::ClickRateUS), 1);
 }
 
