@@ -48,6 +48,12 @@ int RunCli(int argc, char** argv) {
                           "Also print UI changes, scene loads, time scale, "
                           "ad and analytics events");
     playCommand->add_flag("--headless", play.headless, "Run without a window");
+    playCommand
+        ->add_option("--scene", play.scene,
+                     "Show this scene instead of a mission (splash, main_menu, "
+                     "mode_selection, level_selection, gun_shop)")
+        ->check(CLI::IsMember(
+            {"splash", "main_menu", "mode_selection", "level_selection", "gun_shop"}));
     playCommand->add_option("--screenshot", play.screenshot,
                             "Draw offscreen (no display needed) and write the frame after "
                             "--frames frames (default 60) to this PNG file");

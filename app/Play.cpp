@@ -42,6 +42,22 @@ std::string Summary(const MissionResult& r, const std::string& savePath) {
         r.diamondsPaid == 1 ? "diamond" : "diamonds", savePath);
 }
 
+// A scene of the build list on its own, without a mission: in the window
+// until it is closed (or the screenshot frame), headless for --frames frames.
+int ShowScene(GameSession& session, const PlayOptions& options, WindowPlay* windowPlay) {
+    engine::World& world = session.world();
+    const auto& list = world.buildList();
+    int index = -1;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (std::filesystem::path(list[i]).stem() == options.scene) index = static_cast<int>(i);
+    if (index < 0 || !world.LoadSceneNow(index)) return 2;
+    if (windowPlay) return windowPlay->Show(world, std::cout, std::cerr);
+    const long frames = options.frames.value_or(1);
+    world.Step(static_cast<int>(std::clamp(frames, 0L, 1L << 30)));
+    std::cout << fmt::format("Scene {} ran for {} frames.", options.scene, frames) << '\n';
+    return 0;
+}
+
 }  // namespace
 
 int RunPlay(const PlayOptions& options) {
@@ -88,6 +104,8 @@ int RunPlay(const PlayOptions& options) {
     });
     if (options.trace) world.trace = [](std::string_view line) { std::cout << line << '\n'; };
     ConfigureServices(session, options.contentDir, options.ads, AnalyticsPathBeside(savePath));
+
+    if (!options.scene.empty()) return ShowScene(session, options, windowPlay.get());
 
     const PilotMode pilot = options.pilot == "idle" ? PilotMode::Idle : PilotMode::Auto;
     int mission = 0;

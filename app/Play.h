@@ -8,17 +8,18 @@ namespace longshot {
 
 // What `longshot play` was asked to do.
 struct PlayOptions {
-    std::string savePath;          // progress file; created with its folder if missing
-    std::string contentDir;        // root of the scene files
-    std::optional<int> mission;    // --mission N
-    std::optional<long> frames;    // --frames N: stop after N frames
-    std::string pilot = "auto";    // --pilot auto|idle
-    std::string ads = "ready";     // --ads ready|none|skip|late
-    uint32_t seed = 1;             // --seed S
-    bool trace = false;            // --trace
-    bool headless = false;         // --headless
-    std::string screenshot;        // --screenshot FILE.png: draw offscreen, write the frame, stop
-    bool editor = false;           // --editor: report the Editor platform
+    std::string savePath;        // progress file; created with its folder if missing
+    std::string contentDir;      // root of the scene files
+    std::optional<int> mission;  // --mission N
+    std::optional<long> frames;  // --frames N: stop after N frames
+    std::string pilot = "auto";  // --pilot auto|idle
+    std::string ads = "ready";   // --ads ready|none|skip|late
+    uint32_t seed = 1;           // --seed S
+    bool trace = false;          // --trace
+    bool headless = false;       // --headless
+    std::string screenshot;      // --screenshot FILE.png: draw offscreen, write the frame, stop
+    std::string scene;           // --scene NAME: show this scene of the build list, no mission
+    bool editor = false;         // --editor: report the Editor platform
 };
 
 // Runs the game; returns the process exit status (2 for refused content).

@@ -75,18 +75,11 @@ std::string WindowPlay::Note() const {
 }
 
 int WindowPlay::Play(engine::World& world, MissionRun& run, std::ostream& out, std::ostream& err) {
-    window::FrontEnd& fe = impl_->frontEnd;
     const bool shooting = !options_.screenshot.empty();
-    long frames = 0;
-    double last = window::FrontEnd::Seconds();
     bool missionOver = false;
-    while (fe.PumpEvents(world)) {
-        const double now = window::FrontEnd::Seconds();
-        // Screenshots step exact 1/60 s frames, so the same run gives the same picture.
-        float dt = shooting ? engine::World::kHeadlessFrame : static_cast<float>(now - last);
-        last = now;
-        // Without the focus the game stands still and waits for the player.
-        if (fe.focused() || options_.offscreen) {
+    return Run(
+        world,
+        [&](float dt) {
             if (!missionOver && !run.Step(dt)) {
                 missionOver = true;
                 if (!shooting)
@@ -97,6 +90,35 @@ int WindowPlay::Play(engine::World& world, MissionRun& run, std::ostream& out, s
                 // The end panels stay live: the player picks what comes next.
                 world.Frame(dt);
             }
+            return true;
+        },
+        out, err);
+}
+
+int WindowPlay::Show(engine::World& world, std::ostream& out, std::ostream& err) {
+    return Run(
+        world,
+        [&](float dt) {
+            world.Frame(dt);
+            return true;
+        },
+        out, err);
+}
+
+int WindowPlay::Run(engine::World& world, const StepFn& step, std::ostream& out,
+                    std::ostream& err) {
+    window::FrontEnd& fe = impl_->frontEnd;
+    const bool shooting = !options_.screenshot.empty();
+    long frames = 0;
+    double last = window::FrontEnd::Seconds();
+    while (fe.PumpEvents(world)) {
+        const double now = window::FrontEnd::Seconds();
+        // Screenshots step exact 1/60 s frames, so the same run gives the same picture.
+        const float dt = shooting ? engine::World::kHeadlessFrame : static_cast<float>(now - last);
+        last = now;
+        // Without the focus the game stands still and waits for the player.
+        if (fe.focused() || options_.offscreen) {
+            if (!step(dt)) break;
             ++frames;
         } else {
             window::FrontEnd::Wait(30);

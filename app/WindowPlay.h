@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -50,8 +51,14 @@ public:
     // screenshot frame. Returns the exit status (1: the screenshot could
     // not be written).
     int Play(engine::World& world, MissionRun& run, std::ostream& out, std::ostream& err);
+    // The same for a scene without a mission: the world simply runs.
+    int Show(engine::World& world, std::ostream& out, std::ostream& err);
 
 private:
+    // Steps one frame of the given real seconds; false once it has ended.
+    using StepFn = std::function<bool(float)>;
+    int Run(engine::World& world, const StepFn& step, std::ostream& out, std::ostream& err);
+
     struct Impl;
     WindowPlayOptions options_;
     Impl* impl_ = nullptr;

@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SceneSky.h"
 #include "engine/render/SkyLighting.h"
 
 namespace engine {
@@ -50,6 +51,7 @@ void RegisterRenderTypes(TypeRegistry& registry) {
         .Field("ambientColor", &SkyLighting::ambientColor)
         .Field("fogColor", &SkyLighting::fogColor)
         .Field("fogDensity", &SkyLighting::fogDensity);
+    registry.Register<SceneSky>("SceneSky").Field("skybox", &SceneSky::skybox);
     registry.Register<Material>("Material")
         .Field("color", &Material::color)
         .Field("mainTexture", &Material::mainTexture);
