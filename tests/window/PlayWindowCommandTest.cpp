@@ -63,6 +63,18 @@ TEST_F(PlayWindowCommandTest, WithoutADisplayPlayRunsHeadlessAndSaysSoFirst) {
     EXPECT_EQ(FirstLine(h.out), "Playing headless (--headless).");
 }
 
+TEST_F(PlayWindowCommandTest, AMenuSceneIsShownWithoutAMission) {
+    const fs::path png = dir.Path() / "menu.png";
+    const auto r = Play({"--scene", "main_menu", "--frames", "5", "--screenshot", png.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out.find("Mission"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(png));
+    const auto h = Play({"--scene", "main_menu", "--frames", "3", "--headless"});
+    ASSERT_EQ(h.exitCode, 0) << h.err;
+    EXPECT_NE(h.out.find("Scene main_menu ran for 3 frames."), std::string::npos) << h.out;
+    EXPECT_NE(Play({"--scene", "nowhere"}).exitCode, 0) << "an unknown scene is refused";
+}
+
 TEST_F(PlayWindowCommandTest, AScreenshotPathThatCannotBeWrittenIsOneLineAndStatusOne) {
     const fs::path folder = dir.Path() / "a-folder";
     fs::create_directory(folder);

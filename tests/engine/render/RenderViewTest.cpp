@@ -149,6 +149,19 @@ TEST_F(RenderViewTest, TheSkyAndItsLightComeFromTheChosenSkybox) {
     EXPECT_EQ(view.skyColor, cityMaterial.color);
 }
 
+TEST_F(RenderViewTest, AScenesOwnSkyIsDrawnWhileItsSwitchIsOn) {
+    ASSERT_EQ(tw.LoadScene(R"({"objects": [
+      {"name": "Backdrop", "components": [{"type": "SceneSky", "fields": {"skybox": "#sky"}}]},
+      {"name": "Sky", "id": "sky", "components": [
+        {"type": "Material", "fields": {"color": "#8EBFE4FF"}},
+        {"type": "SkyLighting", "fields": {"kind": "City", "fogDensity": 0.02}}]}]})"),
+              "");
+    Build();
+    EXPECT_EQ(view.sky, engine::SkyKind::City);
+    EXPECT_NEAR(view.skyColor.b, 0xE4 / 255.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(view.fogDensity, 0.02f);
+}
+
 TEST_F(RenderViewTest, TheMainCameraIsSizedToTheWindow) {
     auto& go = tw.world.CreateGameObject("Camera");
     go.tag = "MainCamera";
