@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/ContentDir.h"
 #include "app/Play.h"
 #include "app/SaveCommands.h"
 #include "app/SavePath.h"
@@ -25,7 +26,7 @@ int RunCli(int argc, char** argv) {
                    "~/.local/share/longshot/progress.db); missing folders are created");
 
     PlayOptions play;
-    play.contentDir = LONGSHOT_CONTENT_DIR;
+    play.contentDir = DefaultContentDir();
     int mission = 0;
     long frames = 0;
     CLI::App* playCommand = app.add_subcommand("play",
