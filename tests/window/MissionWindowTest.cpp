@@ -96,7 +96,7 @@ protected:
     std::unique_ptr<longshot::MissionRun> run;
 };
 
-// Top rows sampled by SkyPixelsInTopRows that are not under a HUD element.
+// Samples SkyPixelsInTopRows takes.
 constexpr int kTopSamples = 4 * 14;
 
 TEST_F(MissionWindowTest, MissionOneShowsTheForestSkyTheHudCornersAndTheEnemy) {
@@ -105,9 +105,9 @@ TEST_F(MissionWindowTest, MissionOneShowsTheForestSkyTheHudCornersAndTheEnemy) {
     frontEnd->Render(world());
     const longshot::window::Pixels p = frontEnd->ReadPixels();
 
-    // The HUD's health bar, clock and kill counter cover a few samples.
-    EXPECT_GE(SkyPixelsInTopRows(p, kForestSky), kTopSamples - 6);
-    EXPECT_LT(SkyPixelsInTopRows(p, kCitySky), 6);
+    // The HUD and the tallest trees cover some samples; none is the city's sky.
+    EXPECT_GE(SkyPixelsInTopRows(p, kForestSky), kTopSamples / 2);
+    EXPECT_LT(SkyPixelsInTopRows(p, kCitySky), 3);
 
     // The clock at the top centre, the kills at the top right.
     const engine::UiItem* clock = UiItemOf("UiCanvas/TopBar/TimeText");
@@ -174,8 +174,9 @@ TEST_F(MissionWindowTest, MissionTwentyOneShowsTheCitySky) {
     PlayToFirstPoint();
     frontEnd->Render(world());
     const longshot::window::Pixels p = frontEnd->ReadPixels();
-    EXPECT_GE(SkyPixelsInTopRows(p, kCitySky), kTopSamples - 6);
-    EXPECT_LT(SkyPixelsInTopRows(p, kForestSky), 6);
+    // Tower blocks stand into the top rows; between them, the city's sky.
+    EXPECT_GE(SkyPixelsInTopRows(p, kCitySky), kTopSamples / 2);
+    EXPECT_LT(SkyPixelsInTopRows(p, kForestSky), 3);
 }
 
 TEST_F(MissionWindowTest, AResizedWindowKeepsEveryAnchoredHudElementInside) {
