@@ -16,7 +16,9 @@ namespace engine {
 // obstacles that explores most of the map for a long path. Here nodes are
 // indexed by polygon and the heuristic is weighted a little, which keeps the
 // search near the line between the ends; string pulling straightens the
-// corridor afterwards, so paths stay within a few percent of the shortest.
+// corridor afterwards. Checked against Detour's own search on one mesh
+// (CorridorSearchReferenceTest): the same reachability, single paths within
+// about 10% either way, the total over 300 paths within 0.3%.
 // Reuses its buffers: a search never allocates.
 class CorridorSearch {
 public:
