@@ -402,18 +402,20 @@ INSTANTIATE_TEST_SUITE_P(Shows, NextVideoTest,
                                            NextVideoCase{"ClosedEarly", 0, 0, 1, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct AvailabilityCase {
+// Every question that finds no primary video loaded asks for one at once.
+enum class NoPrimaryOp { Availability, PrimaryFirst, SecondaryFirst };
+
+struct NoPrimaryCase {
     const char* name;
+    NoPrimaryOp op;
     AdFill secondary;
-    bool available;
     int loads;  // primary video requests the question makes
 };
 
-class AvailabilityLoadTest : public AdsTest,
-                             public ::testing::WithParamInterface<AvailabilityCase> {};
+class NoPrimaryVideoTest : public AdsTest, public ::testing::WithParamInterface<NoPrimaryCase> {};
 
-TEST_P(AvailabilityLoadTest, AskingWhenNoneIsReadyLoadsAPrimaryVideoAtOnce) {
-    const AvailabilityCase& c = GetParam();
+TEST_P(NoPrimaryVideoTest, AQuestionThatFindsNoPrimaryVideoLoadsOneAtOnce) {
+    const NoPrimaryCase& c = GetParam();
     Secondary().SetFill(c.secondary);
     Primary().SetVideoFrames(30);
     AdsManager& ads = CreateAds();
@@ -426,18 +428,34 @@ TEST_P(AvailabilityLoadTest, AskingWhenNoneIsReadyLoadsAPrimaryVideoAtOnce) {
     ASSERT_FALSE(ads.rewardBasedVideo->IsLoaded());
     const int before = Primary().loadsRequested();
 
-    EXPECT_EQ(ads.CheckRewardedVideoAvailability(), c.available);
+    switch (c.op) {
+        case NoPrimaryOp::Availability:
+            EXPECT_EQ(ads.CheckRewardedVideoAvailability(), c.secondary == AdFill::Ready);
+            break;
+        case NoPrimaryOp::PrimaryFirst:
+            ads.ShowRewardedVideoOnPriority(Priority::PrimaryFirst);
+            break;
+        case NoPrimaryOp::SecondaryFirst:
+            ads.ShowRewardedVideoOnPriority(Priority::SecondaryFirst);
+            break;
+    }
     EXPECT_EQ(Primary().loadsRequested() - before, c.loads);
     t.world.Step(2);
     EXPECT_EQ(ads.rewardBasedVideo->IsLoaded(), c.loads > 0)
         << "loaded while the old video still plays";
 }
 
-INSTANTIATE_TEST_SUITE_P(Fills, AvailabilityLoadTest,
-                         ::testing::Values(AvailabilityCase{"NothingReady", AdFill::None, false, 1},
-                                           AvailabilityCase{"SecondaryReady", AdFill::Ready, true,
-                                                            0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Questions, NoPrimaryVideoTest,
+    ::testing::Values(
+        NoPrimaryCase{"AvailabilityNothingReady", NoPrimaryOp::Availability, AdFill::None, 1},
+        NoPrimaryCase{"AvailabilitySecondaryReady", NoPrimaryOp::Availability, AdFill::Ready, 0},
+        NoPrimaryCase{"PrimaryFirstNothingReady", NoPrimaryOp::PrimaryFirst, AdFill::None, 1},
+        NoPrimaryCase{"PrimaryFirstSecondaryReady", NoPrimaryOp::PrimaryFirst, AdFill::Ready, 1},
+        NoPrimaryCase{"SecondaryFirstNothingReady", NoPrimaryOp::SecondaryFirst, AdFill::None, 1},
+        NoPrimaryCase{"SecondaryFirstSecondaryReady", NoPrimaryOp::SecondaryFirst, AdFill::Ready,
+                      0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The two secondary placements each have their own question: availability
 // and the rewarded wait ask about "rewardedVideo", the secondary-first
