@@ -384,8 +384,12 @@ TEST_F(RouteMovement, CloseToThePointTheCharacterWalksOrRunsFromCoverAndSprintsF
                 EXPECT_FLOAT_EQ(top, rig.motor->SprintSpeed);
                 break;
             case Expect::NoInput:
+                // Three frames of the approach at rate 6: the gap shrinks by
+                // e^(-12 / 60) per 1/60 s frame.
                 EXPECT_EQ(top, 0.0f);
-                EXPECT_GT(rig.position().x, 0.0f) << "eased toward the point";
+                EXPECT_NEAR(rig.position().x, c.distance * (1.0f - std::exp(-12.0f * 3.0f / 60.0f)),
+                            1e-4f)
+                    << "eased toward the point";
                 break;
         }
     }
@@ -418,6 +422,68 @@ TEST_F(RouteMovement, AnUnreachablePointIsWalkedUpToAfterThePartialPlansLastCorn
     EXPECT_GT(player.position().x, 6.5f);
     EXPECT_LT(player.position().x, 7.6f);
     EXPECT_GE(player.messages->Count("OnPositionUnreachable"), 1);
+}
+
+TEST_F(RouteMovement, APlanEndingShortOfThePointReportsItUnreachable) {
+    struct Case {
+        const char* name;
+        glm::vec3 goal;
+        bool unreachable;
+    };
+    // The block's sides are at x 4 and 6; the mesh stops a character's
+    // radius short of them.
+    const Case cases[] = {
+        {"on open floor", {3, 0, 2}, false},
+        {"just inside the block", {4.1f, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestWorld local;
+        engine::World& lw = local.world;
+        pointstest::Floor(lw, {0, 0, 0}, {40, 40});
+        pointstest::Obstacle(lw, {5, 0}, {2, 2});
+        engine::GameObject& route = pointstest::Dormant(lw, "Route");
+        auto& obj = route.AddComponent<TargetObjective>();
+        route.SetActive(true);
+        engine::GameObject& point = lw.CreateGameObject("Goal");
+        point.transform().SetPosition(c.goal);
+        obj.target = &point.transform();
+        pointstest::PlayerRig rig = pointstest::MakePlayer(lw, {0, 0, 0}, &obj);
+        lw.Step(3);  // planned, and the plan checked once
+        const PlayerAutoMovement& pm = *rig.movement;
+        ASSERT_GE(pm._pathLength, 2);
+        if (c.unreachable) {
+            ASSERT_GT(FlatDistance(pm._pathPoints[pm._pathLength - 1], c.goal), 0.2f);
+            ASSERT_LT(FlatDistance(pm._pathPoints[pm._pathLength - 1], c.goal), 1.0f);
+        }
+        ASSERT_EQ(rig.messages->Count("OnPositionUnreachable"), c.unreachable ? 1 : 0);
+        for (const auto& e : rig.messages->entries)
+            if (e.name == "OnPositionUnreachable") EXPECT_EQ(e.value, c.goal);
+    }
+}
+
+TEST_F(RouteMovement, EachTurnOfTheWalkAtACornerIsAnnounced) {
+    // An L of floor and nothing standing on it: the way turns at the inner
+    // corner, and no probe is ever blocked.
+    pointstest::Floor(w, {4, 0, 0}, {12, 4});
+    pointstest::Floor(w, {8, 0, 5}, {4, 14});
+    Place({0, 0, 0}, {8, 0, 10});
+    PlayerAutoMovement& pm = *player.movement;
+    w.Step(2);
+    ASSERT_GE(pm._pathLength, 3) << "round the inner corner";
+
+    // A re-plan announces its first leg anyway; the frames without one
+    // announce only turns of the walk.
+    int turnsAnnounced = 0;
+    for (int frame = 0; frame < 60 * 5 && pm._mode != Mode::none; ++frame) {
+        const int before = player.messages->Count("OnWalkDirection");
+        const glm::vec3 planStart = pm._pathPoints[0];
+        w.Step(1);
+        if (pm._pathPoints[0] == planStart)
+            turnsAnnounced += player.messages->Count("OnWalkDirection") - before;
+    }
+    EXPECT_EQ(pm._mode, Mode::none) << "arrived";
+    EXPECT_GE(turnsAnnounced, 1) << "the turn at the inner corner";
 }
 
 TEST_F(RouteMovement, AnUnforcedTurnOfLessThanAboutEighteenDegreesIsNotAnnounced) {
