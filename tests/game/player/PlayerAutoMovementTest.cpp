@@ -486,6 +486,26 @@ TEST_F(RouteMovement, EachTurnOfTheWalkAtACornerIsAnnounced) {
     EXPECT_GE(turnsAnnounced, 1) << "the turn at the inner corner";
 }
 
+TEST_F(RouteMovement, ACornerTheMeshNoLongerHoldsIsPlannedAroundAtOnce) {
+    Build({0, 0, 0}, {8, 0, 0});
+    pointstest::Obstacle(w, {4, 0}, {1, 6});
+    PlayerAutoMovement& pm = *player.movement;
+    w.Step(2);
+    ASSERT_GE(pm._pathLength, 3);
+    const glm::vec3 corner = pm._pathPoints[1];
+    w.Step(10);
+    ASSERT_EQ(pm._currentPathIndex, 0);
+    ASSERT_GT(FlatDistance(player.position(), corner), 2.0f) << "the new block is out of reach";
+
+    // A block appears on the corner the character is heading for.
+    pointstest::Obstacle(w, {corner.x, corner.z}, {1.5f, 1.5f});
+    const glm::vec3 at = player.position();
+    w.Step(1);
+    EXPECT_LT(FlatDistance(pm._pathPoints[0], at), 0.2f) << "planned again from where it stood";
+    for (int i = 0; i < pm._pathLength; ++i)
+        EXPECT_GT(FlatDistance(pm._pathPoints[i], corner), 0.75f) << "corner " << i;
+}
+
 TEST_F(RouteMovement, AnUnforcedTurnOfLessThanAboutEighteenDegreesIsNotAnnounced) {
     struct Case {
         const char* name;
