@@ -30,6 +30,10 @@ public:
     // SelectedZone stay as they are.
     static void ResetMissionState();
 
+    // LevelNo - 1: the child index of the mission's set in the scene's
+    // containers; -1 (no child) for a LevelNo below 1, which would overflow.
+    static std::int32_t MissionIndex() { return LevelNo >= 1 ? LevelNo - 1 : -1; }
+
     // Puts every field back to the value the program starts with. For tests
     // only: the game never does this.
     static void ResetToInitial();

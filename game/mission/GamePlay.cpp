@@ -66,7 +66,7 @@ void GamePlay::Awake() {
 
     if (G::SelectedZone != G::Zone::Zone1) return;
 
-    const int index = G::LevelNo - 1;
+    const int index = G::MissionIndex();
     engine::Transform* start = positionManager ? positionManager->GetChild(index) : nullptr;
     if (start) {
         if (player) {

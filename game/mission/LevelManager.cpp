@@ -7,7 +7,7 @@
 #include "game/core/GameConstantsLocal.h"
 
 void LevelManager::Awake() {
-    const int mission = GameConstantsLocal::LevelNo - 1;
+    const int mission = GameConstantsLocal::MissionIndex();
     if (mission >= 0 && mission < transform().childCount())
         targetsContainer.Reset(transform().GetChild(mission));
     else

@@ -22,7 +22,7 @@ engine::Transform* ChildOrNull(const engine::Transform* parent, int index) {
 
 void TargetObjective::Awake() {
     SetCoverSetActive(count, true);
-    targetsContainer.Reset(ChildOrNull(&transform(), GameConstantsLocal::LevelNo - 1));
+    targetsContainer.Reset(ChildOrNull(&transform(), GameConstantsLocal::MissionIndex()));
     if (!targetsContainer)
         log().Info(fmt::format("\"{}\" has no route points for mission {}.", gameObject().Path(),
                                GameConstantsLocal::LevelNo));
@@ -76,6 +76,7 @@ engine::Transform* TargetObjective::RoutePoint(int index) const {
 }
 
 void TargetObjective::SetCoverSetActive(int index, bool active) {
-    engine::Transform* mission = ChildOrNull(coverManager.get(), GameConstantsLocal::LevelNo - 1);
+    engine::Transform* mission =
+        ChildOrNull(coverManager.get(), GameConstantsLocal::MissionIndex());
     if (engine::Transform* set = ChildOrNull(mission, index)) set->gameObject().SetActive(active);
 }

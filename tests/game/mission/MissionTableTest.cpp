@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -202,10 +203,15 @@ TEST_P(OutOfRangeTest, AMissionNumberOutsideTheTableLeavesTheValuesAsTheyWere) {
     EXPECT_TRUE(gp->isEnd);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, OutOfRangeTest, ::testing::Values(0, 51, -3), [](const auto& info) {
-    return info.param < 0 ? "Minus" + std::to_string(-info.param)
-                          : "Mission" + std::to_string(info.param);
-});
+// The int limits too: set-up turns the number into a child index, which must
+// not overflow (the sanitizer build fails on it).
+INSTANTIATE_TEST_SUITE_P(Table, OutOfRangeTest,
+                         ::testing::Values(0, 51, -3, std::numeric_limits<int>::min(),
+                                           std::numeric_limits<int>::max()),
+                         [](const auto& info) {
+                             const std::string n = std::to_string(info.param);
+                             return info.param < 0 ? "Minus" + n.substr(1) : "Mission" + n;
+                         });
 
 TEST_F(MissionTest, AnOutOfRangeMissionKeepsTheValuesOfTheLastApplication) {
     StartRunning(21);
