@@ -378,8 +378,13 @@ void GamePlay::AddToStoreInt(std::string_view key, int amount) {
 }
 
 void GamePlay::ShowFailedPanel() {
+    // The revive offer opens over a failed panel that already stands; closing
+    // the offer must not run the panel again, which would play its sound and
+    // ask for a second interstitial for the same mission end.
+    const bool standing = levelFailedPanel && levelFailedPanel->activeInHierarchy();
     Show(revivePanel, false);
     world().SetTimeScale(0.0f);
+    if (standing) return;
     Show(levelFailedPanel, true);
     if (forestSound) forestSound->Pause();
     if (MissionFailedSound) MissionFailedSound->Play();
@@ -414,8 +419,12 @@ void GamePlay::OnClickReviveButton() {
 void GamePlay::GiveRewardedVideoReward() {
     CharacterHealth* health = isSniperMission ? allyCharacterHealth.get() : PlayerCharacterHealth();
     if (health) health->Health = health->MaxHealth;
-    world().SetTimeScale(1.0f);
     revive = false;
+    // A revive taken from the offer closes it. Under a failed panel the
+    // mission has ended and stays still; otherwise the game runs on.
+    Show(revivePanel, false);
+    const bool ended = levelFailedPanel && levelFailedPanel->activeInHierarchy();
+    world().SetTimeScale(ended ? 0.0f : 1.0f);
 }
 
 void GamePlay::VideoNotAvailable() {

@@ -17,6 +17,7 @@
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
 #include "game/enemies/MissionHealthBar.h"
+#include "game/mission/AdsManager.h"
 #include "game/mission/CharacterHealth.h"
 #include "game/mission/GamePlay.h"
 #include "game/mission/PanelAnimation.h"
@@ -103,17 +104,20 @@ TEST_F(MissionEndContentTest, TheSecondChanceOffersOneReviveAndTheTimeOutStillLo
     Player().Health = 0.5f * Player().MaxHealth;
     ASSERT_EQ(Click(world(), "UiCanvas/RevivePanel/ReviveButton"), ClickResult::Clicked);
     world().Step(10);
-    // Refilled; the revive lets time run again, so the point's enemies may
-    // already have landed a shot or two since.
-    EXPECT_GT(Player().Health, 0.9f * Player().MaxHealth);
-    EXPECT_FLOAT_EQ(world().time.timeScale, 1.0f);
-    // The offer's animation ends on real time and, with no time left, fails again.
+    // Refilled, and the offer closes on the payout; the mission has ended,
+    // so the failed panel under it holds the game still.
+    EXPECT_FLOAT_EQ(Player().Health, Player().MaxHealth);
+    EXPECT_FALSE(Shown("UiCanvas/RevivePanel"));
+    EXPECT_TRUE(Shown("UiCanvas/LevelFailedPanel"));
+    EXPECT_FLOAT_EQ(world().time.timeScale, 0.0f);
+    // Nothing more comes once the offer's animation would have ended.
     const float length =
         world().FindByPath("UiCanvas/RevivePanel")->GetComponent<PanelAnimation>()->length;
     world().StepSeconds(length);
     EXPECT_FALSE(Shown("UiCanvas/RevivePanel"));
     EXPECT_TRUE(Shown("UiCanvas/LevelFailedPanel"));
     EXPECT_FLOAT_EQ(world().time.timeScale, 0.0f);
+    EXPECT_EQ(AdsManager::instance->counter, 1) << "one interstitial for the one mission end";
 }
 
 TEST_F(MissionEndContentTest, ThePlayersDeathFadesTheScreenAndTheEndPauseStillRuns) {

@@ -467,6 +467,77 @@ TEST_F(MissionEndTest, RevivingAfterTheClockRanOutRefillsHealthButTheMissionStay
     EXPECT_TRUE(gp->isEnd);
 }
 
+// The second chance as the failed panel offers it: the revive offer opens over
+// the standing failed panel and, however it ends, leaves that panel holding the
+// game still, without running it a second time.
+struct SecondChanceCase {
+    const char* what;
+    AdFill fill;
+    bool timeUp;   // lost on the clock, else with time left (the player killed)
+    bool decline;  // the offer's other button: straight to the failed panel
+    bool paid;     // the revive video plays to the end
+};
+void PrintTo(const SecondChanceCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class SecondChanceTest : public MissionEndTest,
+                         public ::testing::WithParamInterface<SecondChanceCase> {};
+
+TEST_P(SecondChanceTest, TheOfferClosesOverTheFailedPanelAndTheEndKeepsItsOneInterstitial) {
+    const SecondChanceCase& c = GetParam();
+    StartAds(c.fill);
+    StartRunning(1);
+    SetHealthFraction(PlayerHealth(), 0.5f);
+    if (c.timeUp)
+        gp->timeCount = 0.01f;
+    else
+        G::PlayerKilled = true;
+    t.world.StepSeconds(3.1f);
+    ASSERT_TRUE(Shown("Canvas/LevelFailedPanel"));
+    ASSERT_EQ(AdsManager::instance->counter, 1) << "the end asked for the primary interstitial";
+    auto& failedSound = Get<engine::AudioSource>("Sounds/MissionFailed");
+    failedSound.Stop();
+
+    ASSERT_EQ(Click(t.world, "Canvas/LevelFailedPanel/SecondChance"), ClickResult::Clicked);
+    ASSERT_TRUE(Shown("Canvas/RevivePanel"));
+    if (c.decline)
+        gp->ShowFailedPanel();
+    else
+        ASSERT_EQ(Click(t.world, "Canvas/RevivePanel/Revive"), ClickResult::Clicked);
+    t.world.Step(10);
+    // A paid revive closes the offer at once; the game stays still under the
+    // failed panel rather than running beneath the offer.
+    EXPECT_EQ(Shown("Canvas/RevivePanel"), !c.paid && !c.decline);
+    EXPECT_FLOAT_EQ(t.world.time.timeScale, 0.0f);
+    EXPECT_EQ(PlayerHealth().Health == PlayerHealth().MaxHealth, c.paid);
+
+    // Past the offer's animation, whatever it decides.
+    t.world.StepSeconds(2.5f);
+    if (!c.timeUp && !c.paid && !c.decline) gp->ShowFailedPanel();  // the player gives up
+    EXPECT_FALSE(Shown("Canvas/RevivePanel"));
+    EXPECT_TRUE(Shown("Canvas/LevelFailedPanel"));
+    EXPECT_FLOAT_EQ(t.world.time.timeScale, 0.0f);
+    EXPECT_TRUE(gp->isEnd);
+    EXPECT_FALSE(failedSound.isPlaying()) << "the failed panel ran a second time";
+    EXPECT_EQ(AdsManager::instance->counter, 1) << "a second interstitial for the same end";
+
+    // The next mission end is the secondary network's turn.
+    const int secondaryBefore = Secondary().ShowsOf("video");
+    TimeOut(2);
+    EXPECT_EQ(AdsManager::instance->counter, 0);
+    EXPECT_EQ(Secondary().ShowsOf("video") - secondaryBefore, c.fill == AdFill::Ready ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SecondChanceTest,
+    ::testing::Values(SecondChanceCase{"TimeUpWithAVideo", AdFill::Ready, true, false, true},
+                      SecondChanceCase{"TimeUpWithoutAVideo", AdFill::None, true, false, false},
+                      SecondChanceCase{"TimeLeftWithAVideo", AdFill::Ready, false, false, true},
+                      SecondChanceCase{"TimeLeftWithoutAVideo", AdFill::None, false, false, false},
+                      SecondChanceCase{"TimeLeftDeclined", AdFill::Ready, false, true, false}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 // ---------------------------------------------------------------- low-health warning
 
 TEST_F(MissionEndTest, FallingLowWithAVideoReadyOffersTheReviveAndRecoveringTakesItAway) {
