@@ -5,7 +5,8 @@
 
 namespace kit {
 
-// How the simulated ad networks behave for a run (`--ads MODE`).
+// How a simulated ad network behaves (`--ads MODE` sets both networks'; see
+// AdNetworks::SetFill for what each mode means for the pair).
 enum class AdFill {
     Ready,  // every kind loads; shown videos play to the end
     None,   // nothing ever loads; placements are never ready

@@ -34,7 +34,8 @@ void AdNetworks::SetSecondary(std::unique_ptr<SecondaryAds> network) {
 }
 
 void AdNetworks::SetFill(AdFill fill) {
-    if (primarySim_) primarySim_->SetFill(fill);
+    const bool secondaryMode = fill == AdFill::Skip || fill == AdFill::Late;
+    if (primarySim_) primarySim_->SetFill(secondaryMode ? AdFill::None : fill);
     if (secondarySim_) secondarySim_->SetFill(fill);
 }
 

@@ -34,7 +34,10 @@ public:
     // The simulators while they serve; null once a real network replaced one.
     PrimaryAdNetwork* primarySimulator() const { return primarySim_; }
     SecondaryAdNetwork* secondarySimulator() const { return secondarySim_; }
-    // Sets both simulators' fill (`--ads MODE`).
+    // Sets the simulators' fill for a run (`--ads MODE`). Skip and Late
+    // are about the secondary network's videos, which a rewarded request
+    // reaches only when the primary network has none: with them the primary
+    // simulator gets no fill, so the secondary really answers.
     void SetFill(AdFill fill);
 
     void DispatchEvents();

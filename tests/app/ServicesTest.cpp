@@ -60,12 +60,14 @@ TEST(ServicesTest, TheSessionGetsOneFacadeWithTheShippedSettingsAndTheChosenFill
     ASSERT_EQ(facades.size(), 1u);
     EXPECT_EQ(AdsManager::instance, facades[0]);
 
+    // "late" is about the secondary network: the primary one has no fill.
     kit::AdNetworks& ads = kit::AdNetworks::Of(game.world());
-    EXPECT_EQ(ads.primarySimulator()->fill(), kit::AdFill::Late);
+    EXPECT_EQ(ads.primarySimulator()->fill(), kit::AdFill::None);
     EXPECT_EQ(ads.secondarySimulator()->fill(), kit::AdFill::Late);
     game.world().Step(2);
     EXPECT_EQ(ads.primarySimulator()->appId(), "sim-app");
-    EXPECT_TRUE(game.world().log.Contains("HandleRewardBasedVideoLoaded event received"));
+    EXPECT_GT(ads.primarySimulator()->loadsRequested(), 0);
+    EXPECT_EQ(ads.secondarySimulator()->gameId(), "sim-game");
 
     AnalyticsEvents::SetAnalytics(game.world(), 1);
     EXPECT_EQ(ReadLines(analytics),

@@ -1,4 +1,5 @@
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,8 @@ TEST(AdNetworksTest, TheSimulatorsServeUntilARealNetworkReplacesOne) {
     ASSERT_NE(ads.primarySimulator(), nullptr);
     ASSERT_NE(ads.secondarySimulator(), nullptr);
     EXPECT_EQ(&ads.primary(), ads.primarySimulator());
-    ads.SetFill(kit::AdFill::Late);
-    EXPECT_EQ(ads.primarySimulator()->fill(), kit::AdFill::Late);
-    EXPECT_EQ(ads.secondarySimulator()->fill(), kit::AdFill::Late);
+    ads.SetFill(kit::AdFill::Ready);
+    EXPECT_EQ(ads.primarySimulator()->fill(), kit::AdFill::Ready);
 
     auto real = std::make_unique<CountingPrimary>();
     CountingPrimary* counting = real.get();
@@ -64,6 +64,37 @@ TEST(AdNetworksTest, TheSimulatorsServeUntilARealNetworkReplacesOne) {
     ads.DispatchEvents();
     EXPECT_EQ(counting->dispatches, 1);
 }
+
+struct RunModeCase {
+    kit::AdFill mode;  // --ads
+    kit::AdFill primary;
+    kit::AdFill secondary;
+};
+
+void PrintTo(const RunModeCase& c, std::ostream* os) {
+    *os << kit::ToString(c.mode);
+}
+
+class AdRunModeTest : public testing::TestWithParam<RunModeCase> {};
+
+// The modes about the secondary network's videos leave the primary without
+// fill: a rewarded request asks the primary first and would never reach them.
+TEST_P(AdRunModeTest, EachModeFillsTheTwoNetworksSoItsVideosAreReached) {
+    const RunModeCase& c = GetParam();
+    test::TestWorld t;
+    kit::AdNetworks& ads = kit::AdNetworks::Of(t.world);
+    ads.SetFill(c.mode);
+    EXPECT_EQ(ads.primarySimulator()->fill(), c.primary);
+    EXPECT_EQ(ads.secondarySimulator()->fill(), c.secondary);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, AdRunModeTest,
+    testing::Values(RunModeCase{kit::AdFill::Ready, kit::AdFill::Ready, kit::AdFill::Ready},
+                    RunModeCase{kit::AdFill::None, kit::AdFill::None, kit::AdFill::None},
+                    RunModeCase{kit::AdFill::Skip, kit::AdFill::None, kit::AdFill::Skip},
+                    RunModeCase{kit::AdFill::Late, kit::AdFill::None, kit::AdFill::Late}),
+    [](const auto& info) { return std::string(kit::ToString(info.param.mode)); });
 
 TEST(AdNetworksTest, TheTraceFollowsWhatTheNetworksDo) {
     test::TestWorld t;
