@@ -2,87 +2,152 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cstdint>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "app/ContentDir.h"
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "app/ExitStatus.h"
 #include "app/Play.h"
+#include "app/PlayCommand.h"
 #include "app/SaveCommands.h"
 #include "app/SavePath.h"
 
 namespace longshot {
 
+namespace {
+
+std::vector<CLI::App*> CommandsOf(CLI::App& app) {
+    return app.get_subcommands([](CLI::App*) { return true; });
+}
+
+// The innermost command the line named: `save get` for `longshot save get K`.
+CLI::App& Innermost(CLI::App& app) {
+    for (CLI::App* sub : CommandsOf(app))
+        if (sub->parsed()) return Innermost(*sub);
+    return app;
+}
+
+// "longshot save get", as the user typed it.
+std::string PathOf(const CLI::App& app) {
+    const CLI::App* parent = app.get_parent();
+    return parent ? PathOf(*parent) + " " + app.get_name() : app.get_name();
+}
+
+bool HasCommands(CLI::App& app) {
+    return !CommandsOf(app).empty();
+}
+
+// The first word of `words` that is not an option, if any.
+std::optional<std::string> FirstWord(const std::vector<std::string>& words) {
+    for (const std::string& w : words)
+        if (w.empty() || w[0] != '-') return w;
+    return std::nullopt;
+}
+
+int UnknownCommand(CLI::App& at, const std::string& word) {
+    std::vector<std::string> names;
+    for (CLI::App* sub : CommandsOf(at)) names.push_back(sub->get_name());
+    const std::string path = PathOf(at);
+    // The words after the program's name: "save " for `longshot save bogus`.
+    const size_t space = path.find(' ');
+    const std::string inside = space == std::string::npos ? "" : path.substr(space + 1) + " ";
+    std::cerr << "unknown command: " << inside << word << '\n'
+              << fmt::format("The commands are: {}. See {} --help.", fmt::join(names, ", "), path)
+              << '\n';
+    return exit_status::kUnknownCommand;
+}
+
+int BadValue(const std::string& line) {
+    std::cerr << line << '\n';
+    return exit_status::kBadValue;
+}
+
+// A command line the parser refused: one line, in our words where we can.
+int ParseFailure(CLI::App& app, const CLI::ParseError& e) {
+    CLI::App& at = Innermost(app);
+    if (at.get_require_subcommand_min() > 0) {
+        // `longshot save` or `longshot save bogus`: a command that wants one of its own.
+        if (auto word = FirstWord(app.remaining())) return UnknownCommand(at, *word);
+        std::vector<std::string> names;
+        for (CLI::App* sub : CommandsOf(at)) names.push_back(sub->get_name());
+        return BadValue(fmt::format("{} needs a command: {}.", PathOf(at), fmt::join(names, ", ")));
+    }
+    const std::string what = e.what();
+    const size_t colon = what.find(':');
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) && !what.empty() && what[0] == '-' &&
+        colon != std::string::npos) {
+        return BadValue(fmt::format("{} wants a value.", what.substr(0, colon)));
+    }
+    return BadValue(fmt::format("{}: {}", PathOf(at), what));
+}
+
+// Words the parser passed over: an unknown command, option or argument.
+int Leftovers(CLI::App& app) {
+    const std::vector<std::string> words = app.remaining();
+    if (words.empty()) return exit_status::kDone;
+    CLI::App& at = Innermost(app);
+    const std::optional<std::string> word = FirstWord(words);
+    if (word && HasCommands(at) && *word == words.front()) return UnknownCommand(at, *word);
+    for (const std::string& w : words) {
+        if (w.size() > 1 && w[0] == '-')
+            return BadValue(
+                fmt::format("{} has no option {} (see {} --help).", PathOf(at), w, PathOf(at)));
+    }
+    return BadValue(
+        fmt::format("{} takes no argument \"{}\" (see {} --help).", PathOf(at), *word, PathOf(at)));
+}
+
+}  // namespace
+
 int RunCli(int argc, char** argv) {
-    CLI::App app{"Longshot: a sniper and commando shooter.", "longshot"};
+    CLI::App app{"Longshot: a sniper and commando shooter. Without a command, it plays.",
+                 "longshot"};
     // Global options may also follow a command: `longshot save show --save x.db`.
     app.fallthrough();
-    app.require_subcommand(1);
+    // Unknown words are told below, in our own words.
+    app.allow_extras();
     app.set_version_flag("--version", "longshot " LONGSHOT_VERSION);
 
     std::string savePath;
-    app.add_option("--save", savePath,
-                   "Progress file (default $XDG_DATA_HOME/longshot/progress.db, else "
-                   "~/.local/share/longshot/progress.db); missing folders are created");
+    CLI::Option* saveOption =
+        app.add_option("--save", savePath,
+                       "Progress file (default $XDG_DATA_HOME/longshot/progress.db, else "
+                       "~/.local/share/longshot/progress.db); missing folders are created")
+            ->type_name("PATH");
 
-    PlayOptions play;
-    play.contentDir = DefaultContentDir();
-    int mission = 0;
-    long frames = 0;
-    CLI::App* playCommand = app.add_subcommand("play",
-                                               "Play the game headless, with the autoplay "
-                                               "pilot, and print what happens.");
-    CLI::Option* missionOption =
-        playCommand->add_option("--mission", mission, "Start this mission (1-50)");
-    CLI::Option* framesOption =
-        playCommand->add_option("--frames", frames, "Stop after this many frames");
-    playCommand->add_option("--pilot", play.pilot, "Who plays headless")
-        ->capture_default_str()
-        ->check(CLI::IsMember({"auto", "idle"}));
-    playCommand->add_option("--ads", play.ads, "How the simulated ad networks behave")
-        ->capture_default_str()
-        ->check(CLI::IsMember({"ready", "none", "skip", "late"}));
-    playCommand->add_option("--seed", play.seed, "Seed of the random numbers")
-        ->capture_default_str();
-    playCommand->add_option("--content", play.contentDir, "Content folder")->capture_default_str();
-    playCommand->add_flag("--trace", play.trace,
-                          "Also print UI changes, scene loads, time scale, "
-                          "ad and analytics events");
-    playCommand->add_flag("--headless", play.headless, "Run without a window");
-    playCommand
-        ->add_option("--scene", play.scene,
-                     "Show this scene instead of a mission (splash, main_menu, "
-                     "mode_selection, level_selection, gun_shop)")
-        ->check(CLI::IsMember(
-            {"splash", "main_menu", "mode_selection", "level_selection", "gun_shop"}));
-    playCommand->add_option("--screenshot", play.screenshot,
-                            "Draw offscreen (no display needed) and write the frame after "
-                            "--frames frames (default 60) to this PNG file");
-    playCommand->add_flag("--editor", play.editor, "Report the Editor platform");
-
+    PlayCommand play(app);
     SaveCommands save(app);
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        // --help and --version end the parse this way too.
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
+        return ParseFailure(app, e);
     }
+    if (int status = Leftovers(app); status != exit_status::kDone) return status;
 
+    if (saveOption->count() > 0 && savePath.empty())
+        return BadValue("--save wants the path of a progress file, not an empty text.");
     if (savePath.empty()) savePath = DefaultSavePath();
     if (savePath.empty()) {
         std::cerr << "No place for the progress file: set HOME or XDG_DATA_HOME, or pass --save "
                      "PATH.\n";
-        return 1;
+        return exit_status::kSaveUnusable;
     }
 
-    if (playCommand->parsed()) {
-        play.savePath = savePath;
-        if (missionOption->count() > 0) play.mission = mission;
-        if (framesOption->count() > 0) play.frames = frames;
-        return RunPlay(play);
-    }
     if (save.Chosen()) return save.Run(savePath, std::cin, std::cout, std::cerr);
-    return 1;
+
+    // `play`, named or not.
+    std::string error;
+    std::optional<PlayOptions> options = play.Options(error);
+    if (!options) return BadValue(error);
+    options->savePath = savePath;
+    return RunPlay(*options);
 }
 
 }  // namespace longshot

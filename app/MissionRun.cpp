@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -108,28 +109,48 @@ void MissionRun::CheckMissionSet() {
     // An ally to protect stands in the mission's set beside the groups; after
     // them it is never a point's group (the mission is cleared first).
     int count = 0;
+    int targets = 0;  // what the groups hold to shoot at: enemies, prison doors
+    std::vector<std::string> allyNotices;
+    std::vector<CharacterHealth*> healths;
     const engine::Transform& set = *groups->targetsContainer;
     for (int i = 0; i < set.childCount(); ++i) {
         const engine::GameObject& child = set.GetChild(i)->gameObject();
         const auto* health = child.GetComponent<CharacterHealth>();
         if (!health || !health->IsAlly) {
             ++count;
+            healths.clear();
+            child.GetComponentsInChildren(healths, true);
+            for (const CharacterHealth* h : healths)
+                targets += h->IsPlayer || h->IsAlly || h->IsCivilian ? 0 : 1;
             continue;
         }
         if (i < points) {
-            world_.log.Info(fmt::format(
+            allyNotices.push_back(fmt::format(
                 "Mission {}'s ally {} stands among the enemy groups (child {}): point {} waits "
                 "for it to leave its group, so the mission can only run out of time.",
                 options_.mission, child.name, i, i));
         }
     }
+    if (points == 0 || targets == 0) {
+        // A placeholder set: say so once rather than play on in silence.
+        // Without points the sequencer never moves, so only the clock ends it.
+        notices_.push_back(
+            points == 0 && targets == 0
+                ? fmt::format("Mission {} has no content yet: no firing points and no enemies, so "
+                              "it can only run out of time.",
+                              options_.mission)
+                : fmt::format("Mission {} has no content yet: no {}.", options_.mission,
+                              points == 0 ? "firing points" : "enemies"));
+        return;
+    }
+    notices_.insert(notices_.end(), allyNotices.begin(), allyNotices.end());
     if (points < count) {
-        world_.log.Info(fmt::format(
+        notices_.push_back(fmt::format(
             "Mission {} has {} route points but {} enemy groups: it is cleared at its last route "
             "point, and the groups after it never wake.",
             options_.mission, points, count));
     } else if (points > count) {
-        world_.log.Info(fmt::format(
+        notices_.push_back(fmt::format(
             "Mission {} has {} route points but only {} enemy groups: the points after the last "
             "group are never cleared, so the mission can only run out of time.",
             options_.mission, points, count));

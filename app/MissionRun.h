@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/Pilot.h"
 #include "engine/core/Object.h"
@@ -70,6 +71,10 @@ public:
     // Sets LevelNo and loads the mission scene. False when the content was
     // refused; `error` then names the file, object and field.
     bool Start(std::string& error);
+    // What Start found wrong with the mission's set, one sentence each (no
+    // content yet, route points and groups that do not pair up): the run
+    // goes on, but the player should be told.
+    const std::vector<std::string>& notices() const { return notices_; }
     // Plays one frame of `realSeconds` (headless: exactly 1/60 s). False
     // once the run is over (see result()).
     bool Step(float realSeconds = engine::World::kHeadlessFrame);
@@ -85,7 +90,7 @@ public:
     engine::GameObject* player() const;
 
 private:
-    // Lines for content the sequencer will trip over; the run goes on.
+    // Notices for content the sequencer will trip over.
     void CheckMissionSet();
     void Finish(MissionResult::Outcome outcome, std::string reason);
     void Record();
@@ -97,6 +102,7 @@ private:
     Pilot pilot_;
     engine::Ref<GamePlay> gamePlay_;
     MissionResult result_;
+    std::vector<std::string> notices_;
     bool finished_ = false;
     float tracedScale_ = 1.0f;
     long long cashBefore_ = 0;  // the balances when the mission started

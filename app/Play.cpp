@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "app/ExitStatus.h"
 #include "app/GameSession.h"
 #include "app/MissionRun.h"
 #include "app/SavePath.h"
@@ -21,8 +22,15 @@ namespace {
 
 // Headless, with no mission asked for: the one the player would play next.
 int NextMissionToPlay(engine::ProgressStore& store) {
-    const int next = store.GetInt(ProgressKeys::UnlockedLevels, 0) + 1;
-    return std::clamp(next, 1, GameConstantsLocal::maxLevels);
+    // Wide: a stored count at the int limit still means "all of them".
+    const long long next =
+        static_cast<long long>(store.GetInt(ProgressKeys::UnlockedLevels, 0)) + 1;
+    return static_cast<int>(std::clamp<long long>(next, 1, GameConstantsLocal::maxLevels));
+}
+
+// "[1370 22.83s] ", so a traced run reads as a timeline.
+std::string Stamp(const engine::World& world) {
+    return fmt::format("[{} {:.2f}s] ", world.time.frameCount, world.time.time);
 }
 
 std::string Summary(const MissionResult& r, const std::string& savePath) {
@@ -62,6 +70,8 @@ int ShowScene(GameSession& session, const PlayOptions& options, WindowPlay* wind
 
 int RunPlay(const PlayOptions& options) {
     const WindowChoice front = ChooseFrontEnd(options.headless, options.screenshot);
+    // How the game is shown, for the start line: "Playing headless (--headless)".
+    std::string how = front.line.substr(0, front.line.size() - 1);
     std::unique_ptr<WindowPlay> windowPlay;
     if (front.window) {
         WindowPlayOptions wo;
@@ -73,13 +83,9 @@ int RunPlay(const PlayOptions& options) {
         std::string error;
         if (!windowPlay->Open(error)) {
             std::cerr << error << '\n';
-            return 1;
+            return exit_status::kNoWindow;
         }
-        std::cout << front.line.substr(0, front.line.size() - 1) << ": "
-                  << windowPlay->Description() << ".\n";
-        if (!windowPlay->Note().empty()) std::cout << windowPlay->Note() << '\n';
-    } else {
-        std::cout << front.line << '\n';
+        how += ": " + windowPlay->Description();
     }
     std::string savePath = options.savePath.empty() ? DefaultSavePath() : options.savePath;
     engine::Log bootLog;
@@ -88,7 +94,7 @@ int RunPlay(const PlayOptions& options) {
     auto store = engine::ProgressStore::OpenFile(savePath, bootLog, error);
     if (!store) {
         std::cerr << error << '\n';
-        return 1;
+        return exit_status::kSaveUnusable;
     }
 
     GameSession::Options so;
@@ -98,32 +104,38 @@ int RunPlay(const PlayOptions& options) {
     so.navCacheDir = (std::filesystem::path(savePath).parent_path() / "navcache").string();
     GameSession session(so, std::move(store));
     engine::World& world = session.world();
-    // The game's own lines, as they come; errors (a refused file) on stderr.
-    world.log.AddSink([](engine::LogLevel level, std::string_view line) {
-        (level == engine::LogLevel::Error ? std::cerr : std::cout) << line << '\n';
+    // Errors always, on stderr; the game's own lines with --log; under
+    // --trace every line carries the frame and the game time.
+    const bool stamped = options.trace;
+    world.log.AddSink([&world, stamped, log = options.log](engine::LogLevel level,
+                                                           std::string_view line) {
+        const bool error = level == engine::LogLevel::Error;
+        if (!error && !log) return;
+        (error ? std::cerr : std::cout) << (stamped ? Stamp(world) : std::string()) << line << '\n';
     });
-    if (options.trace) world.trace = [](std::string_view line) { std::cout << line << '\n'; };
+    if (options.trace)
+        world.trace = [&world](std::string_view line) {
+            std::cout << Stamp(world) << line << '\n';
+        };
     ConfigureServices(session, options.contentDir, options.ads, AnalyticsPathBeside(savePath));
 
-    if (!options.scene.empty()) return ShowScene(session, options, windowPlay.get());
+    if (!options.scene.empty()) {
+        std::cout << how << ", scene " << options.scene << ".\n";
+        return ShowScene(session, options, windowPlay.get());
+    }
 
     const PilotMode pilot = options.pilot == "idle" ? PilotMode::Idle : PilotMode::Auto;
-    int mission = 0;
-    if (options.mission) {
-        mission = *options.mission;
-        if (mission < 1 || mission > GameConstantsLocal::maxLevels) {
-            std::cout << fmt::format(
-                             "Mission {} is not one of the game's missions (1 to {}): the scene "
-                             "has no set for it, so its clock starts at 0 and it is lost at once.",
-                             mission, GameConstantsLocal::maxLevels)
-                      << '\n';
-        }
-    } else {
-        mission = NextMissionToPlay(session.store());
+    const int mission = options.mission ? *options.mission : NextMissionToPlay(session.store());
+    // One line as the mission starts: how it is shown, which, who plays.
+    std::cout << fmt::format("{}, mission {}{} with the {} pilot.", how, mission,
+                             options.mission ? "" : " (the next one to unlock)", options.pilot)
+              << '\n';
+    if (windowPlay && !windowPlay->Note().empty()) std::cout << windowPlay->Note() << '\n';
+    if (mission < 1 || mission > GameConstantsLocal::maxLevels) {
         std::cout << fmt::format(
-                         "No mission given: playing mission {}, the next one to unlock, "
-                         "with the {} pilot.",
-                         mission, options.pilot)
+                         "Mission {} is not one of the game's missions (1 to {}): the scene has no "
+                         "set for it, so its clock starts at 0 and it is lost at once.",
+                         mission, GameConstantsLocal::maxLevels)
                   << '\n';
     }
 
@@ -134,17 +146,17 @@ int RunPlay(const PlayOptions& options) {
     MissionRun run(world, ro);
     if (!run.Start(error)) {
         // The refusal was logged as an error already; the status says so too.
-        return 2;
+        return exit_status::kContentRefused;
     }
+    for (const std::string& notice : run.notices()) std::cout << notice << '\n';
     if (windowPlay) {
         const int status = windowPlay->Play(world, run, std::cout, std::cerr);
-        if (status != 0) return status;
-        std::cout << Summary(run.result(), savePath) << '\n';
-        return 0;
+        if (status != exit_status::kDone) return status;
+    } else {
+        run.RunToEnd();
     }
-    const MissionResult& result = run.RunToEnd();
-    std::cout << Summary(result, savePath) << '\n';
-    return 0;
+    std::cout << Summary(run.result(), savePath) << '\n';
+    return exit_status::kDone;
 }
 
 }  // namespace longshot

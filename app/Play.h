@@ -15,14 +15,16 @@ struct PlayOptions {
     std::string pilot = "auto";  // --pilot auto|idle
     std::string ads = "ready";   // --ads ready|none|skip|late
     uint32_t seed = 1;           // --seed S
-    bool trace = false;          // --trace
+    bool log = false;            // --log: the game's own log lines too
+    bool trace = false;          // --trace: and every trace line, led by frame and game time
     bool headless = false;       // --headless
     std::string screenshot;      // --screenshot FILE.png: draw offscreen, write the frame, stop
     std::string scene;           // --scene NAME: show this scene of the build list, no mission
     bool editor = false;         // --editor: report the Editor platform
 };
 
-// Runs the game; returns the process exit status (2 for refused content).
+// Runs the game; returns the process exit status: 0 played, 1 the save
+// cannot be used, 2 content refused.
 int RunPlay(const PlayOptions& options);
 
 }  // namespace longshot

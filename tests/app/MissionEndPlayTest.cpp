@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
+#include "game/mission/AdsManager.h"
 #include "game/mission/CharacterHealth.h"
 #include "game/mission/GamePlay.h"
 #include "game/mission/MissionTable.h"
@@ -168,8 +169,11 @@ struct SecondChanceCase {
     const char* name;
     int mission;
     const char* ads;
-    const char* reason;  // why the mission is lost, before and after the offer
-    bool paid;           // the revive video played to the end and refilled the health
+    const char* reason;   // why the mission is lost, before and after the offer
+    int primaryVideos;    // revive videos each network played
+    int secondaryVideos;  // (the secondary's may be skipped)
+    bool refilled;        // the video played to the end and refilled the health
+    bool notice;          // "no video" was told
 };
 
 void PrintTo(const SecondChanceCase& c, std::ostream* os) {
@@ -188,14 +192,17 @@ TEST_P(SecondChanceTest, TheIdlePilotTakesTheOfferOnceAndTheMissionStaysLost) {
     // The one the revive refills: the ally in a mission with one.
     CharacterHealth* revived = nullptr;
     bool refilledAfterTheEnd = false;
-    while (run->Step()) {
+    auto look = [&] {
         if (!revived)
             revived =
                 gp->isSniperMission ? gp->allyCharacterHealth.get() : gp->PlayerCharacterHealth();
         if (gp->isEnd && gp->levelFailedPanel->activeInHierarchy() && revived &&
             revived->Health == revived->MaxHealth)
             refilledAfterTheEnd = true;
-    }
+    };
+    // The run ends on the frame the payout closes the offer: look after it too.
+    while (run->Step()) look();
+    look();
     const MissionResult& r = run->result();
 
     EXPECT_EQ(r.outcome, Outcome::Lost);
@@ -207,13 +214,19 @@ TEST_P(SecondChanceTest, TheIdlePilotTakesTheOfferOnceAndTheMissionStaysLost) {
                      .FindByPath("UiCanvas/LevelFailedPanel/SecondChanceButton")
                      ->activeInHierarchy());
     EXPECT_FALSE(gp->revivePanel->activeInHierarchy());
-    EXPECT_EQ(game.RewardedVideosShown(), c.paid ? 1 : 0);
+    EXPECT_FLOAT_EQ(game.world().time.timeScale, 0.0f);
+    EXPECT_EQ(AdsManager::instance->counter, 1) << "one interstitial for the one mission end";
+    kit::AdNetworks& ads = kit::AdNetworks::Of(game.world());
+    EXPECT_EQ(ads.primarySimulator()->rewardedVideosShown(), c.primaryVideos);
+    EXPECT_EQ(ads.secondarySimulator()->ShowsOf("rewardedVideo"), c.secondaryVideos);
     EXPECT_EQ(game.world().log.Count("HandleRewardBasedVideoRewarded event received for 1 Reward"),
-              c.paid ? 1 : 0);
-    EXPECT_EQ(refilledAfterTheEnd, c.paid);
+              c.primaryVideos);
+    EXPECT_EQ(game.world().log.Count("The ad was skipped before reaching the end."),
+              std::string(c.ads) == "skip" ? 1 : 0);
+    EXPECT_EQ(refilledAfterTheEnd, c.refilled);
     // Without a video the player is told so, and the notice stays while the
     // failed panel holds the game still.
-    EXPECT_EQ(gp->reviveStatement->gameObject().activeInHierarchy(), !c.paid);
+    EXPECT_EQ(gp->reviveStatement->gameObject().activeInHierarchy(), c.notice);
     EXPECT_EQ(gp->reviveStatement->text(), "Watch video to Revive for free.");
     EXPECT_EQ(game.store().GetInt(ProgressKeys::CurrentCash), 0);
     if (r.reason == std::string("time out")) {
@@ -223,10 +236,14 @@ TEST_P(SecondChanceTest, TheIdlePilotTakesTheOfferOnceAndTheMissionStaysLost) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, SecondChanceTest,
-    testing::Values(SecondChanceCase{"TimeOutWithAVideo", 1, "ready", "time out", true},
-                    SecondChanceCase{"TimeOutWithoutAVideo", 1, "none", "time out", false},
-                    // The video refills the fallen commando; that raises nobody.
-                    SecondChanceCase{"AllyKilledWithAVideo", 3, "ready", "ally killed", true}),
+    testing::Values(
+        SecondChanceCase{"TimeOutWithAVideo", 1, "ready", "time out", 1, 0, true, false},
+        SecondChanceCase{"TimeOutWithoutAVideo", 1, "none", "time out", 0, 0, false, true},
+        // The modes about the secondary network reach it: the primary has none.
+        SecondChanceCase{"TimeOutWithASkippedVideo", 1, "skip", "time out", 0, 1, false, false},
+        SecondChanceCase{"TimeOutWithALateVideo", 1, "late", "time out", 0, 1, true, false},
+        // The video refills the fallen commando; that raises nobody.
+        SecondChanceCase{"AllyKilledWithAVideo", 3, "ready", "ally killed", 1, 0, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NoFillTest, AFailedVideoLoadIsRetriedOnceEachTimeTheNetworkGivesUp) {

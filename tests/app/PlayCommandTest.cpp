@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -82,37 +84,92 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// Index of the first line that starts with `prefix`, or -1.
-int LineStarting(const std::vector<std::string>& lines, const std::string& prefix) {
-    for (size_t i = 0; i < lines.size(); ++i)
-        if (lines[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
-    return -1;
+// "[1370 22.83s] " at the start of `line`: the frame and the game time.
+struct Stamp {
+    long frame = -1;
+    double time = -1.0;
+    std::string rest;  // the line after it
+};
+std::optional<Stamp> StampOf(const std::string& line) {
+    static const std::regex kStamp(R"(^\[(\d+) (\d+\.\d\d)s\] (.*)$)");
+    std::smatch m;
+    if (!std::regex_match(line, m, kStamp)) return std::nullopt;
+    return Stamp{std::stol(m[1]), std::stod(m[2]), m[3]};
 }
 
-TEST(PlayCommandTest, PlaysAMissionToItsEndScreenWithTheGamesOwnLinesAndOneSummary) {
+struct LevelCase {
+    const char* what;
+    std::vector<std::string> flags;
+    bool gameLines;   // the game's own log: "Update Kill Count.", "Level Cleared."
+    bool traceLines;  // "ui: ...", "scene: ..."
+};
+
+void PrintTo(const LevelCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class OutputLevelTest : public testing::TestWithParam<LevelCase> {};
+
+TEST_P(OutputLevelTest, TheStartAndTheOutcomeFrameWhatTheLevelAdds) {
+    const LevelCase& c = GetParam();
     test::TempDir dir;
     const std::string save = dir.File("p.db");
-    auto r = test::RunProcess({LONGSHOT_BINARY, "--save", save, "play", "--mission", "1"});
+    std::vector<std::string> argv = {LONGSHOT_BINARY, "--save", save,        "play",
+                                     "--mission",     "1",      "--headless"};
+    argv.insert(argv.end(), c.flags.begin(), c.flags.end());
+    auto r = test::RunProcess(argv);
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
     const auto lines = Lines(r.out);
-    EXPECT_GE(LineStarting(lines, "Update Kill Count."), 0) << r.out;
-    const int cleared = LineStarting(lines, "Level Cleared.");
-    ASSERT_GE(cleared, 0) << r.out;
-    ASSERT_FALSE(lines.empty());
+    ASSERT_GE(lines.size(), 2u) << r.out;
+    EXPECT_EQ(lines.front(), "Playing headless (--headless), mission 1 with the auto pilot.");
     const std::string& summary = lines.back();
     EXPECT_EQ(summary.rfind("Mission 1 won: ", 0), 0u) << summary;
     EXPECT_NE(summary.find(" kills"), std::string::npos) << summary;
     EXPECT_NE(summary.find("s of game time"), std::string::npos) << summary;
     EXPECT_NE(summary.find("progress saved in " + save), std::string::npos) << summary;
-    EXPECT_EQ(LineStarting(lines, "ui: "), -1) << "UI lines only with --trace";
+
+    // Between them: nothing, the game's lines, or every line stamped.
+    int game = 0;
+    int trace = 0;
+    for (size_t i = 1; i + 1 < lines.size(); ++i) {
+        const std::optional<Stamp> stamp = StampOf(lines[i]);
+        EXPECT_EQ(stamp.has_value(), c.traceLines) << lines[i];
+        const std::string rest = stamp ? stamp->rest : lines[i];
+        game += rest == "Update Kill Count." || rest == "Level Cleared." ? 1 : 0;
+        trace += rest.rfind("ui: ", 0) == 0 || rest.rfind("scene: ", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(game > 0, c.gameLines) << r.out;
+    EXPECT_EQ(trace > 0, c.traceLines) << r.out;
+    if (!c.gameLines) {
+        EXPECT_EQ(lines.size(), 2u) << r.out;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, OutputLevelTest,
+                         testing::Values(LevelCase{"Default", {}, false, false},
+                                         LevelCase{"Log", {"--log"}, true, false},
+                                         LevelCase{"Trace", {"--trace"}, true, true}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(PlayCommandTest, TraceFollowsTheMissionFromTheOutside) {
     test::TempDir dir;
-    auto r = test::RunProcess(
-        {LONGSHOT_BINARY, "--save", dir.File("p.db"), "play", "--mission", "22", "--trace"});
+    auto r = test::RunProcess({LONGSHOT_BINARY, "--save", dir.File("p.db"), "play", "--mission",
+                               "22", "--trace", "--headless"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto lines = Lines(r.out);
+    const auto all = Lines(r.out);
+    ASSERT_GE(all.size(), 3u);
+    // The stamped lines, in order, as a timeline: frames and game time never go back.
+    std::vector<Stamp> stamps;
+    for (size_t i = 1; i + 1 < all.size(); ++i) {
+        std::optional<Stamp> stamp = StampOf(all[i]);
+        ASSERT_TRUE(stamp) << all[i];
+        if (!stamps.empty()) {
+            EXPECT_GE(stamp->frame, stamps.back().frame) << all[i];
+            EXPECT_GE(stamp->time, stamps.back().time) << all[i];
+        }
+        stamps.push_back(*stamp);
+    }
     // In the order a watcher sees them: the scene, the frozen briefing, the
     // tap that dismisses it, the clock, kills, the end screen.
     const char* const expected[] = {
@@ -128,16 +185,28 @@ TEST(PlayCommandTest, TraceFollowsTheMissionFromTheOutside) {
         "ui: shown LevelManager/Mission22/Group1",
         "Level Cleared.",
         "ui: shown UiCanvas/LevelClearedPanel",
-        "Mission 22 won: ",
     };
     int previous = -1;
     for (const char* line : expected) {
         int at = -1;
-        for (size_t i = static_cast<size_t>(previous + 1); i < lines.size() && at < 0; ++i)
-            if (lines[i].rfind(line, 0) == 0) at = static_cast<int>(i);
+        for (size_t i = static_cast<size_t>(previous + 1); i < stamps.size() && at < 0; ++i)
+            if (stamps[i].rest.rfind(line, 0) == 0) at = static_cast<int>(i);
         EXPECT_GT(at, previous) << "missing or out of order: " << line << "\n" << r.out;
         if (at > previous) previous = at;
     }
+    // The end screen's stamp is the summary's last frame and its game time.
+    const std::string& summary = all.back();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(
+        summary, m, std::regex(R"(^Mission 22 won: (\d+\.\d) s of game time, .* (\d+) frames;)")))
+        << summary;
+    const Stamp* end = nullptr;
+    for (const Stamp& s : stamps)
+        if (s.rest == "ui: shown UiCanvas/LevelClearedPanel") end = &s;
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->frame, std::stol(m[2]));
+    EXPECT_NEAR(end->time, std::stod(m[1]), 0.051);
+    EXPECT_GT(end->time, 10.0);
 }
 
 TEST(PlayCommandTest, MalformedMissionFileIsRefusedNamingFileObjectAndField) {
@@ -178,8 +247,13 @@ TEST_P(PlayBadInputTest, GivesOneClearLineAndKeepsRunning) {
             {LONGSHOT_BINARY, "--save", save, "save", "set", "UnlockedLevels", c.storedUnlocked});
         ASSERT_EQ(set.exitCode, 0) << set.err;
     }
-    std::vector<std::string> argv = {LONGSHOT_BINARY, "--save",    save,
-                                     "play",          "--content", CopyContent(dir, 1, c.edit)};
+    std::vector<std::string> argv = {LONGSHOT_BINARY,
+                                     "--save",
+                                     save,
+                                     "play",
+                                     "--headless",
+                                     "--content",
+                                     CopyContent(dir, 1, c.edit)};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     auto r = test::RunProcess(argv);
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -208,18 +282,27 @@ INSTANTIATE_TEST_SUITE_P(
                  "Mission 1 has 2 route points but 3 enemy groups: it is cleared at its last "
                  "route point, and the groups after it never wake.",
                  "Mission 1 won: "},
+        BadInput{"groups_without_enemies",
+                 {"--mission", "1"},
+                 [](nlohmann::json& doc) {
+                     for (auto& group : Placed(doc, "LevelManager")["children"])
+                         group["children"] = nlohmann::json::array();
+                 },
+                 "",
+                 "Mission 1 has no content yet: no enemies.",
+                 "Mission 1 won: "},
         BadInput{"no_mission_on_a_fresh_save",
                  {"--frames", "600"},
                  nullptr,
                  "",
-                 "No mission given: playing mission 1, the next one to unlock, with the auto "
+                 "Playing headless (--headless), mission 1 (the next one to unlock) with the auto "
                  "pilot.",
                  "Mission 1 "},
         BadInput{"no_mission_past_the_last",
                  {"--pilot", "idle", "--frames", "300"},
                  nullptr,
                  "70",
-                 "No mission given: playing mission 50, the next one to unlock, with the idle "
+                 "Playing headless (--headless), mission 50 (the next one to unlock) with the idle "
                  "pilot.",
                  "Mission 50 not finished (stopped after 300 frames): "}),
     [](const auto& info) { return std::string(info.param.what); });

@@ -57,10 +57,11 @@ TEST_F(PlayWindowCommandTest, WithoutADisplayPlayRunsHeadlessAndSaysSoFirst) {
                         {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(FirstLine(r.out),
-              "No display (DISPLAY and WAYLAND_DISPLAY are not set): playing headless.");
+              "No display (DISPLAY and WAYLAND_DISPLAY are not set): playing headless, mission 1 "
+              "with the auto pilot.");
     const auto h = Play({"--mission", "1", "--frames", "10", "--headless"});
     ASSERT_EQ(h.exitCode, 0) << h.err;
-    EXPECT_EQ(FirstLine(h.out), "Playing headless (--headless).");
+    EXPECT_EQ(FirstLine(h.out), "Playing headless (--headless), mission 1 with the auto pilot.");
 }
 
 TEST_F(PlayWindowCommandTest, AMenuSceneIsShownWithoutAMission) {

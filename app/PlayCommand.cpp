@@ -1,0 +1,151 @@
+#include "app/PlayCommand.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "app/ContentDir.h"
+#include "game/core/GameConstantsLocal.h"
+
+namespace longshot {
+
+namespace {
+
+// The whole number `text` spells, when it spells one of [low, high].
+std::optional<long long> WholeIn(const std::string& text, long long low, long long high) {
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || stop != end || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+PlayCommand::PlayCommand(CLI::App& parent) {
+    contentDir_ = DefaultContentDir();
+    play_ = parent.add_subcommand(
+        "play",
+        "Play a mission with the autoplay pilot at the controls, in a window when there is a "
+        "display, else headless, and print one line as it starts and one with the outcome. The "
+        "default command.");
+    play_
+        ->add_option("--mission", mission_,
+                     fmt::format("Play this mission (1 to {}); without it, the next one to "
+                                 "unlock. A number outside them is lost at once",
+                                 GameConstantsLocal::maxLevels))
+        ->type_name("N");
+    play_->add_option("--frames", frames_, "Stop after this many frames of 1/60 s (0 or more)")
+        ->type_name("N");
+    play_
+        ->add_option("--pilot", pilot_,
+                     "Who plays: auto (aims, shoots and takes the revives) or idle (only "
+                     "dismisses the briefing and takes the second chance)")
+        ->type_name("MODE")
+        ->capture_default_str();
+    play_
+        ->add_option("--ads", ads_,
+                     "How the simulated ad networks answer: ready (every ad loads and plays to "
+                     "the end), none (nothing ever loads, so no revive video), skip (the "
+                     "primary network has no fill; the secondary's videos are skipped, which "
+                     "loses a revive), late (the primary network has no fill; a secondary "
+                     "video is ready only 1.5 s after it is first asked for)")
+        ->type_name("MODE")
+        ->capture_default_str();
+    play_->add_option("--seed", seed_, "Seed of the random numbers (0 to 4294967295)")
+        ->type_name("S")
+        ->capture_default_str();
+    play_->add_option("--content", contentDir_, "Content folder")
+        ->type_name("DIR")
+        ->capture_default_str();
+    play_->add_flag("--log", log_, "Also print the game's own log lines");
+    play_->add_flag("--trace", trace_,
+                    "Also print the game's log and every UI change, scene load, time-scale "
+                    "change, ad and analytics event, each line led by [frame game-time]");
+    play_->add_flag("--headless", headless_, "Run without a window");
+    play_
+        ->add_option("--scene", scene_,
+                     "Show this scene instead of a mission (splash, main_menu, mode_selection, "
+                     "level_selection, gun_shop)")
+        ->type_name("NAME");
+    play_
+        ->add_option("--screenshot", screenshot_,
+                     "Draw offscreen (no display needed) and write the frame after --frames "
+                     "frames (default 60) to this PNG file")
+        ->type_name("FILE");
+    play_->add_flag("--editor", editor_, "Report the Editor platform");
+}
+
+bool PlayCommand::Chosen() const {
+    return play_->parsed();
+}
+
+std::optional<PlayOptions> PlayCommand::Options(std::string& error) const {
+    PlayOptions o;
+    if (play_->count("--mission") > 0) {
+        auto mission =
+            WholeIn(mission_, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        if (!mission) {
+            error =
+                fmt::format("--mission wants a mission number, such as 1, not \"{}\".", mission_);
+            return std::nullopt;
+        }
+        o.mission = static_cast<int>(*mission);
+    }
+    if (play_->count("--frames") > 0) {
+        auto frames = WholeIn(frames_, 0, std::numeric_limits<long>::max());
+        if (!frames) {
+            error =
+                fmt::format("--frames wants a number of frames, 0 or more, not \"{}\".", frames_);
+            return std::nullopt;
+        }
+        o.frames = static_cast<long>(*frames);
+    }
+    auto seed = WholeIn(seed_, 0, std::numeric_limits<uint32_t>::max());
+    if (!seed) {
+        error = fmt::format("--seed wants a whole number from 0 to 4294967295, not \"{}\".", seed_);
+        return std::nullopt;
+    }
+    o.seed = static_cast<uint32_t>(*seed);
+    if (pilot_ != "auto" && pilot_ != "idle") {
+        error = fmt::format("--pilot wants auto or idle, not \"{}\".", pilot_);
+        return std::nullopt;
+    }
+    o.pilot = pilot_;
+    if (ads_ != "ready" && ads_ != "none" && ads_ != "skip" && ads_ != "late") {
+        error = fmt::format("--ads wants ready, none, skip or late, not \"{}\".", ads_);
+        return std::nullopt;
+    }
+    o.ads = ads_;
+    if (contentDir_.empty()) {
+        error = "--content wants the content folder, not an empty text.";
+        return std::nullopt;
+    }
+    o.contentDir = contentDir_;
+    if (play_->count("--scene") > 0 && scene_ != "splash" && scene_ != "main_menu" &&
+        scene_ != "mode_selection" && scene_ != "level_selection" && scene_ != "gun_shop") {
+        error = fmt::format(
+            "--scene wants splash, main_menu, mode_selection, level_selection or gun_shop, not "
+            "\"{}\".",
+            scene_);
+        return std::nullopt;
+    }
+    o.scene = scene_;
+    if (play_->count("--screenshot") > 0 && screenshot_.empty()) {
+        error = "--screenshot wants the path of a PNG file, not an empty text.";
+        return std::nullopt;
+    }
+    o.log = log_ || trace_;
+    o.trace = trace_;
+    o.headless = headless_;
+    o.screenshot = screenshot_;
+    o.editor = editor_;
+    return o;
+}
+
+}  // namespace longshot
