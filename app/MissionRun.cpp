@@ -8,6 +8,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/store/ProgressStore.h"
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
@@ -88,6 +89,10 @@ bool MissionRun::Start(std::string& error) {
     }
     gamePlay_.Reset(world_.FindObjectOfType<GamePlay>());
     CheckMissionSet();
+    // The navigation mesh is made now, with the scene's loading, so the
+    // first frame of play does not wait for it (a bake takes a few hundred
+    // milliseconds when no cached mesh is found).
+    engine::NavigationSystem::Of(world_).EnsureBaked();
     return true;
 }
 

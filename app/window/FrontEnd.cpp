@@ -32,6 +32,8 @@ bool FrontEnd::Open(const Options& options, std::string& error) {
         error = "Cannot draw the UI on " + window_.glDescription() + ": " + why + ".";
         return false;
     }
+    renderer_.WarmUp(window_.drawableSize());
+    ui_.WarmUp(window_.drawableSize());
     open_ = true;
     return true;
 }

@@ -18,7 +18,7 @@ namespace longshot::window {
 
 namespace {
 
-constexpr int kShadowSize = 2048;
+constexpr int kShadowSize = 1024;
 constexpr float kShadowHalfExtent = 60.0f;  // metres around the point the camera looks at
 
 const char* const kLitVertex = R"(#version 330 core
@@ -65,23 +65,19 @@ void main() {
     if (dot(n, toCamera) < 0.0) n = -n;
     vec3 base = vColor.rgb;
     if (uTextured == 1) {
-        vec3 w = pow(abs(n), vec3(4.0));
-        w /= (w.x + w.y + w.z);
+        // Facets are flat: the texture is projected along the axis the
+        // face turns to most.
+        vec3 a = abs(n);
         vec3 p = vWorld * 0.35;
-        vec3 t = texture(uTexture, p.zy).rgb * w.x + texture(uTexture, p.xz).rgb * w.y +
-                 texture(uTexture, p.xy).rgb * w.z;
-        base *= t * 2.0;
+        vec2 uv = a.y >= a.x && a.y >= a.z ? p.xz : (a.x >= a.z ? p.zy : p.xy);
+        base *= texture(uTexture, uv).rgb * 2.0;
     }
     float lambert = max(dot(n, -uSunDirection), 0.0);
     vec3 lp = vLight.xyz / vLight.w * 0.5 + 0.5;
     float lit = 1.0;
     if (lambert > 0.0 && lp.x > 0.0 && lp.x < 1.0 && lp.y > 0.0 && lp.y < 1.0 && lp.z < 1.0) {
-        vec2 texel = 1.0 / vec2(textureSize(uShadow, 0));
-        float sum = 0.0;
-        for (int x = -1; x <= 1; ++x)
-            for (int y = -1; y <= 1; ++y)
-                sum += texture(uShadow, vec3(lp.xy + vec2(x, y) * texel, lp.z - 0.0012));
-        lit = sum / 9.0;
+        // Linear filtering on a compare texture blends four depth tests.
+        lit = texture(uShadow, vec3(lp.xy, lp.z - 0.0012));
     }
     vec3 color = base * (uAmbient + uSunColor * lambert * lit);
     float fog = 1.0 - exp(-uFogDensity * length(toCamera));
@@ -410,7 +406,7 @@ void GlRenderer::DrawBuckets(bool shadowPass, unsigned program) {
                 glActiveTexture(GL_TEXTURE1);
                 glBindTexture(GL_TEXTURE_2D, textures_[t]);
             }
-            for (int c = shadowPass ? 1 : 0; c < 2; ++c) {
+            for (int c = 1; c >= (shadowPass ? 1 : 0); --c) {
                 const auto& in = buckets_[s][t][c].instances;
                 if (in.empty()) continue;
                 BindInstances(bucketOffset_[s][t][c]);
@@ -439,7 +435,8 @@ glm::mat4 GlRenderer::LightMatrix(const engine::RenderView& view) const {
 }
 
 void GlRenderer::DrawSky(const engine::RenderView& view) {
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glUseProgram(skyProgram_);
     const glm::mat4 vp = view.projectionMatrix * view.viewMatrix;
@@ -456,6 +453,7 @@ void GlRenderer::DrawSky(const engine::RenderView& view) {
     ++drawCalls_;
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 void GlRenderer::DrawEffects(const engine::RenderView& view) {
@@ -516,6 +514,30 @@ void GlRenderer::DrawEffects(const engine::RenderView& view) {
     glBindVertexArray(0);
 }
 
+void GlRenderer::WarmUp(glm::ivec2 size) {
+    engine::RenderView view;
+    view.screenSize = size;
+    view.hasCamera = true;
+    view.sky = engine::SkyKind::Forest;
+    view.viewMatrix = glm::lookAtLH(glm::vec3(0, 2, -6), glm::vec3(0), glm::vec3(0, 1, 0));
+    view.projectionMatrix = glm::perspectiveLH_NO(glm::radians(60.0f), 16.0f / 9.0f, 0.3f, 100.0f);
+    view.cameraPosition = {0, 2, -6};
+    view.fogDensity = 0.01f;
+    for (int s = 0; s < kShapes; ++s) {
+        for (const char* texture : {"", "ground"}) {
+            engine::DrawItem item;
+            item.shape = static_cast<engine::RenderShape>(s);
+            item.texture = texture;
+            item.outline = s == 0 ? engine::colors::red : engine::colors::clear;
+            view.items.push_back(item);
+        }
+    }
+    view.particles.push_back({});
+    view.tracers.push_back({{0, 0, 0}, {1, 1, 1}, 0.05f, engine::colors::white});
+    Draw(view);
+    glFinish();
+}
+
 void GlRenderer::Draw(const engine::RenderView& view) {
     drawCalls_ = 0;
     if (!ready_) return;
@@ -523,8 +545,10 @@ void GlRenderer::Draw(const engine::RenderView& view) {
     glViewport(0, 0, w, h);
     glClearColor(view.skyColor.r, view.skyColor.g, view.skyColor.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawSky(view);
-    if (!view.hasCamera) return;
+    if (!view.hasCamera) {
+        DrawSky(view);
+        return;
+    }
 
     Collect(view);
     UploadInstances();
@@ -582,6 +606,8 @@ void GlRenderer::Draw(const engine::RenderView& view) {
     glUniform1i(U(litProgram_, "uUnlit"), 0);
     glUniform1f(U(litProgram_, "uInflate"), 0.0f);
     DrawBuckets(false, litProgram_);
+    // The sky after the scene, at the far plane: only uncovered pixels pay for it.
+    DrawSky(view);
     DrawEffects(view);
     glDisable(GL_DEPTH_TEST);
     glUseProgram(0);

@@ -31,6 +31,9 @@ public:
     // `error` naming what failed.
     bool Init(uint32_t textureSeed, std::string& error);
     void Draw(const engine::RenderView& view);
+    // Draws one of everything once, so the driver prepares its shaders
+    // before play rather than in the first frame.
+    void WarmUp(glm::ivec2 size);
 
     // Calls to the GL draw functions in the last Draw.
     int drawCalls() const { return drawCalls_; }

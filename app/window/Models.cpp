@@ -157,14 +157,17 @@ Model Sandbags() {
     Builder b;
     b.model.name = "sandbags";
     const Color sand = Hex(0xB8A47A);
-    // Two staggered rows of bags across a 1.6 m wall, 1 m high.
+    // Three staggered courses of bags across a 1.6 m wall, 1 m high; each bag
+    // a slab turned a little, so the wall reads as stacked sacks.
     for (int row = 0; row < 3; ++row) {
         const float y = 0.17f + 0.33f * static_cast<float>(row);
         const float offset = row % 2 ? 0.2f : 0.0f;
         for (int i = 0; i < 4; ++i) {
             const float x = -0.6f + 0.4f * static_cast<float>(i) + offset;
             if (x > 0.7f) continue;
-            b.Add(S::Sphere, {x, y, 0.0f}, {0.46f, 0.34f, 0.42f}, sand * (row % 2 ? 0.92f : 1.0f))
+            const float turn = static_cast<float>((i * 7 + row * 3) % 5) * 2.0f - 4.0f;
+            b.Add(S::Box, {x, y, 0.0f}, {0.42f, 0.3f, 0.4f}, sand * (row % 2 ? 0.92f : 1.0f),
+                  Joint::Fixed, {0, turn, turn * 0.5f})
                 .Tinted();
         }
     }
@@ -186,8 +189,8 @@ Model House() {
     return b.model;
 }
 
-// A block of `floors` storeys with a row of windows on every side per floor,
-// in a 1 x 1 x 1 footprint scaled by the renderer's size.
+// A block of `floors` storeys with a band of windows on every side per
+// floor, in a 1 x 1 x 1 footprint scaled by the renderer's size.
 Model Building(std::string name, int floors, Color wall, std::string_view texture) {
     Builder b;
     b.model.name = std::move(name);
@@ -197,14 +200,10 @@ Model Building(std::string name, int floors, Color wall, std::string_view textur
     const float storey = 1.0f / static_cast<float>(floors);
     for (int f = 0; f < floors; ++f) {
         const float y = storey * (static_cast<float>(f) + 0.55f);
-        const float h = storey * 0.45f;
-        for (int i = 0; i < 4; ++i) {
-            const float t = -0.375f + 0.25f * static_cast<float>(i);
-            b.Add(S::Box, {t, y, 0.501f}, {0.14f, h, 0.01f}, window);
-            b.Add(S::Box, {t, y, -0.501f}, {0.14f, h, 0.01f}, window);
-            b.Add(S::Box, {0.501f, y, t}, {0.01f, h, 0.14f}, window);
-            b.Add(S::Box, {-0.501f, y, t}, {0.01f, h, 0.14f}, window);
-        }
+        const float h = storey * 0.42f;
+        // Four sides in two slabs that stick out through the walls.
+        b.Add(S::Box, {0.0f, y, 0.0f}, {0.86f, h, 1.006f}, window);
+        b.Add(S::Box, {0.0f, y, 0.0f}, {1.006f, h, 0.86f}, window);
     }
     return b.model;
 }

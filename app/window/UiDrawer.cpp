@@ -66,6 +66,19 @@ bool UiDrawer::Init(const std::vector<std::string>& fontFiles, std::string& note
     return true;
 }
 
+void UiDrawer::WarmUp(glm::ivec2 size) {
+    engine::RenderView view;
+    view.screenSize = size;
+    engine::UiItem rect;
+    rect.max = {10, 10};
+    view.ui.push_back(rect);
+    engine::UiItem text = rect;
+    text.kind = engine::UiItemKind::Text;
+    text.text = "0";
+    view.ui.push_back(text);
+    Draw(view);
+}
+
 void UiDrawer::Draw(const engine::RenderView& view) {
     drawCalls_ = 0;
     if (!backendReady_) return;

@@ -24,6 +24,8 @@ public:
     // draws with ImGui's own small font and says so in `note`.
     bool Init(const std::vector<std::string>& fontFiles, std::string& note, std::string& error);
     void Draw(const engine::RenderView& view);
+    // A rectangle and a text once, before play.
+    void WarmUp(glm::ivec2 size);
     int drawCalls() const { return drawCalls_; }
     // The font file in use, empty for the built-in one.
     const std::string& fontFile() const { return fontFile_; }
