@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/audio/AudioTypes.h"
+#include "engine/input/InputTypes.h"
 #include "engine/navigation/NavigationTypes.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/render/RenderTypes.h"
@@ -15,6 +16,7 @@
 void RegisterAllTypes(engine::TypeRegistry& registry) {
     // Bases before the types that take over their tables.
     engine::RegisterUiTypes(registry);
+    engine::RegisterInputTypes(registry);
     engine::RegisterAudioTypes(registry);
     engine::RegisterRenderTypes(registry);
     engine::RegisterPhysicsTypes(registry);

@@ -68,4 +68,8 @@ Log& Behaviour::log() const {
     return world().log;
 }
 
+const Input& Behaviour::input() const {
+    return world().input;
+}
+
 }  // namespace engine

@@ -13,6 +13,7 @@ class Collider;
 struct Collision;
 struct Time;
 class Log;
+class Input;
 
 // Which per-frame and event hooks a behaviour type overrides. Only those
 // put it in the engine's lists, so idle behaviours cost nothing per frame.
@@ -61,6 +62,9 @@ public:
 
     Time& time() const;
     Log& log() const;
+    // This frame's player input. Behaviours read it; writers go through
+    // the world's own.
+    const Input& input() const;
 
     uint32_t hookMask() const { return hookMask_; }
 

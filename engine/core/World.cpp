@@ -378,14 +378,15 @@ void World::StepSeconds(float seconds) {
 
 // The whole frame, in order. Anyone asking "when does X run?" reads this.
 void World::Frame(float realSeconds) {
-    AdvanceClock(realSeconds);  // input was fed by the driver before this call
-    RunStarts();                // Start before the first Update of new behaviours
-    RunFixedSteps();            // FixedUpdate, physics step, trigger/collision call-backs
-    RunList<kUpdateList>();     // Update
-    scheduler_.ResumeReady();   // routines and delayed calls
-    RunList<kLateList>();       // LateUpdate
-    RunList<kGuiList>();        // OnGUI (the window draws the UI model after this)
-    EndOfFrame();               // destroys, scene switch, store commit
+    AdvanceClock(realSeconds);          // the clock
+    input.BeginFrame(time.frameCount);  // what the driver fed since the last frame
+    RunStarts();                        // Start before the first Update of new behaviours
+    RunFixedSteps();                    // FixedUpdate, physics step, trigger/collision call-backs
+    RunList<kUpdateList>();             // Update
+    scheduler_.ResumeReady();           // routines and delayed calls
+    RunList<kLateList>();               // LateUpdate
+    RunList<kGuiList>();                // OnGUI (the window draws the UI model after this)
+    EndOfFrame();                       // destroys, scene switch, store commit
 }
 
 void World::AdvanceClock(float realSeconds) {

@@ -17,6 +17,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 
 namespace engine {
 
@@ -60,6 +61,9 @@ public:
     // Master volume and the silent backend's record; held here so the
     // volume survives scene loads.
     AudioSettings audio;
+    // The player's input: written between frames by the window, the pilot
+    // or a script, latched at the start of each frame.
+    Input input;
     // Receives one plain line per UI change, scene load and time-scale
     // change when set (`--trace`).
     std::function<void(std::string_view)> trace;

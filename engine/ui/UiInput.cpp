@@ -59,6 +59,9 @@ C* Reach(World& world, std::string_view path, const char* action, const char* ki
 }  // namespace
 
 ClickResult Click(World& world, std::string_view path) {
+    // Every tap is the person's input, also one the control refuses: a
+    // replay taps the same and is refused the same.
+    world.input.NoteClick(path);
     ClickResult result;
     Button* button = Reach<Button>(world, path, "Click", "button", result);
     if (!button) return result;
@@ -68,6 +71,7 @@ ClickResult Click(World& world, std::string_view path) {
 }
 
 ClickResult SetSlider(World& world, std::string_view path, float value) {
+    world.input.NoteSlider(path, value);
     ClickResult result;
     Slider* slider = Reach<Slider>(world, path, "Slider change", "slider", result);
     if (!slider) return result;
