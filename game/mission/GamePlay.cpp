@@ -643,7 +643,7 @@ void GamePlay::DisableObjectOnSlowMotionBullet() {
         slowMotionFarValue = camera->farClipPlane;
         camera->farClipPlane = kSlowMotionFarClip;
     }
-    if (playerCharacter) playerCharacter->FireInput = false;
+    if (playerCharacter) playerCharacter->ClearFireInput();
     SetCrosshair(false);
     world().SetTimeScale(kFollowBulletTimeScale);
 }

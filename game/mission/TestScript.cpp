@@ -3,10 +3,11 @@
 #include <fmt/format.h>
 
 #include "engine/core/World.h"
-#include "kits/third_person/CharacterMotor.h"
+#include "engine/input/Input.h"
 #include "kits/third_person/Gun.h"
 #include "kits/third_person/ThirdPersonController.h"
-#include "kits/third_person/ThirdPersonInput.h"
+
+using engine::InputAction;
 
 void TestScript::Start() {
     if (!playerController) return;
@@ -20,27 +21,25 @@ void TestScript::Start() {
     }
 }
 
+// The controller throws a grenade in hand when the fire button goes down.
 void TestScript::OnFireButtonDown() {
-    if (playerController) playerController->FireInput = true;
-    if (characterMotor && characterMotor->HasGrenadeInHand()) characterMotor->InputThrowGrenade();
+    world().input.Press(InputAction::Fire);
 }
 
 void TestScript::OnFireButtonUp() {
-    if (playerController) playerController->FireInput = false;
+    world().input.Release(InputAction::Fire);
 }
 
 void TestScript::OnZoomButton() {
-    if (!playerInput) return;
-    // Zoom and scope go together.
-    const bool on = !playerInput->ZoomInput;
-    playerInput->ZoomInput = on;
-    playerInput->ScopeInput = on;
+    // One action holds zoom and scope together.
+    zoomOn_ = !zoomOn_;
+    world().input.SetHeld(InputAction::Zoom, zoomOn_);
 }
 
 void TestScript::OnReloadButtonUp() {
-    if (characterMotor) characterMotor->InputReload();
+    world().input.Tap(InputAction::Reload);
 }
 
 void TestScript::OnGrenadeUp() {
-    if (characterMotor) characterMotor->InputTakeGrenade();
+    world().input.Tap(InputAction::Grenade);
 }

@@ -10,7 +10,8 @@ class ThirdPersonInput;
 }  // namespace kit
 
 // On-screen test controls for the player character: fire, zoom, reload and
-// grenade buttons wired straight to the controller, its input and its motor.
+// grenade buttons. They press the engine's input like any other control;
+// the character reads them from there.
 class TestScript : public engine::Behaviour {
 public:
     engine::Ref<kit::ThirdPersonController> playerController;
@@ -24,4 +25,7 @@ public:
     void OnZoomButton();
     void OnReloadButtonUp();
     void OnGrenadeUp();
+
+private:
+    bool zoomOn_ = false;  // the zoom button toggles
 };

@@ -192,7 +192,7 @@ void PlayerAutoMovement::Update() {
     if (_isMoving && !_wasMoving) {
         Message("OnMoving");
         log().Info("++OnMoving++");
-        if (thirdPersonController) thirdPersonController->FireInput = false;
+        if (thirdPersonController) thirdPersonController->ClearFireInput();
         if (thirdPersonInput) thirdPersonInput->FreeCameraRotation = false;
         GameConstantsLocal::ApplyDamage = false;
     } else if (_wasMoving && !_isMoving) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Camera.h"
 
@@ -33,11 +34,6 @@ void ThirdPersonInput::Start() {
     }
 }
 
-void ThirdPersonInput::InputCameraRotation(float yawDegrees, float pitchDegrees) {
-    if (!FreeCameraRotation) return;
-    SetCameraAngles(yaw_ + yawDegrees, pitch_ + pitchDegrees);
-}
-
 void ThirdPersonInput::SetCameraAngles(float yawDegrees, float pitchDegrees) {
     yaw_ = std::remainder(yawDegrees, 360.0f);
     pitch_ = std::clamp(pitchDegrees, MinPitch, MaxPitch);
@@ -48,23 +44,33 @@ glm::quat ThirdPersonInput::ViewRotation() const {
 }
 
 void ThirdPersonInput::LateUpdate() {
-    if (!FreeCameraRotation) yaw_ = FacingYawDegrees(transform());
+    const engine::Input& in = input();
+    if (FreeCameraRotation) {
+        const glm::vec2 look = in.Look();
+        if (look != glm::vec2(0.0f)) SetCameraAngles(yaw_ + look.x, pitch_ + look.y);
+    } else {
+        yaw_ = FacingYawDegrees(transform());
+    }
+    const bool zoom = in.Held(engine::InputAction::Zoom);
     engine::Transform* camera = Camera.get();
-    if (!camera) return;
+    if (!camera) {
+        zoomed_ = zoom;
+        return;
+    }
     const glm::quat view = ViewRotation();
     const glm::vec3 shoulder = transform().TransformPoint(CameraOffset);
     camera->SetPositionAndRotation(shoulder - (view * glm::vec3(0, 0, 1)) * CameraDistance, view);
 
     if (auto* lens = camera->GetComponent<engine::Camera>()) {
         // Only on a change, so others may set the field of view meanwhile.
-        if (ZoomInput && !zoomed_) {
+        if (zoom && !zoomed_) {
             normalFieldOfView_ = lens->fieldOfView;
             lens->fieldOfView = ZoomFieldOfView;
-        } else if (!ZoomInput && zoomed_) {
+        } else if (!zoom && zoomed_) {
             lens->fieldOfView = normalFieldOfView_;
         }
-        zoomed_ = ZoomInput;
     }
+    zoomed_ = zoom;
 }
 
 glm::vec3 ThirdPersonInput::LookPoint() const {

@@ -8,9 +8,10 @@ namespace kit {
 
 class ThirdPersonController;
 
-// The player's input: the camera's yaw and pitch from touch or mouse
-// drags, zoom and scope toggles. While free camera rotation is off the
-// camera turns with the character instead.
+// The player's camera, steered by the engine's input: the look turns its
+// yaw and pitch, the zoom action (zoom and scope at once) narrows its field
+// of view. While free camera rotation is off the camera turns with the
+// character instead and the look is ignored.
 class ThirdPersonInput : public engine::Behaviour {
 public:
     engine::Ref<engine::Transform> Camera;     // the gameplay camera
@@ -18,19 +19,18 @@ public:
     glm::vec3 CameraOffset{0.5f, 1.6f, 0.0f};  // shoulder point in the character's frame
     float MinPitch = -60.0f;
     float MaxPitch = 60.0f;
-    bool FreeCameraRotation = true;
-    bool ZoomInput = false;
-    bool ScopeInput = false;
-    float ZoomFieldOfView = 30.0f;  // degrees, while ZoomInput is on
+    bool FreeCameraRotation = true;  // a rule of the game switches it, not the player
+    float ZoomFieldOfView = 30.0f;   // degrees, while zoomed
 
     void Start() override;
     void LateUpdate() override;
 
-    // A drag: degrees of yaw (right positive) and pitch (down positive).
-    void InputCameraRotation(float yawDegrees, float pitchDegrees);
+    // Places the view (set-up, not the player's input).
     void SetCameraAngles(float yawDegrees, float pitchDegrees);
     float Yaw() const { return yaw_; }
     float Pitch() const { return pitch_; }
+    // Whether the zoom (and with it the scope) is on this frame.
+    bool IsZoomed() const { return zoomed_; }
     // Where the camera looks: the point its centre ray meets, or far ahead.
     glm::vec3 LookPoint() const;
     // The camera's rotation from yaw and pitch.

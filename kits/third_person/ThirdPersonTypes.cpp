@@ -49,13 +49,10 @@ void RegisterThirdPersonTypes(engine::TypeRegistry& r) {
         .Field("MinPitch", &ThirdPersonInput::MinPitch)
         .Field("MaxPitch", &ThirdPersonInput::MaxPitch)
         .Field("FreeCameraRotation", &ThirdPersonInput::FreeCameraRotation)
-        .Field("ZoomInput", &ThirdPersonInput::ZoomInput)
-        .Field("ScopeInput", &ThirdPersonInput::ScopeInput)
         .Field("ZoomFieldOfView", &ThirdPersonInput::ZoomFieldOfView);
     r.Register<ThirdPersonController>("ThirdPersonController")
         .Field("Weapons", &ThirdPersonController::Weapons)
-        .Field("EquipRequest", &ThirdPersonController::EquipRequest)
-        .Field("FireInput", &ThirdPersonController::FireInput);
+        .Field("EquipRequest", &ThirdPersonController::EquipRequest);
     r.Register<Gun>("Gun")
         .Field("Name", &Gun::Name)
         .Field("Damage", &Gun::Damage)

@@ -9,6 +9,7 @@
 
 #include "MissionScene.h"
 #include "engine/content/Registry.h"
+#include "engine/input/Input.h"
 #include "engine/render/RenderSettings.h"
 #include "game/GameTypes.h"
 #include "game/mission/CountGameFPS.h"
@@ -519,13 +520,15 @@ TEST_F(MissionTest, AFollowBulletHidesTheHudAndSlowsTimeUntilItIsOver) {
     StartRunning(1);
     auto& controller = Get<kit::ThirdPersonController>("Player");
     auto& camera = Get<engine::Camera>("MainCamera");
-    controller.FireInput = true;
+    t.world.input.Press(engine::InputAction::Fire);
+    t.world.Step(1);
+    ASSERT_TRUE(controller.FireInput());
     gp->DisableObjectOnSlowMotionBullet();
     EXPECT_FALSE(Shown("Canvas/HUD/Pause"));
     EXPECT_FALSE(Shown("Canvas/HUD/GunButton"));
     EXPECT_FALSE(Get<engine::Image>("Canvas/HUD/Scope").enabled());
     EXPECT_FLOAT_EQ(camera.farClipPlane, 5.0f);
-    EXPECT_FALSE(controller.FireInput);
+    EXPECT_FALSE(controller.FireInput());
     EXPECT_FALSE(Get<kit::Crosshair>("Canvas/HUD/Crosshair").enabled());
     EXPECT_FLOAT_EQ(t.world.time.timeScale, 0.05f);
 
@@ -666,34 +669,55 @@ TEST(CountGameFPSTest, MeasuresRealTimeFramesAndLabelsThemWithTwoDecimals) {
     EXPECT_EQ(counter.label, "FPS: 30.00");
 }
 
-TEST(TestScriptTest, DrivesTheControllerAndItsInputs) {
+TEST(TestScriptTest, ItsButtonsPressTheInputTheCharacterReads) {
     test::TestWorld t;
     ASSERT_EQ(t.LoadScene(R"({"objects": [
         {"name": "Player", "components": [
+          {"type": "CharacterMotor", "fields": {"Weapon": "Player/A", "Grenades": 1}},
           {"type": "ThirdPersonController", "fields": {"Weapons": ["Player/A", "Player/B"]}},
           {"type": "ThirdPersonInput"}],
          "children": [{"name": "A", "components": [{"type": "Gun"}]},
                       {"name": "B", "components": [{"type": "Gun"}]}]},
         {"name": "Controls", "components": [{"type": "TestScript",
-          "fields": {"playerController": "Player", "playerInput": "Player"}}]}]})"),
+          "fields": {"playerController": "Player", "playerInput": "Player",
+                     "characterMotor": "Player"}}]}]})"),
               "");
     auto& controller = *t.Find("Player")->GetComponent<kit::ThirdPersonController>();
+    auto& motor = *t.Find("Player")->GetComponent<kit::CharacterMotor>();
     auto& input = *t.Find("Player")->GetComponent<kit::ThirdPersonInput>();
     auto& script = *t.Find("Controls")->GetComponent<TestScript>();
-    controller.EquipRequest = nullptr;
-    script.Start();
-    EXPECT_EQ(controller.EquipRequest.get(), controller.Weapons[1].get());
+    t.world.Step(1);
+    EXPECT_EQ(motor.Weapon.get(), controller.Weapons[1].get()) << "its start equips entry 1";
+    kit::Gun& gun = *controller.Weapons[1];
 
     script.OnFireButtonDown();
-    EXPECT_TRUE(controller.FireInput);
+    t.world.Step(1);
+    EXPECT_TRUE(controller.FireInput());
+    EXPECT_EQ(gun.LoadedBullets, gun.MagazineSize - 1);
     script.OnFireButtonUp();
-    EXPECT_FALSE(controller.FireInput);
-    input.ZoomInput = false;
-    input.ScopeInput = false;
+    t.world.Step(1);
+    EXPECT_FALSE(controller.FireInput());
+
     script.OnZoomButton();
-    EXPECT_TRUE(input.ZoomInput && input.ScopeInput);
+    t.world.Step(1);
+    EXPECT_TRUE(input.IsZoomed());
+    t.world.Step(2);
+    EXPECT_TRUE(input.IsZoomed()) << "a toggle, not a hold";
     script.OnZoomButton();
-    EXPECT_FALSE(input.ZoomInput || input.ScopeInput);
+    t.world.Step(1);
+    EXPECT_FALSE(input.IsZoomed());
+
+    script.OnReloadButtonUp();
+    t.world.Step(1);
+    EXPECT_TRUE(gun.IsReloading());
+
+    script.OnGrenadeUp();
+    t.world.Step(1);
+    EXPECT_TRUE(motor.HasGrenadeInHand());
+    script.OnFireButtonDown();
+    t.world.Step(1);
+    EXPECT_FALSE(motor.HasGrenadeInHand()) << "thrown";
+    EXPECT_EQ(motor.Grenades, 0);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.h"
+
 #include "engine/core/World.h"
 #include "engine/navigation/NavMeshPath.h"
 #include "engine/navigation/NavigationSystem.h"
@@ -88,7 +90,7 @@ TEST_F(RouteMovement, FireHarmlessWhileWalkingAndCountsAgainWithinPointTwoBefore
     Build({0, 0, 0}, {8, 0, 0});
     pointstest::Obstacle(w, {4, 0}, {1, 6});
     PlayerAutoMovement& pm = *player.movement;
-    player.controller->FireInput = true;
+    w.input.Press(engine::InputAction::Fire);  // held all the way: the walk drops it
 
     bool walked = false;
     float stopDistance = -1.0f;
@@ -101,7 +103,7 @@ TEST_F(RouteMovement, FireHarmlessWhileWalkingAndCountsAgainWithinPointTwoBefore
         if (!G::ApplyDamage && stopDistance < 0.0f) {
             walked = true;
             EXPECT_FALSE(player.input->FreeCameraRotation) << "frame " << frame;
-            EXPECT_FALSE(player.controller->FireInput);
+            EXPECT_FALSE(player.controller->FireInput());
         }
         if (walked && stopDistance < 0.0f && flat >= 0.3f) {
             ASSERT_FALSE(G::ApplyDamage) << "fire counted while walking, frame " << frame;
