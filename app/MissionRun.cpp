@@ -65,9 +65,11 @@ MissionRun::MissionRun(engine::World& world, const Options& options)
         };
     }
     tracedScale_ = world_.time.timeScale;
+    if (options.replay) playback_.emplace(*options.replay);
 }
 
 MissionRun::~MissionRun() {
+    if (options_.record) world_.input.StopRecording();
     if (outerTrace_) world_.trace = outerTrace_;
 }
 
@@ -83,6 +85,7 @@ bool MissionRun::Start(std::string& error) {
     G::LevelNo = options_.mission;
     cashBefore_ = Balance(world_, ProgressKeys::CurrentCash);
     diamondsBefore_ = Balance(world_, ProgressKeys::Diamond);
+    if (options_.record) world_.input.StartRecording(*options_.record);
     if (!world_.LoadSceneNow(kMissionScene)) {
         error = world_.lastContentError();
         return false;
@@ -170,7 +173,14 @@ bool MissionRun::Step(float realSeconds) {
                fmt::format("stopped after {} frames", result_.frames));
         return false;
     }
-    pilot_.BeforeFrame();
+    if (playback_) {
+        if (!playback_->BeforeFrame(world_)) {
+            Finish(MissionResult::Outcome::Stopped, "the recorded input ran out");
+            return false;
+        }
+    } else {
+        pilot_.BeforeFrame();
+    }
     NoteTimeScale();
     world_.Frame(realSeconds);
     ++result_.frames;
@@ -191,7 +201,8 @@ bool MissionRun::Step(float realSeconds) {
         Finish(MissionResult::Outcome::Won, "");
         return false;
     }
-    if (Shown(gp.levelFailedPanel) && !pilot_.TakingSecondChance()) {
+    const bool secondChance = playback_ ? !playback_->finished() : pilot_.TakingSecondChance();
+    if (Shown(gp.levelFailedPanel) && !secondChance) {
         const char* why = G::PlayerKilled        ? "player killed"
                           : G::AllyKilled        ? "ally killed"
                           : gp.timeCount <= 0.0f ? "time out"
@@ -233,6 +244,7 @@ void MissionRun::Finish(MissionResult::Outcome outcome, std::string reason) {
     result_.outcome = outcome;
     result_.reason = std::move(reason);
     finished_ = true;
+    if (options_.record) world_.input.StopRecording();
 }
 
 }  // namespace longshot

@@ -9,6 +9,7 @@
 #include "app/Pilot.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/input/InputRecording.h"
 
 namespace engine {
 class GameObject;
@@ -61,6 +62,13 @@ public:
         int mission = 1;
         PilotMode pilot = PilotMode::Auto;
         std::optional<long> maxFrames;  // none: kDefaultFrameLimit
+        // Receives every frame's input and every UI control worked, from
+        // the mission's load to the run's end.
+        engine::InputRecording* record = nullptr;
+        // Played in place of the pilot. A failed panel ends the run only
+        // once it is used up: until then the recorded person may still be
+        // taking the second chance.
+        const engine::InputRecording* replay = nullptr;
     };
 
     MissionRun(engine::World& world, const Options& options);
@@ -100,6 +108,7 @@ private:
     engine::World& world_;
     Options options_;
     Pilot pilot_;
+    std::optional<engine::InputPlayback> playback_;
     engine::Ref<GamePlay> gamePlay_;
     MissionResult result_;
     std::vector<std::string> notices_;

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/ui/Button.h"
@@ -18,8 +19,7 @@
 #include "game/mission/PanelAnimation.h"
 #include "game/mission/TargetObjective.h"
 #include "kits/third_person/BodyPart.h"
-#include "kits/third_person/ThirdPersonController.h"
-#include "kits/third_person/ThirdPersonInput.h"
+#include "kits/third_person/CharacterMotor.h"
 
 namespace longshot {
 
@@ -68,9 +68,10 @@ bool Pilot::Refresh() {
         gamePlay_.Reset(world_.FindObjectOfType<GamePlay>());
         objective_.Reset(world_.FindObjectOfType<TargetObjective>(true));
         levelManager_.Reset(world_.FindObjectOfType<LevelManager>(true));
-        controller_.Reset(gamePlay_ ? gamePlay_->playerCharacter.get() : nullptr);
-        input_.Reset(controller_ ? controller_->GetComponent<kit::ThirdPersonInput>() : nullptr);
-        fireHeld_ = false;
+        player_.Reset(gamePlay_ ? gamePlay_->player.get() : nullptr);
+        motor_.Reset(player_ ? player_->GetComponent<kit::CharacterMotor>() : nullptr);
+        camera_.Reset(gamePlay_ ? gamePlay_->cameraTransform.get() : nullptr);
+        HoldFire(false);
     }
     return static_cast<bool>(gamePlay_);
 }
@@ -220,15 +221,16 @@ bool Pilot::OnTarget(const engine::Transform& camera, engine::GameObject& enemy)
 }
 
 void Pilot::Fly() {
-    if (!controller_ || !input_ || !input_->Camera) {
+    engine::Input& input = world_.input;
+    if (!player_ || !camera_) {
         HoldFire(false);
         return;
     }
-    const engine::Transform& camera = *input_->Camera;
-    engine::GameObject* enemy = NearestEnemy(controller_->transform().position());
+    const engine::Transform& camera = *camera_;
+    engine::GameObject* enemy = NearestEnemy(player_->transform().position());
     if (!enemy) {
         HoldFire(false);
-        input_->ZoomInput = false;
+        input.Release(engine::InputAction::Zoom);
         return;
     }
     const glm::vec3 aim = AimPoint(*enemy);
@@ -240,19 +242,19 @@ void Pilot::Fly() {
     const float yaw = WrapDegrees(YawOf(want) - YawOf(have));
     const float pitch = PitchOf(want) - PitchOf(have);
     if (std::abs(yaw) > 0.01f || std::abs(pitch) > 0.01f) {
-        input_->InputCameraRotation(std::clamp(yaw, -kMaxTurnPerFrame, kMaxTurnPerFrame),
-                                    std::clamp(pitch, -kMaxTurnPerFrame, kMaxTurnPerFrame));
+        input.AddLook(std::clamp(yaw, -kMaxTurnPerFrame, kMaxTurnPerFrame),
+                      std::clamp(pitch, -kMaxTurnPerFrame, kMaxTurnPerFrame));
     }
-    input_->ZoomInput = distance > kZoomDistance;
-    HoldFire(OnTarget(camera, *enemy));
+    input.SetHeld(engine::InputAction::Zoom, distance > kZoomDistance);
+    // The character drops the fire button when it starts running to the
+    // next point; a person lifts the finger then and presses again on arrival.
+    const bool running = motor_ && motor_->IsMoving();
+    HoldFire(!running && OnTarget(camera, *enemy));
 }
 
 void Pilot::HoldFire(bool on) {
-    // A held button is a level, not an edge: the character drops it when it
-    // starts walking, and the finger is still there when it stops.
     if (on) ++fireFrames_;
-    fireHeld_ = on;
-    if (controller_) controller_->FireInput = on;
+    world_.input.SetHeld(engine::InputAction::Fire, on);
 }
 
 }  // namespace longshot

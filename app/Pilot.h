@@ -12,8 +12,7 @@ class Transform;
 class World;
 }  // namespace engine
 namespace kit {
-class ThirdPersonController;
-class ThirdPersonInput;
+class CharacterMotor;
 }  // namespace kit
 class GamePlay;
 class LevelManager;
@@ -30,10 +29,11 @@ enum class PilotMode {
 };
 
 // Plays a mission through the controls a person has: it taps HUD buttons by
-// path, drags the camera a few degrees a frame, toggles zoom and holds or
-// releases the fire button. It looks at the scene the way a player looks at
-// the screen (where the enemies of the current point stand, which panel is
-// open) and never writes game state.
+// path (ui::Click) and gives the engine's input a look of a few degrees a
+// frame, the zoom and the fire button. It looks at the scene the way a
+// player looks at the screen (where the enemies of the current point stand,
+// which panel is open, whether the character is running) and never writes
+// game or kit state.
 class Pilot {
 public:
     // Largest camera turn per frame, degrees: a quick but human drag.
@@ -85,12 +85,12 @@ private:
     engine::Ref<GamePlay> gamePlay_;
     engine::Ref<TargetObjective> objective_;
     engine::Ref<LevelManager> levelManager_;
-    engine::Ref<kit::ThirdPersonController> controller_;
-    engine::Ref<kit::ThirdPersonInput> input_;
+    engine::Ref<engine::GameObject> player_;
+    engine::Ref<kit::CharacterMotor> motor_;
+    engine::Ref<engine::Transform> camera_;
     long fireFrames_ = 0;
     int clicks_ = 0;
     int reviveTaps_ = 0;
-    bool fireHeld_ = false;
     bool offerTapped_ = false;  // the open revive offer's Revive was tapped
     // A shown low-health revive button was tapped (player's, ally's); it is
     // tapped again only after it has been hidden.

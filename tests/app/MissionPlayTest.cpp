@@ -13,6 +13,7 @@
 #include "app/MissionRun.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/store/StoreBackend.h"
 #include "engine/ui/UiInput.h"
@@ -141,7 +142,7 @@ TEST(PilotTest, TurnsTheCameraInSmallDragsAndFiresOnlyWhileTheMissionRuns) {
     bool ended = true;  // the briefing is open
     while (run->Step()) {
         // The pilot decided this frame's fire button before the frame ran.
-        if (ended && controller->FireInput) ++firingWhileEnded;
+        if (ended && game.world().input.Held(engine::InputAction::Fire)) ++firingWhileEnded;
         ended = run->gamePlay()->isEnd;
         if (input->FreeCameraRotation) {
             const float dYaw = std::abs(std::remainder(input->Yaw() - yaw, 360.0f));
