@@ -8,12 +8,14 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/GameSession.h"
 #include "app/MissionRun.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputRecording.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/store/StoreBackend.h"
 #include "engine/ui/UiInput.h"
@@ -305,6 +307,166 @@ TEST(DeterminismTest, TheSameSeedPlaysTheSameMission) {
         EXPECT_EQ(r.frames, first.frames);
         EXPECT_EQ(r.kills, first.kills);
         EXPECT_FLOAT_EQ(r.playerHealth, first.playerHealth);
+    }
+}
+
+// --------------------------------------------------- the pilot is only input
+
+// What a run looks like after each frame, for comparing two runs frame by frame.
+struct FrameState {
+    double time = 0.0;
+    int kills = 0;
+    glm::vec3 player{0.0f};
+    glm::vec3 view{0.0f};
+    float health = 0.0f;
+    float timeScale = 0.0f;
+    bool operator==(const FrameState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const FrameState& f) {
+    return os << fmt::format("t {} kills {} player ({}, {}, {}) health {} scale {}", f.time,
+                             f.kills, f.player.x, f.player.y, f.player.z, f.health, f.timeScale);
+}
+
+struct WatchedRun {
+    MissionResult result;
+    std::vector<FrameState> frames;
+    std::vector<std::string> log;
+};
+
+WatchedRun PlayAndWatch(const MissionRun::Options& o) {
+    HeadlessGame game;
+    MissionRun run(game.world(), o);
+    std::string error;
+    EXPECT_TRUE(run.Start(error)) << error;
+    WatchedRun w;
+    bool more = true;
+    while (more) {
+        more = run.Step();
+        FrameState f;
+        f.time = game.world().time.time;
+        f.kills = GameConstantsLocal::enemiesKilledCount;
+        if (engine::GameObject* p = run.player()) {
+            f.player = p->transform().position();
+            if (const auto* health = p->GetComponent<CharacterHealth>()) f.health = health->Health;
+        }
+        if (GamePlay* gp = run.gamePlay(); gp && gp->cameraTransform)
+            f.view = gp->cameraTransform->forward();
+        f.timeScale = game.world().time.timeScale;
+        w.frames.push_back(f);
+    }
+    w.result = run.result();
+    for (const auto& line : game.world().log.Lines()) w.log.push_back(line.text);
+    return w;
+}
+
+struct ReplayCase {
+    int mission;
+    PilotMode pilot;
+    Outcome outcome;
+};
+
+void PrintTo(const ReplayCase& c, std::ostream* os) {
+    *os << "mission " << c.mission << (c.pilot == PilotMode::Auto ? ", auto" : ", idle");
+}
+
+class ReplayTest : public testing::TestWithParam<ReplayCase> {};
+
+TEST_P(ReplayTest, ThePilotsRecordedInputPlaysTheSameMissionWithoutIt) {
+    const ReplayCase& c = GetParam();
+    engine::InputRecording recording;
+    MissionRun::Options o;
+    o.mission = c.mission;
+    o.pilot = c.pilot;
+    o.record = &recording;
+    const WatchedRun piloted = PlayAndWatch(o);
+    ASSERT_EQ(piloted.result.outcome, c.outcome) << piloted.result.reason;
+    EXPECT_EQ(recording.frames.size(), static_cast<size_t>(piloted.result.frames));
+    EXPECT_FALSE(recording.ui.empty()) << "the briefing's OK at least";
+
+    // A person giving the same input, frame for frame: no pilot in this run.
+    MissionRun::Options person;
+    person.mission = c.mission;
+    person.pilot = PilotMode::Idle;
+    person.replay = &recording;
+    const WatchedRun replayed = PlayAndWatch(person);
+
+    const MissionResult& a = piloted.result;
+    const MissionResult& b = replayed.result;
+    EXPECT_EQ(b.outcome, a.outcome) << b.reason;
+    EXPECT_EQ(b.reason, a.reason);
+    EXPECT_EQ(b.kills, a.kills);
+    EXPECT_EQ(b.gameTime, a.gameTime);
+    EXPECT_EQ(b.frames, a.frames);
+    EXPECT_EQ(b.playerHealth, a.playerHealth);
+    EXPECT_EQ(b.cashPaid, a.cashPaid);
+    ASSERT_EQ(replayed.frames.size(), piloted.frames.size());
+    for (size_t i = 0; i < piloted.frames.size(); ++i)
+        ASSERT_EQ(replayed.frames[i], piloted.frames[i]) << "first difference in frame " << i;
+    EXPECT_EQ(replayed.log, piloted.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ReplayTest,
+                         testing::Values(ReplayCase{1, PilotMode::Auto, Outcome::Won},
+                                         ReplayCase{3, PilotMode::Auto, Outcome::Won},
+                                         ReplayCase{1, PilotMode::Idle, Outcome::Lost}),
+                         [](const auto& info) {
+                             return fmt::format(
+                                 "Mission{:02}{}", info.param.mission,
+                                 info.param.pilot == PilotMode::Auto ? "Auto" : "Idle");
+                         });
+
+// ----------------------------------------------------------- the gun panel
+
+TEST(GunPanelTest, AGunChosenInThePanelIsDrawnAndALockedOneIsNot) {
+    HeadlessGame game;
+    // Owned: gunsName[1] and [5]; the rest locked.
+    game.session.store().SetInt("Ranger", 1);
+    game.session.store().SetInt("Hawk", 1);
+    auto run = StartMission(game, 1, PilotMode::Idle);  // it dismisses the briefing
+    run->Step();
+    run->Step();
+    GamePlay& gp = *run->gamePlay();
+    ASSERT_FALSE(gp.isEnd);
+    kit::ThirdPersonController& character = *gp.playerCharacter;
+    const auto inHand = [&]() -> std::string {
+        const kit::Gun* gun = character.Motor()->Weapon.get();
+        return gun ? gun->Name : "nothing";
+    };
+    ASSERT_EQ(inHand(), "Scout") << "the shop's gun, catalogue entry 0";
+
+    struct Choice {
+        const char* button;  // under the panel's button holder
+        engine::ClickResult click;
+        std::string inHand;
+        int selectedWeaponIndex;
+    };
+    const Choice choices[] = {
+        {"Gun05", engine::ClickResult::Clicked, "Hawk", 5},
+        {"Gun03", engine::ClickResult::NotInteractable, "Hawk", 5},  // locked
+        {"Gun01", engine::ClickResult::Clicked, "Ranger", 1},
+        {"BackButton", engine::ClickResult::Clicked, "Ranger", 1},
+        {"Gun05", engine::ClickResult::Clicked, "Hawk", 5},
+    };
+    for (const Choice& c : choices) {
+        SCOPED_TRACE(c.button);
+        ASSERT_EQ(engine::ui::Click(game.world(), "UiCanvas/GunButton"),
+                  engine::ClickResult::Clicked);
+        run->Step();
+        ASSERT_TRUE(gp.selectGunPanel->activeInHierarchy());
+        EXPECT_EQ(
+            engine::ui::Click(game.world(),
+                              std::string("UiCanvas/SelectGunPanel/ButtonHolder/") + c.button),
+            c.click);
+        if (c.click != engine::ClickResult::Clicked) {
+            EXPECT_TRUE(gp.selectGunPanel->activeInHierarchy()) << "still choosing";
+            engine::ui::Click(game.world(), "UiCanvas/SelectGunPanel/ButtonHolder/BackButton");
+        }
+        run->Step();
+        EXPECT_FALSE(gp.selectGunPanel->activeInHierarchy());
+        EXPECT_FLOAT_EQ(game.world().time.timeScale, 1.0f);
+        EXPECT_EQ(gp.selectedWeaponIndex, c.selectedWeaponIndex);
+        EXPECT_EQ(inHand(), c.inHand);
     }
 }
 
