@@ -62,6 +62,7 @@ public:
     void SetSize(int width, int height) { window_.SetSize(width, height); }
     const engine::RenderView& view() const { return view_; }
     int drawCalls() const { return renderer_.drawCalls() + ui_.drawCalls(); }
+    const GlRenderer& renderer() const { return renderer_; }
     Window& window() { return window_; }
 
 private:

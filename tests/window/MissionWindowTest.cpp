@@ -179,6 +179,39 @@ TEST_F(MissionWindowTest, MissionTwentyOneShowsTheCitySky) {
     EXPECT_LT(SkyPixelsInTopRows(p, kForestSky), 3);
 }
 
+TEST_F(MissionWindowTest, EveryEnemyOnTheFieldCostsNoMoreDrawCallsAndGoneOnesAreForgotten) {
+    Start(21);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(run->Step());
+    engine::GameObject* set = world().FindByPath("LevelManager/Mission21");
+    ASSERT_NE(set, nullptr);
+    frontEnd->Render(world());
+    const int fewCalls = frontEnd->renderer().drawCalls();
+    const size_t fewItems = frontEnd->view().items.size();
+    const size_t fewCached = frontEnd->renderer().cachedObjects();
+
+    int enemies = 0;
+    for (engine::Transform* group : set->transform().children()) {
+        group->gameObject().SetActive(true);
+        enemies += group->childCount();
+    }
+    ASSERT_GE(enemies, 8);
+    frontEnd->Render(world());
+    EXPECT_GT(frontEnd->view().items.size(), fewItems + 4);
+    EXPECT_GT(frontEnd->renderer().cachedObjects(), fewCached);
+    // Soldiers share their parts' shapes: more of them is more instances, not more calls.
+    EXPECT_LE(frontEnd->renderer().drawCalls(), fewCalls + 2);
+    EXPECT_LT(frontEnd->renderer().drawCalls(), 40);
+
+    // Destroyed, their animation clocks go with them.
+    const size_t allCached = frontEnd->renderer().cachedObjects();
+    for (engine::Transform* group : set->transform().children())
+        for (engine::Transform* soldier : group->children())
+            world().Destroy(&soldier->gameObject());
+    ASSERT_TRUE(run->Step());
+    frontEnd->Render(world());
+    EXPECT_LE(frontEnd->renderer().cachedObjects() + static_cast<size_t>(enemies), allCached);
+}
+
 TEST_F(MissionWindowTest, AResizedWindowKeepsEveryAnchoredHudElementInside) {
     Start(1);
     for (int i = 0; i < 30; ++i) ASSERT_TRUE(run->Step());

@@ -1,0 +1,229 @@
+// The shapes, models, poses and textures the window builds in code.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "app/window/Mesh.h"
+#include "app/window/Models.h"
+#include "app/window/Textures.h"
+
+namespace {
+
+using longshot::window::Joint;
+using longshot::window::Model;
+using longshot::window::ModelLibrary;
+using longshot::window::PoseClock;
+
+TEST(Shapes, FillTheUnitBoxWithFacesTurnedOutward) {
+    using engine::RenderShape;
+    for (RenderShape shape : {RenderShape::Box, RenderShape::Sphere, RenderShape::Capsule,
+                              RenderShape::Cylinder, RenderShape::Cone, RenderShape::Plane}) {
+        const auto mesh = longshot::window::BuildShape(shape);
+        ASSERT_FALSE(mesh.vertices.empty());
+        ASSERT_EQ(mesh.vertices.size() % 3, 0u);
+        glm::vec3 lo(1e9f), hi(-1e9f);
+        for (const auto& v : mesh.vertices) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+        }
+        const float height = shape == RenderShape::Plane ? 0.0f : 1.0f;
+        EXPECT_NEAR(hi.x - lo.x, 1.0f, 0.02f) << static_cast<int>(shape);
+        EXPECT_NEAR(hi.y - lo.y, height, 0.02f) << static_cast<int>(shape);
+        EXPECT_NEAR(hi.z - lo.z, 1.0f, 0.06f) << static_cast<int>(shape);
+        if (shape == RenderShape::Plane) {
+            EXPECT_GT(mesh.vertices[0].normal.y, 0.99f) << "the plane faces up";
+            continue;
+        }
+        // Convex and centred: every face's normal points away from the centre.
+        for (size_t i = 0; i < mesh.vertices.size(); i += 3) {
+            const glm::vec3 mid = (mesh.vertices[i].position + mesh.vertices[i + 1].position +
+                                   mesh.vertices[i + 2].position) /
+                                  3.0f;
+            ASSERT_GT(glm::dot(mesh.vertices[i].normal, mid), 0.0f)
+                << static_cast<int>(shape) << " face " << i / 3;
+        }
+    }
+}
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(Models, EveryModelTheContentNamesIsBuilt) {
+    const ModelLibrary library;
+    const std::regex named(R"re("model":\s*"([^"]+)")re");
+    std::set<std::string> used;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(LONGSHOT_TEST_CONTENT_DIR)) {
+        if (entry.path().extension() != ".json") continue;
+        const std::string text = ReadAll(entry.path());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), named);
+             it != std::sregex_iterator(); ++it)
+            used.insert((*it)[1]);
+    }
+    EXPECT_GE(used.size(), 8u) << "the shipped scenes draw models";
+    for (const std::string& name : used) EXPECT_NE(library.Find(name), nullptr) << name;
+    for (const char* name :
+         {"soldier", "commando", "civilian", "helicopter", "pine", "leafy_tree", "rock", "crate",
+          "sandbags", "house", "building", "tall_building", "jail", "vehicle"})
+        EXPECT_NE(library.Find(name), nullptr) << name;
+    EXPECT_EQ(library.Find("no such model"), nullptr);
+}
+
+// The gun's side view (along z, up y) as a coarse grid of filled cells,
+// each part taken as the box its corners span.
+std::vector<bool> SideView(const Model& gun) {
+    constexpr int kW = 48, kH = 16;
+    constexpr float kZ0 = -0.5f, kZ1 = 1.7f, kY0 = -0.3f, kY1 = 0.3f;
+    std::vector<bool> cells(kW * kH, false);
+    for (const auto& part : gun.parts) {
+        glm::vec3 lo(1e9f), hi(-1e9f);
+        for (int c = 0; c < 8; ++c) {
+            const glm::vec4 corner(c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f, c & 4 ? 0.5f : -0.5f,
+                                   1.0f);
+            const glm::vec3 p = glm::vec3(part.local * corner);
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        for (int i = 0; i < kW; ++i) {
+            for (int j = 0; j < kH; ++j) {
+                const float z = kZ0 + (kZ1 - kZ0) * (static_cast<float>(i) + 0.5f) / kW;
+                const float y = kY0 + (kY1 - kY0) * (static_cast<float>(j) + 0.5f) / kH;
+                if (z >= lo.z && z <= hi.z && y >= lo.y && y <= hi.y)
+                    cells[static_cast<size_t>(j * kW + i)] = true;
+            }
+        }
+    }
+    return cells;
+}
+
+TEST(Models, TheTwelveCatalogueGunsHaveTwelveSilhouettes) {
+    const ModelLibrary library;
+    std::vector<std::vector<bool>> views;
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = (i < 10 ? "gun0" : "gun") + std::to_string(i);
+        const Model* gun = library.Find(name);
+        ASSERT_NE(gun, nullptr) << name;
+        views.push_back(SideView(*gun));
+    }
+    for (int a = 0; a < 12; ++a) {
+        for (int b = a + 1; b < 12; ++b) {
+            int differ = 0;
+            for (size_t c = 0; c < views[a].size(); ++c) differ += views[a][c] != views[b][c];
+            EXPECT_GE(differ, 6) << "gun " << a << " and gun " << b << " look alike from the side";
+        }
+    }
+}
+
+// Where a model-space point of `joint` goes in the pose.
+glm::vec3 Posed(const Model& m, const engine::PoseState& pose, const PoseClock& clock, Joint joint,
+                glm::vec3 p, float time = 0.0f) {
+    std::array<glm::mat4, longshot::window::kJointCount> joints{};
+    ModelLibrary::PoseJoints(m, pose, clock, time, joints);
+    return glm::vec3(joints[static_cast<size_t>(joint)] * glm::vec4(p, 1.0f));
+}
+
+TEST(Models, CharactersTakeTheAnimatorsPose) {
+    const ModelLibrary library;
+    const Model& soldier = *library.Find("soldier");
+    const glm::vec3 foot{-0.1f, 0.05f, 0.0f}, head{0.0f, 1.6f, 0.0f}, hand{0.28f, 0.86f, 0.0f};
+    const auto advance = [](engine::PoseState pose, float seconds) {
+        PoseClock clock;
+        for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) clock.Advance(pose, 1.0f / 60.0f);
+        return clock;
+    };
+
+    const engine::PoseState standing;
+    const PoseClock still = advance(standing, 1.0f);
+    EXPECT_NEAR(glm::distance(Posed(soldier, standing, still, Joint::LegLeft, foot), foot), 0.0f,
+                1e-5f);
+
+    // Walking swings the legs; running swings them further.
+    engine::PoseState walk;
+    walk.speed = 1.5f;
+    engine::PoseState run;
+    run.speed = 3.5f;
+    float walkSwing = 0.0f, runSwing = 0.0f;
+    for (float t = 0.1f; t < 2.0f; t += 0.1f) {
+        walkSwing = std::max(
+            walkSwing, std::fabs(Posed(soldier, walk, advance(walk, t), Joint::LegLeft, foot).z));
+        runSwing = std::max(
+            runSwing, std::fabs(Posed(soldier, run, advance(run, t), Joint::LegLeft, foot).z));
+    }
+    EXPECT_GT(walkSwing, 0.1f);
+    EXPECT_GT(runSwing, walkSwing + 0.1f);
+
+    engine::PoseState crouch;
+    crouch.crouch = true;
+    EXPECT_LT(Posed(soldier, crouch, still, Joint::Head, head).y, head.y - 0.3f);
+
+    engine::PoseState aim;
+    aim.aim = true;
+    EXPECT_GT(Posed(soldier, aim, still, Joint::ArmRight, hand).z, 0.4f)
+        << "the gun arm points ahead";
+
+    engine::PoseState prone;
+    prone.prone = true;
+    EXPECT_LT(Posed(soldier, prone, still, Joint::Head, head).y, 0.5f);
+
+    // Death: a fall backwards over a moment, flat at the end.
+    engine::PoseState dead;
+    dead.dead = true;
+    const PoseClock falling = advance(dead, 0.3f), fallen = advance(dead, 1.0f);
+    EXPECT_GT(Posed(soldier, dead, falling, Joint::Head, head).y, 0.8f);
+    const glm::vec3 down = Posed(soldier, dead, fallen, Joint::Head, head);
+    EXPECT_LT(down.y, 0.3f);
+    EXPECT_LT(down.z, -1.0f) << "backwards";
+    EXPECT_FLOAT_EQ(fallen.deathFall, 1.0f);
+    EXPECT_FLOAT_EQ(advance(standing, 0.1f).deathFall, 0.0f) << "a revive stands him up";
+}
+
+TEST(Models, TheHelicoptersRotorsTurnWithGameTime) {
+    const ModelLibrary library;
+    const Model& heli = *library.Find("helicopter");
+    const glm::vec3 tip{4.5f, 2.75f, 0.3f};
+    const glm::vec3 a = Posed(heli, {}, {}, Joint::Rotor, tip, 0.0f);
+    const glm::vec3 b = Posed(heli, {}, {}, Joint::Rotor, tip, 0.05f);
+    EXPECT_GT(glm::distance(a, b), 0.5f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f) << "in the rotor's plane";
+    EXPECT_NEAR(glm::distance(glm::vec2(b.x, b.z), glm::vec2(0.0f, 0.3f)), 4.5f, 1e-3f)
+        << "about the mast";
+    EXPECT_EQ(Posed(heli, {}, {}, Joint::Fixed, tip, 0.05f), tip);
+}
+
+TEST(Textures, SeededNoiseIsRepeatableAndMidGrey) {
+    const auto a = longshot::window::BuildTextures(7, 64);
+    const auto b = longshot::window::BuildTextures(7, 64);
+    const auto c = longshot::window::BuildTextures(8, 64);
+    ASSERT_EQ(a.size(), 4u);
+    const char* names[] = {"ground", "bark", "brick", "concrete"};
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].name, names[i]);
+        EXPECT_EQ(a[i].rgba, b[i].rgba) << a[i].name;
+        EXPECT_NE(a[i].rgba, c[i].rgba) << a[i].name;
+        // The shader doubles it: about 1 on average keeps the material's colour.
+        double sum = 0.0, lo = 255.0, hi = 0.0;
+        for (size_t p = 0; p < a[i].rgba.size(); p += 4) {
+            const double l = (a[i].rgba[p] + a[i].rgba[p + 1] + a[i].rgba[p + 2]) / 3.0;
+            sum += l;
+            lo = std::min(lo, l);
+            hi = std::max(hi, l);
+        }
+        const double mean = sum / (a[i].rgba.size() / 4) / 255.0;
+        EXPECT_NEAR(mean, 0.5, 0.12) << a[i].name;
+        EXPECT_GT(hi - lo, 20.0) << a[i].name << " has detail";
+    }
+}
+
+}  // namespace
