@@ -174,6 +174,19 @@ TEST_F(MenuWindowTest, APressThatEndsOffTheButtonIsNoClick) {
     EXPECT_TRUE(probe->clicks.empty());
 }
 
+TEST_F(MenuWindowTest, TheWindowKnowsWhenItLosesAndRegainsTheFocus) {
+    EXPECT_TRUE(frontEnd->focused());
+    for (Uint8 which : {static_cast<Uint8>(SDL_WINDOWEVENT_FOCUS_LOST), static_cast<Uint8>(SDL_WINDOWEVENT_FOCUS_GAINED)}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = which;
+        e.window.windowID = SDL_GetWindowID(frontEnd->window().sdlWindow());
+        SDL_PushEvent(&e);
+        frontEnd->PumpEvents(tw.world);
+        EXPECT_EQ(frontEnd->focused(), which == SDL_WINDOWEVENT_FOCUS_GAINED);
+    }
+}
+
 TEST_F(MenuWindowTest, AButtonUnderThePointerLooksHoveredAndPressed) {
     const glm::vec4 r = RectOf("Canvas/Settings");
     const int x = static_cast<int>(r.x + 10), y = static_cast<int>(r.y + 10);
