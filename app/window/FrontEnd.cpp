@@ -23,6 +23,7 @@ bool FrontEnd::Open(const Options& options, std::string& error) {
     wo.height = options.height;
     wo.hidden = options.offscreen;
     if (!window_.Open(wo, error)) return false;
+    captureMouse_ = !options.offscreen;
     std::string why;
     if (!renderer_.Init(options.textureSeed, why)) {
         error = "Cannot draw on " + window_.glDescription() + ": " + why + ".";
@@ -57,6 +58,7 @@ glm::vec2 FrontEnd::ToPixels(float x, float y) const {
 }
 
 bool FrontEnd::PumpEvents(engine::World& world) {
+    controls_.Attach(world.input, window_.sdlWindow(), captureMouse_);
     bool running = true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -68,9 +70,26 @@ bool FrontEnd::PumpEvents(engine::World& world) {
 
 void FrontEnd::HandleEvent(engine::World& world, const SDL_Event& event) {
     const glm::ivec2 size = window_.drawableSize();
+    bool overControl = false;
+    if (event.type == SDL_MOUSEBUTTONDOWN && !controls_.aiming())
+        overControl = ControlAt(world, ToPixels(static_cast<float>(event.button.x),
+                                                static_cast<float>(event.button.y))) != nullptr;
+    const bool wasAiming = controls_.aiming();
+    controls_.Handle(event, overControl);
+    // While aiming the cursor is the window's: the UI sees no pointer.
+    if (wasAiming && (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
+                      event.type == SDL_MOUSEBUTTONUP)) {
+        pointer_.inside = false;
+        return;
+    }
     switch (event.type) {
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                focused_ = false;
+                // Nothing stays held while the player is away.
+                controls_.ReleaseAll();
+                controls_.SetAiming(false);
+            }
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
             if (event.window.event == SDL_WINDOWEVENT_LEAVE) pointer_.inside = false;
             break;

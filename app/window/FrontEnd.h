@@ -5,6 +5,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "app/window/DesktopControls.h"
 #include "app/window/GlRenderer.h"
 #include "app/window/Screenshot.h"
 #include "app/window/UiDrawer.h"
@@ -24,9 +25,10 @@ class World;
 namespace longshot::window {
 
 // The desktop front end of one world: the window, the renderer of the
-// render view and the UI drawing, and the events that reach the game. A
-// click or a touch on the UI is hit-tested against the same rectangles the
-// UI is drawn in and goes through ui::Click, as the pilot's clicks do.
+// render view and the UI drawing, and the events that reach the game: keys,
+// mouse and touches go to the world's input (DesktopControls); a click or a
+// touch on the UI is hit-tested against the same rectangles the UI is drawn
+// in and goes through ui::Click, as the pilot's clicks do.
 class FrontEnd {
 public:
     struct Options {
@@ -64,6 +66,7 @@ public:
     int drawCalls() const { return renderer_.drawCalls() + ui_.drawCalls(); }
     const GlRenderer& renderer() const { return renderer_; }
     Window& window() { return window_; }
+    const DesktopControls& controls() const { return controls_; }
 
 private:
     void HandleEvent(engine::World& world, const SDL_Event& event);
@@ -76,6 +79,8 @@ private:
     void DragSlider(engine::World& world, glm::vec2 at);
 
     Window window_;
+    DesktopControls controls_;
+    bool captureMouse_ = false;
     GlRenderer renderer_;
     UiDrawer ui_;
     engine::RenderViewBuilder builder_;

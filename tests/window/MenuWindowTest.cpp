@@ -176,7 +176,8 @@ TEST_F(MenuWindowTest, APressThatEndsOffTheButtonIsNoClick) {
 
 TEST_F(MenuWindowTest, TheWindowKnowsWhenItLosesAndRegainsTheFocus) {
     EXPECT_TRUE(frontEnd->focused());
-    for (Uint8 which : {static_cast<Uint8>(SDL_WINDOWEVENT_FOCUS_LOST), static_cast<Uint8>(SDL_WINDOWEVENT_FOCUS_GAINED)}) {
+    for (Uint8 which : {static_cast<Uint8>(SDL_WINDOWEVENT_FOCUS_LOST),
+                        static_cast<Uint8>(SDL_WINDOWEVENT_FOCUS_GAINED)}) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.event = which;
