@@ -158,6 +158,7 @@ bool Pilot::TapLowHealthRevive() {
 }
 
 void Pilot::BeforeFrame() {
+    if (mode_ == PilotMode::Off) return;
     if (!Refresh()) return;
     GamePlay& gp = *gamePlay_;
     if (Shown(gp.objectivePanel)) {

@@ -26,6 +26,7 @@ enum class PilotMode {
     Auto,  // dismisses the briefing, aims at the current point's enemies and fires, and taps
            // the revive button a low health bar offers
     Idle,  // dismisses the briefing and never touches the controls while the mission runs
+    Off,   // touches nothing: a person plays in the window
 };
 
 // Plays a mission through the controls a person has: it taps HUD buttons by

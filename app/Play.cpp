@@ -77,6 +77,7 @@ int RunPlay(const PlayOptions& options) {
         WindowPlayOptions wo;
         wo.screenshot = options.screenshot;
         if (options.frames) wo.screenshotFrame = std::max(1L, *options.frames);
+        wo.frameLimit = options.frames;
         wo.offscreen = front.offscreen;
         wo.seed = options.seed;
         windowPlay = std::make_unique<WindowPlay>(wo);
@@ -124,11 +125,18 @@ int RunPlay(const PlayOptions& options) {
         return ShowScene(session, options, windowPlay.get());
     }
 
-    const PilotMode pilot = options.pilot == "idle" ? PilotMode::Idle : PilotMode::Auto;
+    // In a window shown to a person, the person plays unless a pilot is asked for.
+    const std::string pilotName =
+        windowPlay && !front.offscreen && !options.pilotGiven ? "off" : options.pilot;
+    const PilotMode pilot = pilotName == "idle"  ? PilotMode::Idle
+                            : pilotName == "off" ? PilotMode::Off
+                                                 : PilotMode::Auto;
     const int mission = options.mission ? *options.mission : NextMissionToPlay(session.store());
     // One line as the mission starts: how it is shown, which, who plays.
-    std::cout << fmt::format("{}, mission {}{} with the {} pilot.", how, mission,
-                             options.mission ? "" : " (the next one to unlock)", options.pilot)
+    std::cout << fmt::format("{}, mission {}{} {}.", how, mission,
+                             options.mission ? "" : " (the next one to unlock)",
+                             pilot == PilotMode::Off ? "with you at the controls"
+                                                     : "with the " + pilotName + " pilot")
               << '\n';
     if (windowPlay && !windowPlay->Note().empty()) std::cout << windowPlay->Note() << '\n';
     if (mission < 1 || mission > GameConstantsLocal::maxLevels) {

@@ -12,7 +12,8 @@ struct PlayOptions {
     std::string contentDir;      // root of the scene files
     std::optional<int> mission;  // --mission N
     std::optional<long> frames;  // --frames N: stop after N frames
-    std::string pilot = "auto";  // --pilot auto|idle
+    std::string pilot = "auto";  // --pilot auto|idle|off
+    bool pilotGiven = false;     // --pilot was on the command line
     std::string ads = "ready";   // --ads ready|none|skip|late
     uint32_t seed = 1;           // --seed S
     bool log = false;            // --log: the game's own log lines too

@@ -31,9 +31,9 @@ PlayCommand::PlayCommand(CLI::App& parent) {
     contentDir_ = DefaultContentDir();
     play_ = parent.add_subcommand(
         "play",
-        "Play a mission with the autoplay pilot at the controls, in a window when there is a "
-        "display, else headless, and print one line as it starts and one with the outcome. The "
-        "default command.");
+        "Play a mission in a window when there is a display (you at the controls), else "
+        "headless with the autoplay pilot, and print one line as it starts and one with the "
+        "outcome. The default command.");
     play_
         ->add_option("--mission", mission_,
                      fmt::format("Play this mission (1 to {}); without it, the next one to "
@@ -44,8 +44,9 @@ PlayCommand::PlayCommand(CLI::App& parent) {
         ->type_name("N");
     play_
         ->add_option("--pilot", pilot_,
-                     "Who plays: auto (aims, shoots and takes the revives) or idle (only "
-                     "dismisses the briefing and takes the second chance)")
+                     "Who plays: auto (aims, shoots and takes the revives), idle (only "
+                     "dismisses the briefing and takes the second chance) or off (you, in the "
+                     "window; the window's default)")
         ->type_name("MODE")
         ->capture_default_str();
     play_
@@ -112,11 +113,12 @@ std::optional<PlayOptions> PlayCommand::Options(std::string& error) const {
         return std::nullopt;
     }
     o.seed = static_cast<uint32_t>(*seed);
-    if (pilot_ != "auto" && pilot_ != "idle") {
-        error = fmt::format("--pilot wants auto or idle, not \"{}\".", pilot_);
+    if (pilot_ != "auto" && pilot_ != "idle" && pilot_ != "off") {
+        error = fmt::format("--pilot wants auto, idle or off, not \"{}\".", pilot_);
         return std::nullopt;
     }
     o.pilot = pilot_;
+    o.pilotGiven = play_->count("--pilot") > 0;
     if (ads_ != "ready" && ads_ != "none" && ads_ != "skip" && ads_ != "late") {
         error = fmt::format("--ads wants ready, none, skip or late, not \"{}\".", ads_);
         return std::nullopt;

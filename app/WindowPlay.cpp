@@ -120,6 +120,7 @@ int WindowPlay::Run(engine::World& world, const StepFn& step, std::ostream& out,
         if (fe.focused() || options_.offscreen) {
             if (!step(dt)) break;
             ++frames;
+            if (!shooting && options_.frameLimit && frames >= *options_.frameLimit) break;
         } else {
             window::FrontEnd::Wait(30);
         }

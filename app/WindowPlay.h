@@ -25,8 +25,9 @@ struct WindowChoice {
 WindowChoice ChooseFrontEnd(bool headless, const std::string& screenshot);
 
 struct WindowPlayOptions {
-    std::string screenshot;     // write the frame to this PNG and stop
-    long screenshotFrame = 60;  // after this many frames
+    std::string screenshot;          // write the frame to this PNG and stop
+    long screenshotFrame = 60;       // after this many frames
+    std::optional<long> frameLimit;  // without a screenshot: close after this many frames
     int width = 1280;
     int height = 720;
     bool offscreen = false;

@@ -52,6 +52,38 @@ TEST_F(PlayWindowCommandTest, AScreenshotIsWrittenAfterTheFramesAskedForWithoutA
     EXPECT_EQ(p.height, 720);
 }
 
+TEST_F(PlayWindowCommandTest, WithADisplayPlayOpensTheWindowAndAPersonPlaysUnlessAPilotIsAsked) {
+    if (!fs::exists("/usr/bin/xvfb-run"))
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+    auto inXvfb = [&](std::vector<std::string> args) {
+        std::vector<std::string> argv = {"/usr/bin/xvfb-run",
+                                         "-a",
+                                         LONGSHOT_BINARY,
+                                         "--save",
+                                         (dir.Path() / "save.db").string(),
+                                         "play"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        test::ProcessOptions o;
+        o.env = {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY"};
+        o.timeout = std::chrono::seconds(120);
+        return test::RunProcess(argv, o);
+    };
+    const auto person = inXvfb({"--mission", "1", "--frames", "30"});
+    ASSERT_EQ(person.exitCode, 0) << person.out << person.err;
+    const std::string first = FirstLine(person.out);
+    EXPECT_EQ(first.rfind("Playing in a window: 1280x720, OpenGL", 0), 0u) << first;
+    EXPECT_NE(first.find("(x11 video driver)"), std::string::npos) << first;
+    EXPECT_NE(first.find("with you at the controls"), std::string::npos) << first;
+    // Nobody dismissed the briefing: the game's clock has not moved.
+    EXPECT_NE(person.out.find(": 0.0 s of game time"), std::string::npos) << person.out;
+
+    const auto pilot = inXvfb({"--mission", "1", "--frames", "30", "--pilot", "auto"});
+    ASSERT_EQ(pilot.exitCode, 0) << pilot.out << pilot.err;
+    EXPECT_NE(FirstLine(pilot.out).find("with the auto pilot"), std::string::npos) << pilot.out;
+    EXPECT_EQ(pilot.out.find(": 0.0 s of game time"), std::string::npos)
+        << "the pilot plays: " << pilot.out;
+}
+
 TEST_F(PlayWindowCommandTest, WithoutADisplayPlayRunsHeadlessAndSaysSoFirst) {
     const auto r = Play({"--mission", "1", "--frames", "10"},
                         {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
