@@ -11,6 +11,7 @@
 #include "game/mission/MissionTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "kits/first_person/FirstPersonTypes.h"
+#include "kits/services/ServiceTypes.h"
 #include "kits/third_person/ThirdPersonTypes.h"
 
 void RegisterAllTypes(engine::TypeRegistry& registry) {
@@ -23,6 +24,7 @@ void RegisterAllTypes(engine::TypeRegistry& registry) {
     engine::RegisterNavigationTypes(registry);
     kit::RegisterThirdPersonTypes(registry);
     kit::RegisterFirstPersonTypes(registry);
+    kit::RegisterServiceTypes(registry);
     RegisterMenuTypes(registry);
     RegisterPlayerTypes(registry);
     RegisterEnemyTypes(registry);

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine {
+class TypeRegistry;
+}
+
+namespace kit {
+
+// The service kit's types that scene files may use.
+void RegisterServiceTypes(engine::TypeRegistry& registry);
+
+}  // namespace kit
