@@ -241,8 +241,7 @@ void Weapon::OnCharacterHit(const engine::PhysicsHit& hit, float damageAmount,
     DamageCharacter(hit.collider->gameObject(), damageAmount, direction);
 }
 
-void Weapon::DamageCharacter(engine::GameObject& target, float damageAmount,
-                             const glm::vec3& direction) {
+DamageInfo Weapon::ShotDamage(float damageAmount, const glm::vec3& direction) {
     DamageInfo info;
     info.amount = damageAmount;
     info.direction = direction;
@@ -250,13 +249,28 @@ void Weapon::DamageCharacter(engine::GameObject& target, float damageAmount,
     info.attacker = &transform();
     info.isPlayer = true;
     info.isExplosion = false;
+    return info;
+}
+
+void Weapon::DamageCharacterOnly(CharacterDamage& receiver, float damageAmount,
+                                 const glm::vec3& direction) {
+    receiver.ApplyDamage(ShotDamage(damageAmount, direction));
+}
+
+void Weapon::DamageBodyPart(BodyPartDamage& receiver, float damageAmount,
+                            const glm::vec3& direction) {
+    receiver.ApplyDamage(ShotDamage(damageAmount, direction));
+}
+
+void Weapon::DamageCharacter(engine::GameObject& target, float damageAmount,
+                             const glm::vec3& direction) {
     FirstPersonPlayer* p = player();
     if (auto* c = target.GetComponent<CharacterDamage>(); c && c->AIEnabled()) {
-        c->ApplyDamage(info);
+        DamageCharacterOnly(*c, damageAmount, direction);
         if (p) p->UpdateHitTime();
     }
     if (auto* part = target.GetComponent<BodyPartDamage>(); part && part->AIEnabled()) {
-        part->ApplyDamage(info);
+        DamageBodyPart(*part, damageAmount, direction);
         if (p) p->UpdateHitTime();
     }
 }

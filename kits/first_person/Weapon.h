@@ -19,7 +19,10 @@ class Collider;
 
 namespace kit {
 
+class BodyPartDamage;
+class CharacterDamage;
 class ShotEffects;
+struct DamageInfo;
 class WeaponList;
 class FirstPersonPlayer;
 
@@ -95,9 +98,15 @@ protected:
     // After a reload finished.
     virtual void OnReloaded() {}
 
-    // Deals damage to the character and body-part receivers on `target`.
+    // Deals damage to the character and body-part receivers on `target`
+    // whose AI runs, and updates the hit marker for each.
     void DamageCharacter(engine::GameObject& target, float damageAmount,
                          const glm::vec3& direction);
+    // One receiver: the shot direction, the aim's position as the attacker
+    // position, this weapon as the attacker, by the player, no blast.
+    void DamageCharacterOnly(CharacterDamage& receiver, float damageAmount,
+                             const glm::vec3& direction);
+    void DamageBodyPart(BodyPartDamage& receiver, float damageAmount, const glm::vec3& direction);
     FirstPersonPlayer* player() const;
     engine::Transform* AimTransform() const;
     ShotEffects* Effects();
@@ -110,6 +119,7 @@ private:
     void Throw();
     void ShowImpact(const engine::PhysicsHit& hit, bool melee);
     void Trace(const engine::PhysicsHit* hit, float damageAmount);
+    DamageInfo ShotDamage(float damageAmount, const glm::vec3& direction);
 
     engine::Ref<WeaponList> list_;
     engine::Ref<engine::AudioSource> audio_;

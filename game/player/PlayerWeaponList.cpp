@@ -1,0 +1,34 @@
+#include "game/player/PlayerWeaponList.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/World.h"
+#include "engine/store/ProgressStore.h"
+#include "game/core/ProgressKeys.h"
+#include "kits/first_person/Weapon.h"
+
+namespace {
+constexpr int kGunShopScene = 4;
+constexpr int kMissionScene = 5;
+}  // namespace
+
+void PlayerWeaponList::OnStartUp() {
+    for (size_t i = 1; i < weapons.size(); ++i)
+        if (weapons[i]) weapons[i]->haveWeapon = true;
+    if (world().activeScene().buildIndex == kGunShopScene)
+        log().Info("Give Weapons to the Player");
+    else
+        log().Info("Give Weapons to the Player in gameplay");
+}
+
+void PlayerWeaponList::OnStartUpEnd() {
+    if (world().activeScene().buildIndex != kMissionScene || !world().hasStore()) return;
+    const int gun = world().store().GetInt(ProgressKeys::SelectedVehicle, 0);
+    // Wide arithmetic: a stored value near the int limit must not wrap into a slot.
+    const long long slot = static_cast<long long>(gun) + kCatalogueOffset;
+    if (slot >= kCatalogueOffset && slot < slotCount() && SelectWeapon(static_cast<int>(slot)))
+        return;
+    log().Info(fmt::format(
+        "Stored gun {} has no weapon slot among the rig's {}; the player keeps weapon slot {}.",
+        gun, slotCount(), currentWeapon()));
+}
