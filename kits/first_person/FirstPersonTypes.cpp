@@ -12,6 +12,7 @@
 #include "kits/first_person/DecalFade.h"
 #include "kits/first_person/DropOnHit.h"
 #include "kits/first_person/ExplosiveObject.h"
+#include "kits/first_person/FirstPersonInput.h"
 #include "kits/first_person/FirstPersonPlayer.h"
 #include "kits/first_person/LeanColliderDamage.h"
 #include "kits/first_person/MineExplosion.h"
@@ -124,6 +125,11 @@ void RegisterFirstPersonTypes(engine::TypeRegistry& registry) {
         .Custom("firstWeapon", ReadFirstWeapon)
         .Field("playerObj", &WeaponList::playerObj);
 
+    registry.Register<FirstPersonInput>("FirstPersonInput")
+        .Field("weaponList", &FirstPersonInput::weaponList)
+        .Field("cameraControl", &FirstPersonInput::cameraControl)
+        .Field("walker", &FirstPersonInput::walker)
+        .Field("gunSlotOffset", &FirstPersonInput::gunSlotOffset);
     registry.Register<FirstPersonPlayer>("FirstPersonPlayer")
         .Field("healthPool", &FirstPersonPlayer::healthPool)
         .Field("walker", &FirstPersonPlayer::walker)
