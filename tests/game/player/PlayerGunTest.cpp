@@ -120,8 +120,8 @@ protected:
             if (line.text.find(text) != std::string::npos) ++n;
         return n;
     }
-    // An enemy 10 m ahead with a head part (and its AI running).
-    kit::BodyPartDamage& Enemy(bool victom = false, bool withPart = true) {
+    // An enemy 10 m ahead, with a body part unless `withPart` is false (null then).
+    kit::BodyPartDamage* Enemy(bool victom = false, bool withPart = true) {
         engine::GameObject& go = t.world.CreateGameObject("Enemy");
         go.SetActive(false);
         go.layer = 13;
@@ -135,7 +135,7 @@ protected:
         if (withPart) part = &go.AddComponent<kit::BodyPartDamage>();
         go.SetActive(true);
         engine::PhysicsSystem::Of(t.world).SyncTransforms();
-        return part ? *part : *static_cast<kit::BodyPartDamage*>(nullptr);
+        return part;
     }
     bool FireCurrent() {
         for (int i = 0; i < 60 && !list->CurrentWeapon()->ReadyToFire(); ++i) t.world.Step(1);
@@ -254,8 +254,8 @@ TEST_F(PlayerGunTest, SilencedGunsShowTheSilencerAndFireQuietlyTheKnifeKeepsItsO
 
 TEST_F(PlayerGunTest, AHeadShotPaysTheRewardExceptWithTheKnife) {
     Load();
-    kit::BodyPartDamage& head = Enemy();
-    head.isHead = true;
+    kit::BodyPartDamage* head = Enemy();
+    head->isHead = true;
     const float clock = gamePlay->timeCount;
     ASSERT_TRUE(FireCurrent());
     EXPECT_FLOAT_EQ(character->hitPoints, 1000.0f - 20.0f) << "character and head each take 10";
@@ -292,7 +292,7 @@ TEST_F(PlayerGunTest, TheSlowMotionBulletTakesHeadShotsAndVictimsOfGunsThatHaveI
         Load();
         PlayerWeapon& gun = Gun(2);
         gun.enableSlowMotionEffect = c.effect;
-        kit::BodyPartDamage* part = c.part ? &Enemy(c.victom) : (Enemy(c.victom, false), nullptr);
+        kit::BodyPartDamage* part = Enemy(c.victom, c.part);
         if (part) part->isHead = c.head;
         ai->SetEnabled(c.aiOn);
         ASSERT_TRUE(FireCurrent());
