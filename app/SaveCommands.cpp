@@ -14,6 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/ProgressStore.h"
+#include "engine/store/StoreText.h"
 
 namespace longshot {
 
@@ -30,6 +31,21 @@ std::unique_ptr<OpenedStore> OpenStore(const std::string& savePath, std::ostream
     opened->log.AddSink([&err](engine::LogLevel, std::string_view text) { err << text << '\n'; });
     std::string error;
     opened->store = engine::ProgressStore::OpenFile(savePath, opened->log, error);
+    if (!opened->store) {
+        err << error << '\n';
+        return nullptr;
+    }
+    return opened;
+}
+
+// For show and get: reads a copy, so looking never creates, moves or changes
+// a file. `missing` when there is no save yet (not an error).
+std::unique_ptr<OpenedStore> LookAtStore(const std::string& savePath, std::ostream& err,
+                                         bool& missing) {
+    auto opened = std::make_unique<OpenedStore>();
+    opened->log.AddSink([&err](engine::LogLevel, std::string_view text) { err << text << '\n'; });
+    std::string error;
+    opened->store = engine::ProgressStore::OpenFileToRead(savePath, opened->log, error, missing);
     if (!opened->store) {
         err << error << '\n';
         return nullptr;
@@ -58,22 +74,24 @@ bool IsYes(std::string answer) {
 }  // namespace
 
 int SaveShow(const std::string& savePath, std::ostream& out, std::ostream& err) {
-    auto opened = OpenStore(savePath, err);
-    if (!opened) return 1;
+    bool missing = false;
+    auto opened = LookAtStore(savePath, err, missing);
+    if (!opened) return missing ? 0 : 1;
     for (const auto& entry : opened->store->Entries())
-        out << entry.key << ' ' << engine::StoreTypeName(entry.value.Type()) << ' '
-            << FormatValue(entry.value) << '\n';
+        out << engine::ShownKey(entry.key) << ' ' << engine::StoreTypeName(entry.value.Type())
+            << ' ' << FormatValue(entry.value) << '\n';
     return 0;
 }
 
 int SaveGet(const std::string& savePath, const std::string& key, std::ostream& out,
             std::ostream& err) {
-    auto opened = OpenStore(savePath, err);
-    if (!opened) return 1;
-    auto value = opened->store->Find(key);
+    bool missing = false;
+    auto opened = LookAtStore(savePath, err, missing);
+    if (!opened && !missing) return 1;
+    auto value = opened ? opened->store->Find(key) : std::nullopt;
     if (!value) {
         out << "0\n";
-        err << key << " is not set; a missing int reads as 0.\n";
+        err << engine::ShownKey(key) << " is not set; a missing int reads as 0.\n";
         return 0;
     }
     out << FormatValue(*value) << '\n';
@@ -132,7 +150,11 @@ SaveCommands::SaveCommands(CLI::App& parent) {
     save_ = parent.add_subcommand("save", "Look at or change the progress file (see --save).");
     save_->require_subcommand(1);
 
-    show_ = save_->add_subcommand("show", "Print every key, sorted, as \"KEY TYPE VALUE\".");
+    show_ = save_->add_subcommand(
+        "show",
+        "Print every key, sorted, as \"KEY TYPE VALUE\"; a key with blanks, quotes or control "
+        "characters is shown in double quotes with C escapes. Looking never creates or changes "
+        "a file.");
 
     get_ = save_->add_subcommand(
         "get",

@@ -38,7 +38,10 @@ private:
 };
 
 // The commands, each returning the exit status. Store messages go to `err`.
-// `show`: every key, sorted, one "KEY TYPE VALUE" line each.
+// `show` and `get` only look (at a copy): they never create, move or change
+// a file, and a save that does not exist yet reads as empty.
+// `show`: every key, sorted, one "KEY TYPE VALUE" line each; a key that is
+// not plain is shown quoted (see engine::ShownKey).
 int SaveShow(const std::string& savePath, std::ostream& out, std::ostream& err);
 // `get`: the stored value; a missing key prints 0 and a note on `err`.
 int SaveGet(const std::string& savePath, const std::string& key, std::ostream& out,

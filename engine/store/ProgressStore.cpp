@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/SqliteStoreBackend.h"
+#include "engine/store/StoreText.h"
 
 namespace engine {
 
@@ -20,6 +21,13 @@ ProgressStore::ProgressStore(std::unique_ptr<StoreBackend> backend, Log& log)
         log_.Error(fmt::format("{}; the keys not read yet read as their defaults.", error));
     values_.reserve(entries.size());
     for (auto& entry : entries) values_.emplace(std::move(entry.key), Slot{entry.value});
+
+    StoredRecords stored;
+    if (!backend_->LoadRecords(stored, error))
+        log_.Error(fmt::format("{}; analytics lines not written before may be lost.", error));
+    undelivered_ = std::move(stored.pending);
+    lastSeq_ = stored.lastSeq;
+    for (const StoreRecord& record : undelivered_) lastSeq_ = std::max(lastSeq_, record.seq);
     // Enough for a busy frame, so committing does not allocate.
     dirty_.reserve(64);
     changes_.reserve(64);
@@ -27,6 +35,12 @@ ProgressStore::ProgressStore(std::unique_ptr<StoreBackend> backend, Log& log)
 
 ProgressStore::~ProgressStore() {
     Commit();
+    // Records that reached the file need not stay in the backend.
+    if (deliveredThrough_ > droppedThrough_ && !commitFailing_) {
+        StoreBatch batch;
+        batch.deliveredThrough = deliveredThrough_;
+        Transact(batch);
+    }
 }
 
 std::unique_ptr<ProgressStore> ProgressStore::OpenFile(const std::string& path, Log& log,
@@ -36,16 +50,44 @@ std::unique_ptr<ProgressStore> ProgressStore::OpenFile(const std::string& path, 
     return std::make_unique<ProgressStore>(std::move(backend), log);
 }
 
+std::unique_ptr<ProgressStore> ProgressStore::OpenFileToRead(const std::string& path, Log& log,
+                                                             std::string& error, bool& missing) {
+    auto backend = SqliteStoreBackend::OpenToRead(path, log, error, missing);
+    if (!backend) return nullptr;
+    return std::make_unique<ProgressStore>(std::move(backend), log);
+}
+
 int ProgressStore::GetInt(std::string_view key, int defaultValue) const {
     auto it = values_.find(key);
-    if (it == values_.end() || !it->second.value.IsInt()) return defaultValue;
+    if (it == values_.end()) return defaultValue;
+    if (!it->second.value.IsInt()) {
+        ReportWrongType(*it, StoreType::Int);
+        return defaultValue;
+    }
     return it->second.value.AsInt();
 }
 
 float ProgressStore::GetFloat(std::string_view key, float defaultValue) const {
     auto it = values_.find(key);
-    if (it == values_.end() || !it->second.value.IsFloat()) return defaultValue;
+    if (it == values_.end()) return defaultValue;
+    if (!it->second.value.IsFloat()) {
+        ReportWrongType(*it, StoreType::Float);
+        return defaultValue;
+    }
     return it->second.value.AsFloat();
+}
+
+void ProgressStore::ReportWrongType(const Map::value_type& entry, StoreType wanted) const {
+    // The shop reads its keys every frame: once per key is enough.
+    if (entry.second.wrongTypeReported) return;
+    entry.second.wrongTypeReported = true;
+    const StoreValue& value = entry.second.value;
+    std::string stored = value.IsInt() ? fmt::format("the int {}", value.AsInt())
+                                       : fmt::format("the float {}", value.AsFloat());
+    log_.Error(fmt::format(
+        "The progress key {} holds {} where the game reads {}; it reads as "
+        "missing.",
+        QuotedKey(entry.first), stored, wanted == StoreType::Int ? "an int" : "a float"));
 }
 
 void ProgressStore::SetInt(std::string_view key, int value) {
@@ -71,24 +113,82 @@ void ProgressStore::Set(std::string_view key, StoreValue value) {
     }
 }
 
-void ProgressStore::Commit() {
-    if (dirty_.empty()) return;
-    changes_.clear();
-    for (const auto* entry : dirty_) changes_.push_back({entry->first, entry->second.value});
+bool ProgressStore::Transact(const StoreBatch& batch) {
     std::string error;
-    if (!backend_->Commit(changes_, error)) {
+    if (!backend_->Commit(batch, error)) {
         if (!commitFailing_)
             log_.Error(fmt::format(
                 "{}; progress is kept in memory and saving is retried every frame.", error));
         commitFailing_ = true;
-        return;
+        return false;
     }
-    for (auto* entry : dirty_) entry->second.dirty = false;
-    dirty_.clear();
+    droppedThrough_ = std::max(droppedThrough_, batch.deliveredThrough);
     if (commitFailing_) {
         log_.Info("Progress is saved again.");
         commitFailing_ = false;
     }
+    return true;
+}
+
+void ProgressStore::Commit() {
+    if (dirty_.empty() && newRecords_.empty()) return;
+    changes_.clear();
+    for (const auto* entry : dirty_) changes_.push_back({entry->first, entry->second.value});
+    StoreBatch batch;
+    batch.changes = changes_;
+    batch.records = newRecords_;
+    // Dropping records the file has rides along once, not with every commit.
+    if (deliveredThrough_ > droppedThrough_) batch.deliveredThrough = deliveredThrough_;
+    if (!Transact(batch)) return;
+    for (auto* entry : dirty_) entry->second.dirty = false;
+    dirty_.clear();
+    if (!newRecords_.empty()) {
+        for (StoreRecord& record : newRecords_) undelivered_.push_back(std::move(record));
+        newRecords_.clear();
+    }
+    Deliver();
+}
+
+void ProgressStore::Deliver() {
+    if (!recordFile_ || undelivered_.empty()) return;
+    std::string error;
+    if (!recordFile_->Append(undelivered_, error)) {
+        if (!deliveryFailing_)
+            log_.Error(fmt::format("{} The lines are kept and written with the next save.", error));
+        deliveryFailing_ = true;
+        return;
+    }
+    deliveryFailing_ = false;
+    deliveredThrough_ = undelivered_.back().seq;
+    undelivered_.clear();
+}
+
+bool ProgressStore::SetRecordFile(const std::string& path, std::string& error,
+                                  std::uint64_t capBytes) {
+    recordFile_.reset();
+    if (path.empty()) return true;
+    recordFile_ = RecordFile::Open(path, error, capBytes);
+    if (!recordFile_) return false;
+    // What the file already holds was delivered before the last run ended.
+    const std::uint64_t inFile = recordFile_->LastSeq();
+    std::erase_if(undelivered_, [inFile](const StoreRecord& r) { return r.seq <= inFile; });
+    deliveredThrough_ = std::max(deliveredThrough_, std::min(inFile, lastSeq_));
+    // New numbers go on from the file's, so its last line always tells how far
+    // it got.
+    lastSeq_ = std::max(lastSeq_, inFile);
+    Deliver();
+    return true;
+}
+
+std::uint64_t ProgressStore::AddRecord(std::string_view jsonObject) {
+    if (!recordFile_ || jsonObject.size() < 2 || jsonObject.front() != '{' ||
+        jsonObject.back() != '}')
+        return 0;
+    const std::uint64_t seq = ++lastSeq_;
+    std::string_view body = jsonObject.substr(0, jsonObject.size() - 1);
+    const bool empty = body.find_first_not_of(" {") == std::string_view::npos;
+    newRecords_.push_back({seq, fmt::format("{}{}\"seq\":{}}}", body, empty ? "" : ",", seq)});
+    return seq;
 }
 
 std::optional<StoreValue> ProgressStore::Find(std::string_view key) const {

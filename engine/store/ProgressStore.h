@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/store/RecordFile.h"
 #include "engine/store/StoreBackend.h"
 #include "engine/store/StoreValue.h"
 
@@ -19,7 +21,13 @@ class Log;
 // the store opens, so reads never touch the file; writes change the memory
 // copy at once and are written out by Commit, which the engine calls at the
 // end of every frame and at exit. A key read with the wrong type reads as
-// missing.
+// missing, and the first such read of a key says so in the log.
+//
+// Records (the analytics lines) ride with the values: a record added during a
+// frame is committed in the frame's transaction and appended to the record
+// file only after that commit. So the file holds a record exactly when the
+// store holds the values written beside it; one committed but not appended
+// when the process died is appended when the record file is next set.
 class ProgressStore {
 public:
     ProgressStore(std::unique_ptr<StoreBackend> backend, Log& log);
@@ -28,10 +36,16 @@ public:
     ProgressStore(const ProgressStore&) = delete;
     ProgressStore& operator=(const ProgressStore&) = delete;
 
-    // A store on the progress file at `path` (see SqliteStoreBackend::Open).
-    // nullptr, with one sentence in `error`, when no usable file can be had.
+    // A store on the progress file at `path`, for the game (see
+    // SqliteStoreBackend::Open). nullptr, with one sentence in `error`, when
+    // no usable file can be had.
     static std::unique_ptr<ProgressStore> OpenFile(const std::string& path, Log& log,
                                                    std::string& error);
+    // A store that only looks at the file (see SqliteStoreBackend::OpenToRead):
+    // it never creates, moves or changes a file. `missing` is set when there
+    // is no file (and then nullptr comes back).
+    static std::unique_ptr<ProgressStore> OpenFileToRead(const std::string& path, Log& log,
+                                                         std::string& error, bool& missing);
 
     // What game code uses.
     int GetInt(std::string_view key, int defaultValue = 0) const;
@@ -39,11 +53,24 @@ public:
     float GetFloat(std::string_view key, float defaultValue) const;
     void SetFloat(std::string_view key, float value);
 
-    // Writes every key changed since the last successful commit, in one
-    // transaction. Does nothing when nothing changed. When the write fails the
+    // Writes every key changed since the last successful commit, and the new
+    // records, in one transaction, then appends the records to the record
+    // file. Does nothing when nothing changed. When the write fails the
     // changes stay pending for the next call; the failure is logged once.
     void Commit();
-    bool HasPendingChanges() const { return !dirty_.empty(); }
+    bool HasPendingChanges() const { return !dirty_.empty() || !newRecords_.empty(); }
+
+    // Appends records to `path` from now on (empty: no record file; records
+    // are then refused). Records committed earlier but missing from the file
+    // are appended now. False, with `error`, when the file cannot be opened.
+    bool SetRecordFile(const std::string& path, std::string& error,
+                       std::uint64_t capBytes = RecordFile::kDefaultCapBytes);
+    bool HasRecordFile() const { return recordFile_ != nullptr; }
+    // Adds a record to this frame's commit. `jsonObject` is the text of one
+    // JSON object on one line; the store adds its number as a last member
+    // "seq". Returns the number, or 0 (nothing added) without a record file
+    // or when the text does not end the object.
+    std::uint64_t AddRecord(std::string_view jsonObject);
 
     // For the command line and tests, not for game code.
     std::optional<StoreValue> Find(std::string_view key) const;
@@ -56,6 +83,7 @@ private:
     struct Slot {
         StoreValue value;
         bool dirty = false;
+        mutable bool wrongTypeReported = false;
     };
     // Lets a std::string_view find a std::string key without building one.
     struct KeyHash {
@@ -65,6 +93,9 @@ private:
     using Map = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
 
     void Set(std::string_view key, StoreValue value);
+    void ReportWrongType(const Map::value_type& entry, StoreType wanted) const;
+    bool Transact(const StoreBatch& batch);
+    void Deliver();
 
     std::unique_ptr<StoreBackend> backend_;
     Log& log_;
@@ -74,6 +105,14 @@ private:
     std::vector<Map::value_type*> dirty_;
     std::vector<StoreChange> changes_;  // reused by every Commit
     bool commitFailing_ = false;
+
+    std::unique_ptr<RecordFile> recordFile_;
+    std::vector<StoreRecord> newRecords_;   // added since the last commit
+    std::vector<StoreRecord> undelivered_;  // committed, not yet in the record file
+    std::uint64_t lastSeq_ = 0;             // the highest number given out
+    std::uint64_t deliveredThrough_ = 0;    // records up to here are in the file
+    std::uint64_t droppedThrough_ = 0;      // and up to here the backend was told so
+    bool deliveryFailing_ = false;
 };
 
 }  // namespace engine

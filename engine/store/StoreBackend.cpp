@@ -7,18 +7,29 @@ bool MemoryStoreBackend::LoadAll(std::vector<StoreEntry>& entries, std::string&)
     return true;
 }
 
-bool MemoryStoreBackend::Commit(std::span<const StoreChange> changes, std::string& error) {
+bool MemoryStoreBackend::LoadRecords(StoredRecords& stored, std::string&) {
+    for (const auto& [seq, line] : records) stored.pending.push_back({seq, line});
+    stored.lastSeq = lastSeq;
+    return true;
+}
+
+bool MemoryStoreBackend::Commit(const StoreBatch& batch, std::string& error) {
     if (failCommits) {
         error = "The memory store was told to fail.";
         return false;
     }
-    for (const auto& change : changes) {
+    for (const auto& change : batch.changes) {
         auto it = data.find(change.key);
         if (it == data.end())
             data.emplace(std::string(change.key), change.value);
         else
             it->second = change.value;
     }
+    for (const auto& record : batch.records) {
+        records[record.seq] = record.line;
+        if (record.seq > lastSeq) lastSeq = record.seq;
+    }
+    records.erase(records.begin(), records.upper_bound(batch.deliveredThrough));
     ++commitCount;
     return true;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/store/RecordFile.h"
 #include "engine/store/StoreValue.h"
 
 namespace engine {
@@ -22,6 +24,21 @@ struct StoreChange {
     StoreValue value;
 };
 
+// What one commit writes, all in one transaction.
+struct StoreBatch {
+    std::span<const StoreChange> changes;
+    std::span<const StoreRecord> records;  // new records, in seq order
+    // Records up to this seq are in the record file: the backend may drop them.
+    std::uint64_t deliveredThrough = 0;
+};
+
+// Records the backend holds: those committed but not yet known to be in the
+// record file, and the highest seq it ever committed.
+struct StoredRecords {
+    std::vector<StoreRecord> pending;
+    std::uint64_t lastSeq = 0;
+};
+
 // Where the progress store keeps its values between runs. Everything is read
 // once when the store opens; afterwards the backend only receives batches of
 // changes. Failures come back as false plus one sentence in `error`; nothing
@@ -32,9 +49,10 @@ public:
 
     // Appends every stored key/value to `entries`.
     virtual bool LoadAll(std::vector<StoreEntry>& entries, std::string& error) = 0;
-    // Writes all `changes` in one transaction: afterwards either all of them
-    // are stored or none is.
-    virtual bool Commit(std::span<const StoreChange> changes, std::string& error) = 0;
+    virtual bool LoadRecords(StoredRecords& records, std::string& error) = 0;
+    // Writes the whole batch in one transaction: afterwards either all of it
+    // is stored or none is.
+    virtual bool Commit(const StoreBatch& batch, std::string& error) = 0;
     // Removes every key, in one transaction.
     virtual bool Clear(std::string& error) = 0;
 };
@@ -44,10 +62,13 @@ public:
 class MemoryStoreBackend final : public StoreBackend {
 public:
     bool LoadAll(std::vector<StoreEntry>& entries, std::string& error) override;
-    bool Commit(std::span<const StoreChange> changes, std::string& error) override;
+    bool LoadRecords(StoredRecords& records, std::string& error) override;
+    bool Commit(const StoreBatch& batch, std::string& error) override;
     bool Clear(std::string& error) override;
 
     std::map<std::string, StoreValue, std::less<>> data;
+    std::map<std::uint64_t, std::string> records;  // committed, not yet dropped
+    std::uint64_t lastSeq = 0;
     bool failCommits = false;
     int commitCount = 0;  // successful transactions (commits and clears)
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -70,12 +71,49 @@ TEST_F(LongshotCommandTest, AMissingKeyPrintsZeroAndSaysSo) {
     EXPECT_NE(get.err.find("UnlockedLevels is not set"), std::string::npos) << get.err;
 }
 
-TEST_F(LongshotCommandTest, MissingSaveFoldersAreCreated) {
-    std::string nested = dir.File("a/b/x.db");
+TEST_F(LongshotCommandTest, LookingCreatesNothingAndSettingCreatesTheFolders) {
+    const std::string nested = dir.File("a/b/x.db");
     auto show = Run({"--save", nested, "save", "show"});
     EXPECT_EQ(show.exitCode, 0) << show.err;
     EXPECT_EQ(show.out, "");
+    EXPECT_EQ(show.err, "No progress is saved in " + nested + " yet.\n");
+    auto get = Run({"--save", nested, "save", "get", "CurrentCash"});
+    EXPECT_EQ(get.exitCode, 0) << get.err;
+    EXPECT_EQ(get.out, "0\n");
+    EXPECT_FALSE(fs::exists(dir.File("a"))) << "a look created a folder";
+
+    ASSERT_EQ(Run({"--save", nested, "save", "set", "Diamond", "1"}).exitCode, 0);
     EXPECT_TRUE(fs::is_regular_file(nested));
+    // Looking at a save leaves its folder exactly as it was.
+    std::vector<std::string> before;
+    for (const auto& entry : fs::directory_iterator(dir.File("a/b")))
+        before.push_back(entry.path().filename().string());
+    EXPECT_EQ(Run({"--save", nested, "save", "show"}).out, "Diamond int 1\n");
+    EXPECT_EQ(Run({"--save", nested, "save", "get", "Diamond"}).out, "1\n");
+    std::vector<std::string> after;
+    for (const auto& entry : fs::directory_iterator(dir.File("a/b")))
+        after.push_back(entry.path().filename().string());
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(LongshotCommandTest, AKeyThatIsNotPlainIsShownQuoted) {
+    const std::vector<std::pair<std::string, std::string>> keys = {
+        {"back\\slash", R"("back\\slash")"}, {"it's", R"("it's")"},
+        {"new\nline", R"("new\nline")"},     {"plain_Key-1.x", "plain_Key-1.x"},
+        {"say \"hi\"", R"("say \"hi\"")"},   {"tab\there", R"("tab\there")"},
+        {"two words", R"("two words")"},
+    };
+    std::string expected;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        ASSERT_EQ(Save({"save", "set", keys[i].first, std::to_string(i)}).exitCode, 0);
+        expected += keys[i].second + " int " + std::to_string(i) + "\n";
+    }
+    EXPECT_EQ(Save({"save", "show"}).out, expected);
+    EXPECT_EQ(Save({"save", "get", "two words"}).out, "6\n");
+    auto missing = Save({"save", "get", "no\nsuch key"});
+    EXPECT_EQ(missing.err, "\"no\\nsuch key\" is not set; a missing int reads as 0.\n");
 }
 
 TEST_F(LongshotCommandTest, TheDefaultSaveFileLivesUnderTheDataFolder) {

@@ -70,8 +70,10 @@ TEST(ServicesTest, TheSessionGetsOneFacadeWithTheShippedSettingsAndTheChosenFill
     EXPECT_EQ(ads.secondarySimulator()->gameId(), "sim-game");
 
     AnalyticsEvents::SetAnalytics(game.world(), 1);
+    EXPECT_TRUE(ReadLines(analytics).empty()) << "written before the frame's commit";
+    game.world().Step();
     EXPECT_EQ(ReadLines(analytics),
-              std::vector<std::string>{R"({"name":"Start_Level_1","frame":2})"});
+              std::vector<std::string>{R"({"name":"Start_Level_1","frame":2,"seq":1})"});
 }
 
 TEST(ServicesTest, AnUnknownModeAndMissingSettingsAreEachOneLine) {

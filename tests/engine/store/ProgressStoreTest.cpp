@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "engine/core/Log.h"
+#include "engine/store/RecordFile.h"
+#include "support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -93,6 +99,14 @@ TEST_F(ProgressStoreTest, AKeyReadWithTheOtherTypeReadsAsMissing) {
     EXPECT_EQ(store->GetInt("Volume"), 0);
     EXPECT_EQ(store->GetInt("Volume", 3), 3);
     EXPECT_EQ(store->GetFloat("CurrentCash", 1.5f), 1.5f);
+    // Told once per key, naming it, however often it is read.
+    EXPECT_EQ(ErrorLines(), 2);
+    EXPECT_TRUE(
+        log.Contains("The progress key \"Volume\" holds the float 0.5 where the game "
+                     "reads an int; it reads as missing."));
+    EXPECT_TRUE(
+        log.Contains("The progress key \"CurrentCash\" holds the int 5 where the game "
+                     "reads a float; it reads as missing."));
 
     // A write of the other type replaces the value and its type.
     store->SetInt("Volume", 2);
@@ -170,6 +184,94 @@ TEST_F(ProgressStoreTest, AFailedResetChangesNothing) {
     EXPECT_EQ(store->GetInt("CurrentCash"), 300);
     EXPECT_EQ(memory->data.size(), 1u);
     EXPECT_EQ(ErrorLines(), 1);
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class ProgressStoreRecordTest : public ProgressStoreTest {
+protected:
+    test::TempDir dir;
+    const std::string path = dir.File("analytics.jsonl");
+};
+
+TEST_F(ProgressStoreRecordTest, ARecordIsCommittedWithTheFrameThenWrittenThenDropped) {
+    auto store = MakeStore();
+    std::string error;
+    ASSERT_TRUE(store->SetRecordFile(path, error)) << error;
+    EXPECT_EQ(store->AddRecord(R"({"name":"a"})"), 1u);
+    EXPECT_EQ(store->AddRecord("{}"), 2u);
+    EXPECT_TRUE(store->HasPendingChanges()) << "a record alone is worth a commit";
+    EXPECT_TRUE(ReadLines(path).empty());
+
+    store->Commit();
+    EXPECT_EQ(memory->commitCount, 1);
+    EXPECT_EQ(memory->records.size(), 2u);
+    EXPECT_EQ(ReadLines(path),
+              (std::vector<std::string>{R"({"name":"a","seq":1})", R"({"seq":2})"}));
+    // Once written, the next commit lets the backend drop them.
+    store->SetInt("CurrentCash", 1);
+    store->Commit();
+    EXPECT_TRUE(memory->records.empty());
+    EXPECT_EQ(memory->lastSeq, 2u);
+    EXPECT_EQ(ReadLines(path).size(), 2u) << "written once";
+}
+
+TEST_F(ProgressStoreRecordTest, CommittedRecordsMissingFromTheFileAreWrittenWhenItIsSet) {
+    // A run was killed after committing records 2 and 3 and before writing
+    // them; record 1 had reached the file.
+    std::ofstream(path) << R"({"name":"one","seq":1})" << '\n';
+    auto owned = std::make_unique<MemoryStoreBackend>();
+    owned->records = {{1, R"({"name":"one","seq":1})"},
+                      {2, R"({"name":"two","seq":2})"},
+                      {3, R"({"name":"three","seq":3})"}};
+    owned->lastSeq = 3;
+    ProgressStore store(std::move(owned), log);
+    std::string error;
+    ASSERT_TRUE(store.SetRecordFile(path, error));
+    EXPECT_EQ(ReadLines(path),
+              (std::vector<std::string>{R"({"name":"one","seq":1})", R"({"name":"two","seq":2})",
+                                        R"({"name":"three","seq":3})"}));
+    EXPECT_EQ(store.AddRecord("{}"), 4u);
+}
+
+TEST_F(ProgressStoreRecordTest, NumbersGoOnFromTheFileSoItsLastLineTellsHowFarItGot) {
+    // A fresh save beside an older analytics file.
+    std::ofstream(path) << R"({"name":"old","seq":50})" << '\n';
+    auto store = MakeStore();
+    std::string error;
+    ASSERT_TRUE(store->SetRecordFile(path, error));
+    EXPECT_EQ(store->AddRecord("{}"), 51u);
+    store->Commit();
+    EXPECT_EQ(engine::RecordFile::SeqOf(ReadLines(path).back()), 51u);
+}
+
+TEST_F(ProgressStoreRecordTest, ARecordThatCannotBeTakenIsRefused) {
+    auto store = MakeStore();
+    EXPECT_EQ(store->AddRecord("{}"), 0u) << "no record file";
+    std::string error;
+    ASSERT_TRUE(store->SetRecordFile(path, error));
+    for (const char* bad : {"", "{", "}", "[1]", R"({"a":1} )"})
+        EXPECT_EQ(store->AddRecord(bad), 0u) << bad;
+    EXPECT_FALSE(store->HasPendingChanges());
+}
+
+TEST_F(ProgressStoreRecordTest, ALineCutShortDoesNotSwallowTheNextOne) {
+    std::ofstream(path) << R"({"name":"one","seq":1})" << '\n' << R"({"name":"tw)";
+    std::string error;
+    auto file = RecordFile::Open(path, error);
+    ASSERT_TRUE(file) << error;
+    EXPECT_EQ(file->LastSeq(), 1u) << "a cut line is no record";
+    const StoreRecord next{2, R"({"name":"two","seq":2})"};
+    ASSERT_TRUE(file->Append({&next, 1}, error));
+    const auto lines = ReadLines(path);
+    ASSERT_EQ(lines.size(), 3u) << ReadLines(path)[0];
+    EXPECT_EQ(lines[2], next.line);
+    EXPECT_EQ(file->LastSeq(), 2u);
 }
 
 }  // namespace

@@ -7,13 +7,19 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "engine/core/Log.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/store/SqliteStoreBackend.h"
+#include "engine/store/StoreText.h"
 #include "support/TempDir.h"
 
 namespace engine {
@@ -40,6 +46,22 @@ void RawExec(const std::string& path, const std::string& sql) {
         << (message ? message : "");
     sqlite3_free(message);
     sqlite3_close(db);
+}
+
+// The committed int under `key`, read the way another tool would.
+std::optional<int> RawInt(const std::string& path, const std::string& key) {
+    sqlite3* db = nullptr;
+    std::optional<int> value;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT int_value FROM progress WHERE key = ?1", -1, &stmt,
+                           nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return value;
 }
 
 std::string IntegrityCheck(const std::string& path) {
@@ -101,28 +123,33 @@ TEST_F(SqliteStoreTest, CommittedValuesAreInTheFileForTheNextStore) {
     writer->SetFloat("Volume", 0.1f);
     writer->SetFloat("Tiny", -1e-30f);
     writer->Commit();
+    writer.reset();
 
-    // Read while the writer is still open, as `longshot save show` beside a game would.
     auto reader = Open(path);
     EXPECT_EQ(reader->GetInt("CurrentCash"), 300);
     EXPECT_EQ(reader->GetInt("Lowest"), INT_MIN);
     EXPECT_EQ(reader->GetInt("Highest"), INT_MAX);
     EXPECT_EQ(reader->GetFloat("Volume", 1.0f), 0.1f);
     EXPECT_EQ(reader->GetFloat("Tiny", 1.0f), -1e-30f);
-    EXPECT_EQ(reader->GetFloat("CurrentCash", 2.0f), 2.0f) << "types survive the file";
     EXPECT_TRUE(ErrorLines().empty());
+    EXPECT_EQ(reader->GetFloat("CurrentCash", 2.0f), 2.0f) << "types survive the file";
 
-    writer->SetInt("CurrentCash", 250);  // an update of an existing row
-    writer->Commit();
+    reader->SetInt("CurrentCash", 250);  // an update of an existing row
+    reader->Commit();
+    reader.reset();
     EXPECT_EQ(Open(path)->GetInt("CurrentCash"), 250);
 }
 
 TEST_F(SqliteStoreTest, UncommittedWritesStayOutOfTheFileUntilCommitOrClose) {
     auto writer = Open(path);
     writer->SetInt("CurrentCash", 300);
-    EXPECT_EQ(Open(path)->GetInt("CurrentCash", -1), -1);
+    EXPECT_EQ(RawInt(path, "CurrentCash"), std::nullopt);
+    writer->Commit();
+    EXPECT_EQ(RawInt(path, "CurrentCash"), 300);
+    writer->SetInt("CurrentCash", 310);
+    EXPECT_EQ(RawInt(path, "CurrentCash"), 300);
     writer.reset();  // closing commits what is pending
-    EXPECT_EQ(Open(path)->GetInt("CurrentCash", -1), 300);
+    EXPECT_EQ(Open(path)->GetInt("CurrentCash", -1), 310);
 }
 
 TEST_F(SqliteStoreTest, KeysWithQuotesAndSqlInThemRoundTrip) {
@@ -154,6 +181,7 @@ TEST_F(SqliteStoreTest, ResetEmptiesTheFile) {
     store->SetInt("CurrentCash", 300);
     store->Commit();
     ASSERT_TRUE(store->Reset());
+    store.reset();
     EXPECT_TRUE(Open(path)->Entries().empty());
 }
 
@@ -281,6 +309,7 @@ TEST_F(SqliteStoreTest, AnEmptyFileIsANewStore) {
     EXPECT_TRUE(AsideFiles(path).empty());
     store->SetInt("Diamond", 1);
     store->Commit();
+    store.reset();
     EXPECT_EQ(Open(path)->GetInt("Diamond"), 1);
 }
 
@@ -321,21 +350,397 @@ TEST_F(SqliteStoreTest, TheWalOfADamagedFileGoesAsideWithIt) {
     EXPECT_EQ(IntegrityCheck(path), "ok");
 }
 
-TEST_F(SqliteStoreTest, HandEditedRowsOfNoKnownTypeReadAsMissing) {
+// Runs `body` in a child process that then dies without closing anything, as
+// a killed game does: its lock goes with it, its journal stays. `body`
+// returns false to report a failure.
+void InChildThatDies(const std::function<bool()>& body) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(body() ? 0 : 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed";
+}
+
+// Opens `path` in a child, stores `values`, commits and dies.
+void LeaveJournal(const std::string& path, const std::map<std::string, int>& values,
+                  const std::function<bool()>& afterCommit = {}) {
+    InChildThatDies([&] {
+        Log log;
+        std::string error;
+        auto store = ProgressStore::OpenFile(path, log, error);
+        if (!store) return false;
+        for (const auto& [key, value] : values) store->SetInt(key, value);
+        store->Commit();
+        if (store->HasPendingChanges()) return false;
+        if (afterCommit && !afterCommit()) return false;
+        _exit(0);  // no destructor: the journal is left as a kill leaves it
+    });
+}
+
+// Every "<file>-wal.foreign-*" beside `path`.
+std::vector<std::string> ForeignJournals(const std::string& path) {
+    std::vector<std::string> found;
+    fs::path file(path);
+    std::string prefix = file.filename().string() + "-wal.foreign-";
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+    return found;
+}
+
+const std::map<std::string, int> kBaseInts = {
+    {"CurrentCash", 1200}, {"Diamond", 7}, {"UnlockedLevels", 3}};
+
+// A save as a cleanly closed game leaves it.
+void MakeBaseSave(const std::string& path, Log& log) {
+    std::string error;
+    auto store = ProgressStore::OpenFile(path, log, error);
+    ASSERT_TRUE(store) << error;
+    for (const auto& [key, value] : kBaseInts) store->SetInt(key, value);
+    store->SetFloat("Volume", 0.5f);
+}
+
+struct SpoiledSave {
+    const char* name;
+    // Spoils the base save at `path`; `scratch` is a folder for other copies.
+    std::function<void(const std::string& path, const std::string& scratch)> spoil;
+    enum Verdict { FileAside, JournalAside, KeyMissing } verdict;
+    const char* mention;   // in the one error line
+    const char* key = "";  // KeyMissing: the key that reads as missing
+};
+
+const SpoiledSave kSpoiledSaves[] = {
+    {"a 1-byte file", [](const std::string& path, const std::string&) { WriteBytes(path, "x"); },
+     SpoiledSave::FileAside, "1 byte long, too short"},
+    {"a 100-byte file",
+     [](const std::string& path, const std::string&) {
+         WriteBytes(path, ReadBytes(path).substr(0, 100));
+     },
+     SpoiledSave::FileAside, "100 bytes long, too short"},
+    {"a foreign WAL",
+     [](const std::string& path, const std::string& scratch) {
+         const std::string other = scratch + "/other.db";
+         LeaveJournal(other, {{"CurrentCash", 5}, {"Gun1", 1}, {"Gun2", 1}});
+         fs::copy_file(other + "-wal", path + "-wal");
+     },
+     SpoiledSave::JournalAside, "does not belong to"},
+    {"a WAL of another copy of the same save",
+     [](const std::string& path, const std::string& scratch) {
+         const std::string copy = scratch + "/copy.db";
+         fs::copy_file(path, copy);
+         LeaveJournal(copy, {{"CurrentCash", 1000299}});
+         fs::copy_file(copy + "-wal", path + "-wal");
+     },
+     SpoiledSave::JournalAside, "does not belong to"},
+    {"an older WAL of this file",
+     [](const std::string& path, const std::string& scratch) {
+         const std::string older = scratch + "/older-wal";
+         InChildThatDies([&] {
+             Log log;
+             std::string error;
+             auto store = ProgressStore::OpenFile(path, log, error);
+             if (!store) return false;
+             store->SetInt("Diamond", 1);
+             store->Commit();
+             fs::copy_file(path + "-wal", older);
+             store->SetInt("Diamond", 7);  // back as it was; the file moves on
+             store.reset();                // a clean close checkpoints
+             return !fs::exists(path + "-wal");
+         });
+         fs::copy_file(older, path + "-wal");
+     },
+     SpoiledSave::JournalAside, "does not belong to"},
+    {"an older WAL beside a file killed in its checkpoint",
+     [](const std::string& path, const std::string& scratch) {
+         const std::string older = scratch + "/older-wal";
+         LeaveJournal(path, {{"Diamond", 1}}, [&] {
+             fs::copy_file(path + "-wal", older);
+             return true;
+         });
+         // The game went on, sealed its journal and checkpointed it, and was
+         // killed right then, before the new token.
+         RawExec(path,
+                 "UPDATE progress SET int_value = 7 WHERE key = 'Diamond';"
+                 "UPDATE store_meta SET journal_state = 2;");
+         ASSERT_FALSE(fs::exists(path + "-wal"));
+         fs::copy_file(older, path + "-wal");
+     },
+     SpoiledSave::JournalAside, "does not belong to"},
+    {"a float in an int key",
+     [](const std::string& path, const std::string&) {
+         RawExec(path, "UPDATE progress SET int_value = 12.5 WHERE key = 'CurrentCash'");
+     },
+     SpoiledSave::KeyMissing, "the float 12.5 in an int row", "CurrentCash"},
+    {"an int key stored as a float",
+     [](const std::string& path, const std::string&) {
+         RawExec(path,
+                 "UPDATE progress SET type = 'float', int_value = NULL, real_value = 12.5 "
+                 "WHERE key = 'CurrentCash'");
+     },
+     SpoiledSave::KeyMissing, "holds the float 12.5 where the game reads an int", "CurrentCash"},
+    {"text in an int key",
+     [](const std::string& path, const std::string&) {
+         RawExec(path, "UPDATE progress SET int_value = 'lots' WHERE key = 'CurrentCash'");
+     },
+     SpoiledSave::KeyMissing, "the text \"lots\"", "CurrentCash"},
+    {"a blob in an int key",
+     [](const std::string& path, const std::string&) {
+         RawExec(path, "UPDATE progress SET int_value = x'00ff' WHERE key = 'CurrentCash'");
+     },
+     SpoiledSave::KeyMissing, "a blob", "CurrentCash"},
+    {"an int outside 32 bits",
+     [](const std::string& path, const std::string&) {
+         RawExec(path, "UPDATE progress SET int_value = 4294967296 WHERE key = 'CurrentCash'");
+     },
+     SpoiledSave::KeyMissing, "4294967296, outside 32 bits", "CurrentCash"},
+    {"a float outside the float range",
+     [](const std::string& path, const std::string&) {
+         RawExec(path, "UPDATE progress SET real_value = 1e300 WHERE key = 'Volume'");
+     },
+     SpoiledSave::KeyMissing, "outside the range of a float", "Volume"},
+};
+
+class SpoiledSaveTest : public SqliteStoreTest {
+protected:
+    void Check(const SpoiledSave& spoiled);
+};
+
+TEST_F(SpoiledSaveTest, ALeftoverOrAValueOfTheWrongTypeIsToldOnceAndSpoilsNothingElse) {
+    for (const auto& spoiled : kSpoiledSaves) {
+        SCOPED_TRACE(spoiled.name);
+        Check(spoiled);
+    }
+}
+
+void SpoiledSaveTest::Check(const SpoiledSave& spoiled) {
     {
-        auto store = Open(path);
+        test::TempDir caseDir, scratch;
+        const std::string file = caseDir.File("progress.db");
+        MakeBaseSave(file, log);
+        ASSERT_FALSE(fs::exists(file + "-wal")) << "a clean close leaves no journal";
+        spoiled.spoil(file, scratch.Path().string());
+        const std::string spoiledFile = ReadBytes(file);
+        const std::string spoiledJournal = ReadBytes(file + "-wal");
+        log.ClearCaptured();
+
+        auto store = Open(file);
+        ASSERT_TRUE(store);
+        if (spoiled.verdict == SpoiledSave::KeyMissing) {
+            // Read with the game's type, as the shop does: every frame.
+            for (int frame = 0; frame < 3; ++frame) {
+                if (std::string_view(spoiled.key) == "Volume")
+                    EXPECT_EQ(store->GetFloat(spoiled.key, -1.0f), -1.0f);
+                else
+                    EXPECT_EQ(store->GetInt(spoiled.key, -1), -1);
+            }
+        }
+        auto errors = ErrorLines();
+        ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors[0]);
+        EXPECT_EQ(errors[0].find('\n'), std::string::npos);
+        EXPECT_NE(errors[0].find(spoiled.mention), std::string::npos) << errors[0];
+
+        std::map<std::string, int> expected = kBaseInts;
+        switch (spoiled.verdict) {
+            case SpoiledSave::FileAside: {
+                auto aside = AsideFiles(file);
+                ASSERT_EQ(aside.size(), 1u);
+                EXPECT_NE(errors[0].find(aside[0]), std::string::npos) << errors[0];
+                EXPECT_TRUE(ReadBytes(aside[0]) == spoiledFile) << "the old file was changed";
+                expected.clear();
+                EXPECT_TRUE(store->Entries().empty());
+                break;
+            }
+            case SpoiledSave::JournalAside: {
+                auto journals = ForeignJournals(file);
+                ASSERT_EQ(journals.size(), 1u);
+                EXPECT_NE(errors[0].find(journals[0]), std::string::npos) << errors[0];
+                EXPECT_TRUE(ReadBytes(journals[0]) == spoiledJournal);
+                EXPECT_TRUE(AsideFiles(file).empty()) << "the file itself is still good";
+                break;
+            }
+            case SpoiledSave::KeyMissing:
+                EXPECT_NE(errors[0].find(QuotedKey(spoiled.key)), std::string::npos) << errors[0];
+                EXPECT_TRUE(AsideFiles(file).empty());
+                expected.erase(spoiled.key);
+                break;
+        }
+        for (const auto& [key, value] : expected) EXPECT_EQ(store->GetInt(key, -1), value) << key;
+        if (spoiled.verdict == SpoiledSave::JournalAside) {
+            EXPECT_EQ(store->GetFloat("Volume", -1.0f), 0.5f);
+        }
+
+        // The save goes on working.
+        store->SetInt("CurrentCash", 42);
+        store.reset();
+        log.ClearCaptured();
+        EXPECT_EQ(Open(file)->GetInt("CurrentCash"), 42);
+        EXPECT_EQ(IntegrityCheck(file), "ok");
+    }
+}
+
+TEST_F(SqliteStoreTest, TheJournalOfAKilledGameIsReplayed) {
+    MakeBaseSave(path, log);
+    LeaveJournal(path, {{"CurrentCash", 1500}, {"Gun3", 1}});
+    ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+    log.ClearCaptured();
+    auto store = Open(path);
+    EXPECT_EQ(store->GetInt("CurrentCash"), 1500);
+    EXPECT_EQ(store->GetInt("Gun3"), 1);
+    EXPECT_EQ(store->GetInt("Diamond"), 7);
+    EXPECT_TRUE(ErrorLines().empty()) << ErrorLines()[0];
+    EXPECT_TRUE(ForeignJournals(path).empty());
+}
+
+TEST_F(SqliteStoreTest, AJournalFromBeforeJournalTokensIsReplayed) {
+    // An older game's file: the progress table alone, and the journal its
+    // killed process left.
+    RawExec(path,
+            "PRAGMA journal_mode=WAL;"
+            "CREATE TABLE progress (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK "
+            "(type IN ('int', 'float')), int_value INTEGER, real_value REAL);"
+            "INSERT INTO progress VALUES ('CurrentCash', 'int', 300, NULL);");
+    InChildThatDies([&] {
+        sqlite3* db = nullptr;
+        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
+        if (sqlite3_exec(db,
+                         "PRAGMA wal_autocheckpoint=0;"
+                         "UPDATE progress SET int_value = 900 WHERE key = 'CurrentCash';",
+                         nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+        _exit(0);
+    });
+    ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+    auto store = Open(path);
+    EXPECT_EQ(store->GetInt("CurrentCash"), 900);
+    EXPECT_TRUE(ErrorLines().empty()) << ErrorLines()[0];
+    store.reset();
+    EXPECT_EQ(Open(path)->GetInt("CurrentCash"), 900) << "the file took on the journal tokens";
+}
+
+TEST_F(SqliteStoreTest, OneStoreAtATimeOnAFileAndTheSecondIsToldWhoHasIt) {
+    auto first = Open(path);
+    const std::string inUse =
+        fmt::format("This progress file is in use by another longshot (pid {}).", getpid());
+    std::string error;
+    EXPECT_FALSE(ProgressStore::OpenFile(path, log, error));
+    EXPECT_EQ(error, inUse);
+    bool missing = false;
+    EXPECT_FALSE(ProgressStore::OpenFileToRead(path, log, error, missing));
+    EXPECT_EQ(error, inUse);
+    first.reset();
+    EXPECT_TRUE(Open(path));
+}
+
+TEST_F(SqliteStoreTest, AKilledHolderFreesTheFileAtOnce) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Log childLog;
+        std::string error;
+        auto store = ProgressStore::OpenFile(path, childLog, error);
+        if (!store) _exit(2);
         store->SetInt("CurrentCash", 300);
         store->Commit();
+        char byte = 1;
+        if (write(ready[1], &byte, 1) != 1) _exit(3);
+        pause();
+        _exit(0);
     }
-    RawExec(path,
-            "INSERT INTO progress VALUES ('Huge', 'int', 4294967296, NULL);"
-            "INSERT INTO progress VALUES ('NoValue', 'float', NULL, NULL);");
-    auto store = Open(path);
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+
+    std::string error;
+    EXPECT_FALSE(ProgressStore::OpenFile(path, log, error));
+    EXPECT_EQ(error,
+              fmt::format("This progress file is in use by another longshot (pid {}).", child));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    auto store = ProgressStore::OpenFile(path, log, error);
+    ASSERT_TRUE(store) << error;
     EXPECT_EQ(store->GetInt("CurrentCash"), 300);
-    EXPECT_EQ(store->GetInt("Huge", -1), -1);
-    EXPECT_EQ(store->GetFloat("NoValue", 2.0f), 2.0f);
-    EXPECT_EQ(ErrorLines().size(), 1u);
-    EXPECT_TRUE(AsideFiles(path).empty()) << "the rest of the file is still good";
+}
+
+// Name and bytes of every file in `folder`.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        files[fs::relative(entry.path(), folder).string()] =
+            entry.is_regular_file() ? ReadBytes(entry.path()) : "<folder>";
+    return files;
+}
+
+TEST_F(SqliteStoreTest, ALookCreatesMovesAndChangesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        bool opens;
+        const char* mention;  // in the error or the one log line
+    };
+    const Case cases[] = {
+        {"a killed game's journal",
+         [&] {
+             MakeBaseSave(path, log);
+             LeaveJournal(path, {{"CurrentCash", 1500}});
+         },
+         true, ""},
+        {"a foreign journal",
+         [&] {
+             MakeBaseSave(path, log);
+             LeaveJournal(dir.File("other.db"), {{"CurrentCash", 5}});
+             fs::copy_file(dir.File("other.db-wal"), path + "-wal");
+             fs::remove(dir.File("other.db"));
+             fs::remove(dir.File("other.db-wal"));
+             fs::remove(dir.File("other.db.lock"));
+         },
+         true, "is left out here"},
+        {"a damaged file", [&] { WriteBytes(path, std::string(4096, '\x33')); }, false,
+         "is damaged"},
+        {"a 1-byte file", [&] { WriteBytes(path, "x"); }, false, "too short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir.Path());
+        fs::create_directories(dir.Path());
+        c.make();
+        const auto before = Snapshot(dir.Path());
+        log.ClearCaptured();
+        std::string error;
+        bool missing = true;
+        auto store = ProgressStore::OpenFileToRead(path, log, error, missing);
+        EXPECT_FALSE(missing);
+        EXPECT_EQ(store != nullptr, c.opens) << error;
+        std::string told = error;
+        for (const auto& line : log.Lines()) told += line.text;
+        EXPECT_NE(told.find(c.mention), std::string::npos) << told;
+        if (store) {
+            EXPECT_EQ(store->GetInt("CurrentCash"),
+                      std::string(c.name) == "a foreign journal" ? 1200 : 1500);
+            store->SetInt("CurrentCash", 1);
+        }
+        store.reset();
+        EXPECT_TRUE(Snapshot(dir.Path()) == before) << "a look changed the folder";
+    }
+
+    // No file, in a folder that does not exist either.
+    std::string error;
+    bool missing = false;
+    EXPECT_FALSE(ProgressStore::OpenFileToRead(dir.File("new/progress.db"), log, error, missing));
+    EXPECT_TRUE(missing);
+    EXPECT_FALSE(fs::exists(dir.File("new")));
+}
+
+TEST_F(SqliteStoreTest, ACleanCloseLeavesTheFileStandingAlone) {
+    MakeBaseSave(path, log);
+    for (const char* leftover : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(fs::exists(path + leftover)) << leftover;
+    // The file alone, copied elsewhere, is the whole save.
+    fs::copy_file(path, dir.File("copy.db"));
+    EXPECT_EQ(Open(dir.File("copy.db"))->GetInt("CurrentCash"), 1200);
 }
 
 TEST_F(SqliteStoreTest, ACommitBlockedByAnotherWriterIsRetried) {
@@ -355,6 +760,7 @@ TEST_F(SqliteStoreTest, ACommitBlockedByAnotherWriterIsRetried) {
     sqlite3_close(other);
     store->Commit();
     EXPECT_FALSE(store->HasPendingChanges());
+    store.reset();
     EXPECT_EQ(Open(path)->GetInt("CurrentCash"), 300);
 }
 
