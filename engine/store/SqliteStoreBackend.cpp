@@ -710,9 +710,6 @@ std::unique_ptr<SqliteStoreBackend> SqliteStoreBackend::Open(const std::string& 
             folder.string());
         return nullptr;
     }
-    auto impl = std::make_unique<Impl>(log, true);
-    impl->lock = StoreLock::Acquire(path, StoreLock::Kind::Create, error);
-    if (!impl->lock) return nullptr;
     if (exists && !Writable(file)) {
         error = fmt::format(
             "The progress file {} is read-only, so the game cannot save progress in it; make it "
@@ -720,6 +717,9 @@ std::unique_ptr<SqliteStoreBackend> SqliteStoreBackend::Open(const std::string& 
             path);
         return nullptr;
     }
+    auto impl = std::make_unique<Impl>(log, true);
+    impl->lock = StoreLock::Acquire(path, StoreLock::Kind::Create, error);
+    if (!impl->lock) return nullptr;
     if (exists && fs::file_size(file, ec) > kMaxFileBytes) {
         error = fmt::format(
             "The file {} is far too large to be a progress file; pass another --save path.", path);
@@ -796,6 +796,12 @@ std::unique_ptr<SqliteStoreBackend> SqliteStoreBackend::OpenToRead(const std::st
         if (!lock) return nullptr;
         fs::copy_file(path, copy, ec);
         if (!ec && SizeOrZero(path + "-wal") > 0) fs::copy_file(path + "-wal", copy + "-wal", ec);
+        // A read-only save is still read: the copies are ours to open.
+        for (const std::string& copied : {copy, copy + "-wal"}) {
+            std::error_code ignored;
+            if (!ec && fs::exists(copied, ignored))
+                fs::permissions(copied, fs::perms::owner_read | fs::perms::owner_write, ignored);
+        }
         if (ec) {
             error = fmt::format("The progress file {} cannot be read: {}.", path, ec.message());
             return nullptr;
@@ -861,6 +867,8 @@ std::string Unusable(sqlite3_stmt* stmt, std::optional<StoreValue>& value) {
 }  // namespace
 
 bool SqliteStoreBackend::LoadAll(std::vector<StoreEntry>& entries, std::string& error) {
+    // A look at a file the game created but had not filled yet.
+    if (impl_->shape.empty && !impl_->writable) return true;
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(impl_->db, "SELECT key, type, int_value, real_value FROM progress",
                                 -1, &stmt, nullptr);

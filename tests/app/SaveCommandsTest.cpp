@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -137,6 +140,82 @@ TEST_F(LongshotCommandTest, ASaveFolderThatCannotBeCreatedFailsWithOneClearLine)
         EXPECT_EQ(result.out, "") << command;
         EXPECT_NE(result.err.find(dir.File("plain")), std::string::npos) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+}
+
+// SQLite's own wording, which the player should never have to read.
+constexpr const char* kSqliteWords[] = {"database is locked", "readonly database", "unable to open",
+                                        "attempt to write"};
+
+TEST_F(LongshotCommandTest, AReadOnlyOrLockedSaveIsToldInOurWordsAndCanStillBeShown) {
+    // Root may write any file: the permission cases run as nobody.
+    const bool root = geteuid() == 0;
+    if (root && !fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "no setpriv to drop root";
+    auto asPlayer = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {LONGSHOT_BINARY, "--save", save});
+        if (root)
+            args.insert(args.begin(),
+                        {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+        return test::RunProcess(args);
+    };
+    auto handOver = [&] {
+        if (!root) return;
+        for (const auto& entry : fs::recursive_directory_iterator(dir.Path())) {
+            EXPECT_EQ(chown(entry.path().c_str(), 65534, 65534), 0);
+        }
+        EXPECT_EQ(chown(dir.Path().c_str(), 65534, 65534), 0);
+    };
+
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+        const char* told;
+    };
+    sqlite3* other = nullptr;
+    const Case cases[] = {
+        {"a read-only file",
+         [&] { fs::permissions(save, fs::perms::owner_read | fs::perms::group_read); },
+         [&] { fs::permissions(save, fs::perms::owner_read | fs::perms::owner_write); },
+         "is read-only, so the game cannot save progress in it"},
+        {"a read-only folder",
+         [&] {
+             fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                             fs::perms::others_read | fs::perms::others_exec);
+         },
+         [&] { fs::permissions(dir.Path(), fs::perms::owner_all); },
+         "of the progress file cannot be written"},
+        {"a file another program locks",
+         [&] {
+             ASSERT_EQ(sqlite3_open(save.c_str(), &other), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+         },
+         [&] {
+             sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+             sqlite3_close(other);
+         },
+         "another program holds a lock on it; close that program and try again"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(Save({"save", "set", "CurrentCash", "300"}).exitCode, 0);
+        handOver();
+        c.spoil();
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"save", "set", "CurrentCash", "5"},
+              std::vector<std::string>{"play", "--mission", "1", "--frames", "5"}}) {
+            auto refused = asPlayer(args);
+            EXPECT_EQ(refused.exitCode, 1) << args[0];
+            EXPECT_NE(refused.err.find(c.told), std::string::npos) << refused.err;
+            EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+            for (const char* words : kSqliteWords)
+                EXPECT_EQ(refused.err.find(words), std::string::npos) << refused.err;
+        }
+        auto show = asPlayer({"save", "show"});
+        EXPECT_EQ(show.exitCode, 0) << show.err;
+        EXPECT_EQ(show.out, "CurrentCash int 300\n");
+        c.mend();
     }
 }
 

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/ChildProcess.h"
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Name and bytes of every file in `folder`.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
+    return files;
+}
+
+// Until the lock file beside `save` names `child` (it holds the save), or it ends.
+bool WaitUntilHolding(const std::string& save, test::ChildProcess& child) {
+    const std::string pid = std::to_string(child.pid()) + "\n";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline && child.Running()) {
+        if (ReadFile(save + ".lock") == pid) return true;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return false;
+}
+
+class SaveLockTest : public ::testing::Test {
+protected:
+    test::ProcessResult Longshot(std::vector<std::string> args) {
+        args.insert(args.begin(), {LONGSHOT_BINARY, "--save", save});
+        return test::RunProcess(args);
+    }
+    std::string Get(const std::string& key) { return Longshot({"save", "get", key}).out; }
+
+    test::TempDir dir;
+    const std::string save = dir.File("progress.db");
+};
+
+TEST_F(SaveLockTest, ASecondLongshotIsRefusedUntouchedAndTheFirstsWritesAllLand) {
+    test::ChildProcess first({LONGSHOT_BINARY, "--save", save, "play", "--mission", "1"},
+                             dir.File("first.out"));
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(WaitUntilHolding(save, first)) << ReadFile(dir.File("first.out"));
+    // Held still in the middle of its run while the others try.
+    first.Signal(SIGSTOP);
+    const auto before = Snapshot(dir.Path());
+    const std::string refusal = "This progress file is in use by another longshot (pid " +
+                                std::to_string(first.pid()) + ").\n";
+    const std::vector<std::string> seconds[] = {
+        {"play", "--mission", "1"}, {"save", "set", "CurrentCash", "5"}, {"save", "reset", "--yes"},
+        {"save", "show"},           {"save", "get", "CurrentCash"},
+    };
+    for (const auto& args : seconds) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        auto second = Longshot(args);
+        EXPECT_EQ(second.exitCode, 1);
+        EXPECT_EQ(second.err, refusal);
+        EXPECT_TRUE(Snapshot(dir.Path()) == before) << "the refused run touched the save";
+    }
+    first.Signal(SIGCONT);
+    const int status = first.Wait();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(dir.File("first.out"));
+
+    EXPECT_NE(ReadFile(dir.File("first.out")).find("Mission 1 won"), std::string::npos);
+    const std::string cash = Get("CurrentCash");
+    EXPECT_NE(cash, "0\n");
+    EXPECT_EQ(Get("EarnVirtualCurrency"), cash);
+    EXPECT_EQ(Get("UnlockedLevels"), "1\n");
+}
+
+TEST_F(SaveLockTest, AfterKillNineTheSaveOpensAgainAtOnce) {
+    ASSERT_EQ(Longshot({"save", "set", "Diamond", "4"}).exitCode, 0);
+    test::ChildProcess game({LONGSHOT_BINARY, "--save", save, "play", "--mission", "1"});
+    ASSERT_TRUE(WaitUntilHolding(save, game));
+    game.Signal(SIGKILL);
+    game.Wait();
+
+    auto get = Longshot({"save", "get", "Diamond"});
+    EXPECT_EQ(get.exitCode, 0) << get.err;
+    EXPECT_EQ(get.out, "4\n");
+    auto set = Longshot({"save", "set", "Diamond", "5"});
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_EQ(Get("Diamond"), "5\n");
+}
+
+}  // namespace
