@@ -154,6 +154,7 @@ NavMeshBuildReport NavMesh::BakeOrLoad(const NavMeshInput& input,
             impl_ = std::move(loaded);
             report.ok = true;
             report.loadedFromCache = true;
+            TouchNavMeshCache(report.cacheFile);
             return report;
         }
         report.message = "The cached navmesh " + report.cacheFile.string() +
@@ -168,6 +169,11 @@ NavMeshBuildReport NavMesh::BakeOrLoad(const NavMeshInput& input,
     }
     std::string writeWhy;
     report.cacheWritten = WriteNavMeshCache(report.cacheFile, report.inputHash, tile, writeWhy);
+    // Every content change is a new bake: the folder keeps the latest few.
+    if (report.cacheWritten) {
+        TouchNavMeshCache(report.cacheFile);
+        PruneNavMeshCache(cacheDir);
+    }
     auto built = Impl::Adopt(tile, input.settings, why);
     if (!built) {
         AddSentence(report.message, "The navmesh bake failed: " + why + ".");

@@ -1,13 +1,19 @@
 #include "engine/navigation/NavMeshCache.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>
@@ -193,6 +199,35 @@ bool WriteNavMeshCache(const std::filesystem::path& file, std::uint64_t hash,
         return false;
     }
     return true;
+}
+
+void TouchNavMeshCache(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now(), ec);
+}
+
+void PruneNavMeshCache(const std::filesystem::path& cacheDir, std::size_t keep) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<std::pair<fs::file_time_type, fs::path>> bakes;
+    for (const auto& entry : fs::directory_iterator(cacheDir, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("navmesh-", 0) != 0) continue;
+        const size_t temp = name.find(".bin.tmp.");
+        if (temp != std::string::npos) {
+            // "<file>.tmp.<pid>.<n>": a bake still writing it keeps it.
+            const long pid = std::strtol(name.c_str() + temp + 9, nullptr, 10);
+            if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+                fs::remove(entry.path(), ec);
+            continue;
+        }
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bin") == 0)
+            bakes.emplace_back(entry.last_write_time(ec), entry.path());
+    }
+    if (bakes.size() <= keep) return;
+    std::sort(bakes.begin(), bakes.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t i = keep; i < bakes.size(); ++i) fs::remove(bakes[i].second, ec);
 }
 
 }  // namespace engine

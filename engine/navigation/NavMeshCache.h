@@ -25,6 +25,15 @@ bool ReadNavMeshCache(const std::filesystem::path& file, std::uint64_t inputHash
 bool WriteNavMeshCache(const std::filesystem::path& file, std::uint64_t inputHash,
                        const NavMeshTile& tile, std::string& why);
 
+// How many bakes a cache folder keeps: the most recently used ones.
+constexpr std::size_t kNavMeshCacheKept = 4;
+// Removes all but the `keep` most recently used cache files in `cacheDir`
+// (a load counts as a use), and the temporaries of bakes whose process died.
+void PruneNavMeshCache(const std::filesystem::path& cacheDir, std::size_t keep = kNavMeshCacheKept);
+// Marks a cache file as just used (to the clock's resolution, not the
+// file system's coarser one).
+void TouchNavMeshCache(const std::filesystem::path& file);
+
 // Detour trusts a tile's header when it lays the tile out in memory, so a
 // header whose counts do not add up to the data's size is refused first.
 bool TileLayoutMatches(const unsigned char* data, std::size_t size);

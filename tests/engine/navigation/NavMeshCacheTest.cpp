@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -119,6 +120,38 @@ TEST_F(NavMeshCache, ChangedInputIsBakedAgain) {
     NavMesh movedMesh;
     ASSERT_TRUE(movedMesh.BakeOrLoad(moved, dir_).ok);
     EXPECT_NE(ProbePath(movedMesh), ProbePath(mesh));
+}
+
+TEST_F(NavMeshCache, TheFolderKeepsOnlyTheMostRecentlyUsedBakes) {
+    // Content versions baked in turn.
+    auto version = [](int i) {
+        NavMeshInput input = test::WallAndPen();
+        input.settings.agentRadius = 0.3f + 0.05f * static_cast<float>(i);
+        return input;
+    };
+    std::vector<fs::path> files;
+    auto bake = [&](int i) {
+        NavMesh mesh;
+        const NavMeshBuildReport report = mesh.BakeOrLoad(version(i), dir_);
+        EXPECT_TRUE(report.ok) << report.message;
+        return report;
+    };
+    for (int i = 0; i < 4; ++i) files.push_back(bake(i).cacheFile);
+    // Leftovers of bakes that died while writing, and one still writing.
+    const fs::path dead = files[0].string() + ".tmp.999999999.0";
+    const fs::path live = files[0].string() + ".tmp." + std::to_string(::getpid()) + ".7";
+    WriteAll(dead, {'x'});
+    WriteAll(live, {'x'});
+    // Version 0 is used again, then two new versions come.
+    EXPECT_TRUE(bake(0).loadedFromCache);
+    files.push_back(bake(4).cacheFile);
+    files.push_back(bake(5).cacheFile);
+
+    std::vector<fs::path> expected = {files[0], files[3], files[4], files[5], live};
+    std::vector<fs::path> kept = CacheFiles();
+    std::sort(expected.begin(), expected.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, expected);
 }
 
 TEST_F(NavMeshCache, AnUnusableCacheFileIsBakedAgainAndRewritten) {
