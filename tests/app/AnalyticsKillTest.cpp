@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sched.h>
 #include <signal.h>
-#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/ProgressStore.h"
 #include "support/ChildProcess.h"
+#include "support/FolderWatch.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -44,38 +42,24 @@ struct KilledRun {
 
 KilledRun PlayMissionOne(const fs::path& folder, KillPoint at) {
     KilledRun run;
-    int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (watch < 0 || inotify_add_watch(watch, folder.c_str(),
-                                       IN_MODIFY | IN_CREATE | IN_MOVED_TO | IN_DELETE) < 0) {
+    test::FolderWatch watch(folder.string());
+    if (!watch.ok()) {
         ADD_FAILURE() << "no inotify";
         return run;
     }
-    // The game and this watcher share one CPU: the game's write wakes the
-    // watcher, which then runs at once, so the kill lands right after that
-    // write rather than some way further on.
-    cpu_set_t all, one;
-    sched_getaffinity(0, sizeof all, &all);
-    CPU_ZERO(&one);
-    CPU_SET(sched_getcpu(), &one);
-    sched_setaffinity(0, sizeof one, &one);
+    test::OneCpu sharing;  // the kill lands right after the change it answers
     test::ChildProcess game(
         {LONGSHOT_BINARY, "--save", (folder / "progress.db").string(), "play", "--mission", "1"});
-    sched_setaffinity(0, sizeof all, &all);
     bool lineSeen = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    alignas(inotify_event) char buffer[4096];
+    std::vector<test::FolderWatch::Change> changes;
     while (game.Running() && std::chrono::steady_clock::now() < deadline) {
-        pollfd fd{watch, POLLIN, 0};
-        if (poll(&fd, 1, 5) <= 0) continue;
-        ssize_t n = read(watch, buffer, sizeof buffer);
-        for (ssize_t offset = 0; offset < n;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
-            offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        changes.clear();
+        if (!watch.Next(changes, std::chrono::milliseconds(5))) continue;
+        for (const auto& change : changes) {
             ++run.changes;
             if (lineSeen) ++run.changesAfterLine;
-            if (!lineSeen && (event->mask & IN_MODIFY) && event->len > 0 &&
-                std::string(event->name) == "analytics.jsonl")
-                lineSeen = true;
+            if (!lineSeen && change.write && change.name == "analytics.jsonl") lineSeen = true;
             const int count =
                 at.fromFirstLine ? (lineSeen ? run.changesAfterLine : -1) : run.changes;
             if (at.n > 0 && count == at.n && !run.killed) {
@@ -85,7 +69,6 @@ KilledRun PlayMissionOne(const fs::path& folder, KillPoint at) {
         }
     }
     const int status = game.Wait();
-    close(watch);
     if (!WIFSIGNALED(status)) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
         run.killed = false;  // it ended before the kill landed

@@ -227,6 +227,7 @@ void MakeLargeStore(const std::string& path, Log& log) {
 struct DamagedFile {
     const char* name;
     void (*make)(const std::string& path, Log& log);
+    const char* mention = "";  // in the one line that tells of it
 };
 
 const DamagedFile kDamagedFiles[] = {
@@ -248,6 +249,21 @@ const DamagedFile kDamagedFiles[] = {
          MakeLargeStore(path, log);
          fs::resize_file(path, fs::file_size(path) / 2);
      }},
+    {"an index that lost its rows",
+     [](const std::string& path, Log& log) {
+         {
+             std::string error;
+             auto store = ProgressStore::OpenFile(path, log, error);
+             for (const char* key : {"CurrentCash", "Diamond", "Gun1"}) store->SetInt(key, 1);
+         }
+         // The key index pointed at an empty one: SQLite lists a problem a row.
+         RawExec(path,
+                 "CREATE INDEX spare ON progress(type) WHERE 0; PRAGMA writable_schema=ON;"
+                 "UPDATE sqlite_schema SET rootpage = (SELECT rootpage FROM sqlite_schema "
+                 "WHERE name = 'spare') WHERE name = 'sqlite_autoindex_progress_1';"
+                 "DELETE FROM sqlite_schema WHERE name = 'spare';");
+     },
+     "(the integrity check found: Page 3 is never used (and 4 more problems))"},
     {"progress table of another shape",
      [](const std::string& path, Log&) {
          RawExec(path,
@@ -282,6 +298,8 @@ TEST_F(SqliteStoreTest, ADamagedFileIsMovedAsideAndPlayStartsFresh) {
         ASSERT_TRUE(store);
         auto errors = ErrorLines();
         ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].find('\n'), std::string::npos) << "one line: " << errors[0];
+        EXPECT_NE(errors[0].find(damaged.mention), std::string::npos) << errors[0];
         auto aside = AsideFiles(file);
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_NE(errors[0].find(file), std::string::npos) << errors[0];
