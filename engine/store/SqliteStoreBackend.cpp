@@ -757,6 +757,10 @@ std::unique_ptr<SqliteStoreBackend> SqliteStoreBackend::OpenToRead(const std::st
         error = "No progress file was given.";
         return nullptr;
     }
+    // Looked at under the lock: a game that holds the save, even one that
+    // has not written its file yet, is told; one that starts meanwhile waits.
+    auto lock = StoreLock::Acquire(path, StoreLock::Kind::IfPresent, error);
+    if (!lock) return nullptr;
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
         if (errno == ENOENT) {
@@ -791,9 +795,6 @@ std::unique_ptr<SqliteStoreBackend> SqliteStoreBackend::OpenToRead(const std::st
     impl->lookFolder = folder;
     const std::string copy = folder + "/progress.db";
     {
-        // Copied under the lock: a game that starts meanwhile waits its turn.
-        auto lock = StoreLock::Acquire(path, StoreLock::Kind::IfPresent, error);
-        if (!lock) return nullptr;
         fs::copy_file(path, copy, ec);
         if (!ec && SizeOrZero(path + "-wal") > 0) fs::copy_file(path + "-wal", copy + "-wal", ec);
         // A read-only save is still read: the copies are ours to open.
@@ -807,6 +808,7 @@ std::unique_ptr<SqliteStoreBackend> SqliteStoreBackend::OpenToRead(const std::st
             return nullptr;
         }
     }
+    lock.reset();  // the copy is what is read from here on
     Attempt attempt = impl->OpenChecked(copy, path);
     if (attempt.outcome == Outcome::Corrupt) {
         error = fmt::format(

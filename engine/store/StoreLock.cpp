@@ -52,7 +52,8 @@ std::unique_ptr<StoreLock> StoreLock::Acquire(const std::string& savePath, Kind 
     int fd = create ? open(path.c_str(), O_RDWR | O_CLOEXEC | O_CREAT, 0644)
                     : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (!create && errno == ENOENT) return std::unique_ptr<StoreLock>(new StoreLock(-1));
+        if (!create && (errno == ENOENT || errno == ENOTDIR))
+            return std::unique_ptr<StoreLock>(new StoreLock(-1));
         error = fmt::format(
             "The lock file {} beside the progress file cannot be {}: {}; make its folder writable "
             "or pass another --save path.",

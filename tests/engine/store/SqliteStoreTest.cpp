@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/store/SqliteStoreBackend.h"
+#include "engine/store/StoreLock.h"
 #include "engine/store/StoreText.h"
 #include "support/TempDir.h"
 
@@ -647,6 +648,15 @@ TEST_F(SqliteStoreTest, OneStoreAtATimeOnAFileAndTheSecondIsToldWhoHasIt) {
     EXPECT_EQ(error, inUse);
     first.reset();
     EXPECT_TRUE(Open(path));
+
+    // A game that holds a save it has not written yet.
+    const std::string fresh = dir.File("fresh.db");
+    auto held = StoreLock::Acquire(fresh, StoreLock::Kind::Create, error);
+    ASSERT_TRUE(held) << error;
+    EXPECT_FALSE(ProgressStore::OpenFileToRead(fresh, log, error, missing));
+    EXPECT_FALSE(missing);
+    EXPECT_EQ(error, inUse);
+    EXPECT_FALSE(fs::exists(fresh));
 }
 
 TEST_F(SqliteStoreTest, AKilledHolderFreesTheFileAtOnce) {
