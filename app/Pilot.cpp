@@ -18,6 +18,8 @@
 #include "game/mission/LevelManager.h"
 #include "game/mission/PanelAnimation.h"
 #include "game/mission/TargetObjective.h"
+#include "kits/first_person/Weapon.h"
+#include "kits/first_person/WeaponList.h"
 #include "kits/third_person/BodyPart.h"
 #include "kits/third_person/CharacterMotor.h"
 
@@ -71,6 +73,8 @@ bool Pilot::Refresh() {
         player_.Reset(gamePlay_ ? gamePlay_->player.get() : nullptr);
         motor_.Reset(player_ ? player_->GetComponent<kit::CharacterMotor>() : nullptr);
         camera_.Reset(gamePlay_ ? gamePlay_->cameraTransform.get() : nullptr);
+        weapons_.Reset(world_.FindObjectOfType<kit::WeaponList>(true));
+        steadyFrames_ = 0;
         HoldFire(false);
     }
     return static_cast<bool>(gamePlay_);
@@ -239,6 +243,14 @@ void Pilot::Fly() {
     const float distance = glm::length(toAim);
     if (distance < 1e-3f) return;
     const glm::vec3 want = toAim / distance;
+    // A slow-motion bullet is watched, not fired through: hands off until
+    // the game runs at full speed again.
+    if (world_.time.timeScale < 1.0f) {
+        ++slowMotionFrames_;
+        HoldFire(false);
+        steadyFrames_ = 0;
+        return;
+    }
     const glm::vec3 have = camera.forward();
     const float yaw = WrapDegrees(YawOf(want) - YawOf(have));
     const float pitch = PitchOf(want) - PitchOf(have);
@@ -246,15 +258,34 @@ void Pilot::Fly() {
         input.AddLook(std::clamp(yaw, -kMaxTurnPerFrame, kMaxTurnPerFrame),
                       std::clamp(pitch, -kMaxTurnPerFrame, kMaxTurnPerFrame));
     }
+    const float error = glm::degrees(std::acos(std::clamp(glm::dot(want, have), -1.0f, 1.0f)));
+    steadyFrames_ = error < kSteadyAngle ? steadyFrames_ + 1 : 0;
     input.SetHeld(engine::InputAction::Zoom, distance > kZoomDistance);
+
+    // The rounds counter on the screen: an empty gun is reloaded first.
+    const kit::Weapon* gun = weapons_ ? weapons_->CurrentWeapon() : nullptr;
+    if (gun && !gun->meleeWeapon && gun->bulletsLeft <= 0) {
+        HoldFire(false);
+        if (!gun->reloading()) {
+            input.Tap(engine::InputAction::Reload);
+            ++reloads_;
+        }
+        return;
+    }
     // The character drops the fire button when it starts running to the
     // next point; a person lifts the finger then and presses again on arrival.
     const bool running = motor_ && motor_->IsMoving();
-    HoldFire(!running && OnTarget(camera, *enemy));
+    const bool shoot = !running && steadyFrames_ >= kSteadyFrames && OnTarget(camera, *enemy);
+    // A semi-automatic gun fires once per press: press, lift, press again.
+    if (gun && gun->semiAuto)
+        HoldFire(shoot && !fireHeld_);
+    else
+        HoldFire(shoot);
 }
 
 void Pilot::HoldFire(bool on) {
     if (on) ++fireFrames_;
+    fireHeld_ = on;
     world_.input.SetHeld(engine::InputAction::Fire, on);
 }
 

@@ -13,6 +13,7 @@ class World;
 }  // namespace engine
 namespace kit {
 class CharacterMotor;
+class WeaponList;
 }  // namespace kit
 class GamePlay;
 class LevelManager;
@@ -23,8 +24,9 @@ namespace longshot {
 // Who plays a headless mission. Both take the second chance of a lost
 // mission: the failed panel's offer and its revive video.
 enum class PilotMode {
-    Auto,  // dismisses the briefing, aims at the current point's enemies and fires, and taps
-           // the revive button a low health bar offers
+    Auto,  // dismisses the briefing, aims at the current point's enemies through the scope,
+           // fires once the aim is steady, reloads an empty gun, watches its slow-motion
+           // bullets, and taps the revive button a low health bar offers
     Idle,  // dismisses the briefing and never touches the controls while the mission runs
     Off,   // touches nothing: a person plays in the window
 };
@@ -41,6 +43,10 @@ public:
     static constexpr float kMaxTurnPerFrame = 4.0f;
     // Beyond this distance, world units, the pilot zooms in.
     static constexpr float kZoomDistance = 25.0f;
+    // The shot waits until the aim has stayed within this many degrees of
+    // the target for kSteadyFrames frames in a row.
+    static constexpr float kSteadyAngle = 0.6f;
+    static constexpr int kSteadyFrames = 4;
 
     Pilot(engine::World& world, PilotMode mode);
 
@@ -50,6 +56,9 @@ public:
     PilotMode mode() const { return mode_; }
     // Frames in which the fire button was held.
     long fireFrames() const { return fireFrames_; }
+    // Reloads asked for, and frames spent watching a slow-motion bullet.
+    int reloads() const { return reloads_; }
+    long slowMotionFrames() const { return slowMotionFrames_; }
     // Buttons tapped, for the run's report.
     int clicks() const { return clicks_; }
     // Revive buttons tapped: the low-health ones and the revive offer's.
@@ -89,7 +98,12 @@ private:
     engine::Ref<engine::GameObject> player_;
     engine::Ref<kit::CharacterMotor> motor_;
     engine::Ref<engine::Transform> camera_;
+    engine::Ref<kit::WeaponList> weapons_;  // the first-person rig: the drawn gun and its rounds
+    int steadyFrames_ = 0;
+    bool fireHeld_ = false;  // the fire button as the pilot last left it
     long fireFrames_ = 0;
+    int reloads_ = 0;
+    long slowMotionFrames_ = 0;
     int clicks_ = 0;
     int reviveTaps_ = 0;
     bool offerTapped_ = false;  // the open revive offer's Revive was tapped
