@@ -16,6 +16,7 @@
 #include "app/MissionRun.h"
 #include "app/window/FrontEnd.h"
 #include "app/window/Window.h"
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/store/ProgressStore.h"
@@ -59,6 +60,8 @@ std::unique_ptr<longshot::window::FrontEnd> OpenWindow(benchmark::State& state) 
 class FrameTimes {
 public:
     void Add(double ms) { times_.push_back(ms); }
+    long renderAllocations = 0;  // operator new calls while building and drawing the view
+
     void Report(benchmark::State& state, int drawCalls) {
         std::sort(times_.begin(), times_.end());
         if (times_.empty()) return;
@@ -68,6 +71,8 @@ public:
         state.counters["fps"] = 1000.0 * static_cast<double>(times_.size()) / total;
         state.counters["p99_ms"] = times_[at];
         state.counters["draw_calls"] = drawCalls;
+        state.counters["render_allocs_per_frame"] =
+            static_cast<double>(renderAllocations) / static_cast<double>(times_.size());
     }
 
 private:
@@ -78,7 +83,9 @@ void Frame(engine::World& world, longshot::window::FrontEnd& fe, FrameTimes& tim
     const auto start = Clock::now();
     fe.PumpEvents(world);
     world.Frame(engine::World::kHeadlessFrame);
+    const long before = bench::allocations.load();
     fe.Render(world);
+    times.renderAllocations += bench::allocations.load() - before;
     fe.Present();
     times.Add(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
 }

@@ -588,6 +588,9 @@ void GlRenderer::Draw(const engine::RenderView& view) {
     for (const Bucket& b : outlines_) anyOutline = anyOutline || !b.instances.empty();
     if (anyOutline) {
         glEnable(GL_CULL_FACE);
+        // Meshes turn counter-clockwise outward, which the left-handed world
+        // shows on screen as clockwise.
+        glFrontFace(GL_CW);
         glCullFace(GL_FRONT);
         glUniform1i(U(litProgram_, "uUnlit"), 1);
         glUniform1f(U(litProgram_, "uInflate"), 0.03f);
@@ -601,11 +604,15 @@ void GlRenderer::Draw(const engine::RenderView& view) {
             ++drawCalls_;
         }
         glBindVertexArray(0);
-        glDisable(GL_CULL_FACE);
     }
     glUniform1i(U(litProgram_, "uUnlit"), 0);
     glUniform1f(U(litProgram_, "uInflate"), 0.0f);
+    // Faces turned away are never seen: skip them.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
     DrawBuckets(false, litProgram_);
+    glDisable(GL_CULL_FACE);
     // The sky after the scene, at the far plane: only uncovered pixels pay for it.
     DrawSky(view);
     DrawEffects(view);

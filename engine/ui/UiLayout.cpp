@@ -12,8 +12,7 @@
 
 namespace engine {
 
-void UiLayout::Walk(World& world, glm::vec2 screenSize,
-                    const std::function<void(const UiElement&)>& visit) {
+void UiLayout::Walk(World& world, glm::vec2 screenSize, UiVisitor visit) {
     canvases_.clear();
     world.FindObjectsOfType(canvases_);
     // Only root canvases lay out trees; nested ones ride along in their parent's.
@@ -23,9 +22,12 @@ void UiLayout::Walk(World& world, glm::vec2 screenSize,
                                               Canvas::RootOf(c->gameObject()) != c;
                                    }),
                     canvases_.end());
-    std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
+    // By sorting order, equal ones in scene order; an insertion sort keeps
+    // that order and, unlike a stable sort, needs no buffer from the heap.
+    for (size_t i = 1; i < canvases_.size(); ++i)
+        for (size_t j = i; j > 0 && canvases_[j]->sortingOrder < canvases_[j - 1]->sortingOrder;
+             --j)
+            std::swap(canvases_[j], canvases_[j - 1]);
     for (Canvas* canvas : canvases_) {
         const float scale = canvas->ScaleFactor(screenSize);
         const Rect whole{{0.0f, 0.0f}, screenSize / scale};
@@ -39,7 +41,7 @@ void UiLayout::Walk(World& world, glm::vec2 screenSize,
 }
 
 void UiLayout::Visit(GameObject& go, const Rect& parentCanvasRect, float scale, float alpha,
-                     bool blocks, const std::function<void(const UiElement&)>& visit) {
+                     bool blocks, UiVisitor visit) {
     if (!go.activeInHierarchy()) return;
     Rect canvasRect = parentCanvasRect;
     if (const auto* rt = go.GetComponent<RectTransform>())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include <type_traits>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -23,14 +23,30 @@ struct UiElement {
     bool blocksRaycasts = true;
 };
 
+// A callable borrowed for one walk: no copy and no allocation, so walking
+// the UI every frame costs no heap.
+class UiVisitor {
+public:
+    template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, UiVisitor>) UiVisitor(F&& f)
+        : object_(const_cast<void*>(static_cast<const void*>(&f))),
+          call_([](void* o, const UiElement& e) {
+              (*static_cast<std::remove_reference_t<F>*>(o))(e);
+          }) {}
+    void operator()(const UiElement& e) const { call_(object_, e); }
+
+private:
+    void* object_;
+    void (*call_)(void*, const UiElement&);
+};
+
 // Walks the shown UI of every loaded scene in drawing order: canvases by
 // sorting order (then scene order), each tree parent before children.
 // Hidden objects, and everything under them, are skipped; so is a canvas
 // that is switched off. The walker keeps its scratch lists between walks.
 class UiLayout {
 public:
-    void Walk(World& world, glm::vec2 screenSize,
-              const std::function<void(const UiElement&)>& visit);
+    void Walk(World& world, glm::vec2 screenSize, UiVisitor visit);
 
     // The control a tap at `point` (screen pixels, y up) would reach: the
     // topmost shown image or text under it, or the nearest control above
@@ -40,7 +56,7 @@ public:
 
 private:
     void Visit(GameObject& go, const Rect& parentCanvasRect, float scale, float alpha, bool blocks,
-               const std::function<void(const UiElement&)>& visit);
+               UiVisitor visit);
 
     std::vector<Canvas*> canvases_;
 };

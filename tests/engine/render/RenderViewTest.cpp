@@ -26,7 +26,6 @@ struct RenderViewTest : ::testing::Test {
     engine::RenderViewBuilder builder;
     RenderView view;
 
-
     void Build(glm::ivec2 size = {1280, 720}, engine::UiPointer pointer = {}) {
         builder.Build(tw.world, size, pointer, view);
     }
@@ -256,6 +255,21 @@ TEST_F(RenderViewTest, TheUiListFollowsLayoutOrderAndVisibility) {
     clock = UiOf("Canvas/Clock");
     EXPECT_FLOAT_EQ(clock[0]->min.y, 5.0f);
     EXPECT_FLOAT_EQ(clock[0]->fontSize, 20.0f);
+}
+
+TEST_F(RenderViewTest, CanvasesDrawBySortingOrderThenSceneOrder) {
+    ASSERT_EQ(tw.LoadScene(R"({"objects": [
+      {"name": "Top", "components": [{"type": "Canvas", "fields": {"sortingOrder": 5}}, {"type": "Image"}]},
+      {"name": "First", "components": [{"type": "Canvas"}, {"type": "Image"}]},
+      {"name": "Under", "components": [{"type": "Canvas", "fields": {"sortingOrder": -2}}, {"type": "Image"}]},
+      {"name": "Second", "components": [{"type": "Canvas"}, {"type": "Image"}]}]})"),
+              "");
+    Build();
+    std::vector<std::string> order;
+    for (const UiItem& item : view.ui)
+        for (const char* name : {"Top", "First", "Under", "Second"})
+            if (item.id == tw.Find(name)->instanceId()) order.push_back(name);
+    EXPECT_EQ(order, (std::vector<std::string>{"Under", "First", "Second", "Top"}));
 }
 
 TEST_F(RenderViewTest, ThePointerHitsTheTopmostReachableControl) {
