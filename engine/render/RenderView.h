@@ -92,7 +92,7 @@ struct UiItem {
 struct RenderView {
     glm::ivec2 screenSize{1280, 720};  // pixels
     float time = 0.0f;                 // seconds of game time (rotors, walk cycles)
-    float deltaTime = 0.0f;            // seconds of game time since the last view
+    float deltaTime = 0.0f;  // seconds of game time since the last view (0: the same world frame)
     bool hasCamera = false;
     glm::mat4 viewMatrix{1.0f};  // world to camera (x right, y up, z forward)
     glm::mat4 projectionMatrix{1.0f};

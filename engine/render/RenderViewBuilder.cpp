@@ -61,7 +61,9 @@ void RenderViewBuilder::Build(World& world, glm::ivec2 screenSize, const UiPoint
     view.Clear();
     view.screenSize = screenSize;
     view.time = static_cast<float>(world.time.time);
-    view.deltaTime = world.time.deltaTime;
+    // Drawing the same world frame again moves no animation on.
+    view.deltaTime = world.time.frameCount != lastFrame_ ? world.time.deltaTime : 0.0f;
+    lastFrame_ = world.time.frameCount;
     BuildCamera(world, view);
     BuildSky(world, view);
     BuildItems(world, view);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -45,6 +46,7 @@ private:
     std::vector<ParticleSystem*> particleSystems_;
     std::vector<ObjectId> drawn_;
     std::vector<ObjectId> drawnBefore_;
+    uint64_t lastFrame_ = ~uint64_t{0};  // the world frame the last view was built from
 };
 
 }  // namespace engine

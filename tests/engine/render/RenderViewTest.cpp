@@ -117,6 +117,17 @@ TEST_F(RenderViewTest, SharedMaterialsRepaintAndAnimatorsPose) {
     EXPECT_FALSE(ItemOf(soldier)->pose.aim);
 }
 
+TEST_F(RenderViewTest, AnimationsMoveOnOncePerWorldFrame) {
+    tw.world.Step();
+    Build();
+    EXPECT_FLOAT_EQ(view.deltaTime, engine::World::kHeadlessFrame);
+    Build();
+    EXPECT_FLOAT_EQ(view.deltaTime, 0.0f) << "the same frame drawn again";
+    tw.world.Step();
+    Build();
+    EXPECT_FLOAT_EQ(view.deltaTime, engine::World::kHeadlessFrame);
+}
+
 TEST_F(RenderViewTest, TheSkyAndItsLightComeFromTheChosenSkybox) {
     Build();
     EXPECT_EQ(view.sky, engine::SkyKind::Plain);
