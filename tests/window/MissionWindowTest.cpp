@@ -169,6 +169,29 @@ TEST_F(MissionWindowTest, MissionOneShowsTheForestSkyTheHudCornersAndTheEnemy) {
     EXPECT_LT(changedElsewhere, changed * 2);
 }
 
+TEST_F(MissionWindowTest, ClickingTheHudsPauseAndResumeButtonsWorksTheMission) {
+    Start(1);
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(run->Step());
+    ASSERT_GT(world().time.timeScale, 0.0f) << "the briefing was dismissed";
+    auto clickOn = [&](const std::string& path) {
+        frontEnd->Render(world());
+        const engine::UiItem* button = UiItemOf(path);
+        ASSERT_NE(button, nullptr) << path << " is not drawn";
+        PushClick(static_cast<int>((button->min.x + button->max.x) / 2),
+                  static_cast<int>((button->min.y + button->max.y) / 2));
+        frontEnd->PumpEvents(world());
+        ASSERT_TRUE(run->Step());
+    };
+    clickOn("UiCanvas/PauseButton");
+    const engine::GameObject* panel = world().FindByPath("UiCanvas/PausePanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->activeInHierarchy());
+    EXPECT_EQ(world().time.timeScale, 0.0f);
+    clickOn("UiCanvas/PausePanel/ResumeButton");
+    EXPECT_FALSE(panel->activeInHierarchy());
+    EXPECT_GT(world().time.timeScale, 0.0f);
+}
+
 TEST_F(MissionWindowTest, MissionTwentyOneShowsTheCitySky) {
     Start(21);
     PlayToFirstPoint();
