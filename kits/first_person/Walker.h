@@ -27,7 +27,7 @@ public:
     void SetStance(Stance s) { stance_ = s; }
     bool crouched() const { return stance_ == Stance::Crouch; }
     bool prone() const { return stance_ == Stance::Prone; }
-    // Stand → crouch → stand (prone goes to crouch).
+    // Stand → crouch → stand; from prone the walker stands up.
     void ToggleCrouch();
     float EyeHeight() const;
 
