@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <filesystem>
 
 namespace longshot::window {
@@ -16,6 +17,44 @@ constexpr float kFontPixels = 48.0f;
 
 ImU32 Packed(const engine::Color& c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+}
+
+// A scope's view: the colour everywhere outside a circle that fills the
+// shorter side of the rectangle, a rim, and a thin reticle across the view.
+void DrawScope(ImDrawList& list, ImVec2 lo, ImVec2 hi, ImU32 color) {
+    const ImVec2 c((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
+    const float r = std::min(hi.x - lo.x, hi.y - lo.y) * 0.47f;
+    // Left and right of the circle's square, then quads from the circle out
+    // to the square's edge, which tile the rest without overlapping.
+    list.AddRectFilled(lo, ImVec2(c.x - r, hi.y), color);
+    list.AddRectFilled(ImVec2(c.x + r, lo.y), hi, color);
+    list.AddRectFilled(ImVec2(c.x - r, lo.y), ImVec2(c.x + r, c.y - r), color);
+    list.AddRectFilled(ImVec2(c.x - r, c.y + r), ImVec2(c.x + r, hi.y), color);
+    const ImDrawListFlags flags = list.Flags;
+    list.Flags &= ~ImDrawListFlags_AntiAliasedFill;  // no seams between the quads
+    constexpr int kSegments = 96;
+    auto ring = [&](int i, float scale) {
+        const float a = 6.2831853f * static_cast<float>(i) / kSegments;
+        const float dx = std::cos(a), dy = std::sin(a);
+        // On the circle (scale 0) or on its square (scale 1).
+        const float reach =
+            r * (1.0f + scale * (1.0f / std::max(std::fabs(dx), std::fabs(dy)) - 1.0f));
+        return ImVec2(c.x + dx * reach, c.y + dy * reach);
+    };
+    for (int i = 0; i < kSegments; ++i)
+        list.AddQuadFilled(ring(i, 0.0f), ring(i, 1.0f), ring(i + 1, 1.0f), ring(i + 1, 0.0f),
+                           color);
+    list.Flags = flags;
+    const ImU32 ink = (color & IM_COL32_A_MASK) | IM_COL32(10, 10, 10, 0);
+    list.AddCircle(c, r, ink, 96, std::max(2.0f, r * 0.02f));
+    const float thin = std::max(1.0f, r * 0.006f), thick = std::max(2.0f, r * 0.02f);
+    list.AddLine(ImVec2(c.x - r, c.y), ImVec2(c.x - r * 0.08f, c.y), ink, thin);
+    list.AddLine(ImVec2(c.x + r * 0.08f, c.y), ImVec2(c.x + r, c.y), ink, thin);
+    list.AddLine(ImVec2(c.x, c.y - r), ImVec2(c.x, c.y - r * 0.08f), ink, thin);
+    list.AddLine(ImVec2(c.x, c.y + r * 0.08f), ImVec2(c.x, c.y + r), ink, thin);
+    list.AddLine(ImVec2(c.x - r, c.y), ImVec2(c.x - r * 0.55f, c.y), ink, thick);
+    list.AddLine(ImVec2(c.x + r * 0.55f, c.y), ImVec2(c.x + r, c.y), ink, thick);
+    list.AddLine(ImVec2(c.x, c.y + r * 0.55f), ImVec2(c.x, c.y + r), ink, thick);
 }
 
 }  // namespace
@@ -111,6 +150,10 @@ void UiDrawer::Draw(const engine::RenderView& view) {
                     else
                         hi.x = lo.x + w;
                 }
+            }
+            if (item.sprite == "scope") {
+                DrawScope(*list, lo, hi, Packed(item.color));
+                continue;
             }
             list->AddRectFilled(lo, hi, Packed(item.color));
             continue;

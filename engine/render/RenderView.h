@@ -79,7 +79,10 @@ struct UiItem {
     bool fillVertical = false;
     bool fillFromEnd = false;  // from the right (or top) edge
     // Text.
-    std::string_view text;   // valid until the world's next frame
+    std::string_view text;  // valid until the world's next frame
+    // Rect: the image's sprite name ("scope": a dark surround with a clear
+    // round view and a reticle); empty or unknown draws the plain rectangle.
+    std::string_view sprite;
     float fontSize = 14.0f;  // pixels
     TextAnchor alignment = TextAnchor::UpperLeft;
     ObjectId id;  // the element's object

@@ -176,6 +176,7 @@ void RenderViewBuilder::BuildUi(World& world, const UiPointer& pointer, RenderVi
         }
         if (const auto* image = go.GetComponent<Image>(); image && image->enabled()) {
             UiItem item = RectItem(e.rect, h, Tinted(image->color, state, e.alpha), id);
+            item.sprite = image->sprite;
             if (image->type == ImageType::Filled) {
                 item.fill = image->fillAmount();
                 item.fillVertical = image->fillMethod == FillMethod::Vertical;
@@ -185,19 +186,30 @@ void RenderViewBuilder::BuildUi(World& world, const UiPointer& pointer, RenderVi
         }
         if (const auto* slider = dynamic_cast<const Slider*>(control);
             slider && slider->enabled()) {
-            // A track across the middle, its filled part and a handle.
+            // A track along the long side, its filled part and a square handle.
+            const bool vertical = e.rect.size.y > e.rect.size.x;
+            const float t = slider->normalizedValue();
+            const float side = std::min(e.rect.size.x, e.rect.size.y);
             Rect track = e.rect;
-            track.position.y += track.size.y * 0.35f;
-            track.size.y *= 0.3f;
+            Rect filled = e.rect;
+            Rect handle{e.rect.position, {side, side}};
+            if (vertical) {
+                track.position.x += track.size.x * 0.35f;
+                track.size.x *= 0.3f;
+                filled = track;
+                filled.size.y *= t;  // from the bottom up
+                handle.position.y += (e.rect.size.y - side) * t;
+            } else {
+                track.position.y += track.size.y * 0.35f;
+                track.size.y *= 0.3f;
+                filled = track;
+                filled.size.x *= t;
+                handle.position.x += (e.rect.size.x - side) * t;
+            }
             view.ui.push_back(
                 RectItem(track, h, Tinted({0.15f, 0.15f, 0.15f, 0.8f}, state, e.alpha), id));
-            Rect filled = track;
-            filled.size.x *= slider->normalizedValue();
             view.ui.push_back(
                 RectItem(filled, h, Tinted({0.95f, 0.75f, 0.2f, 1.0f}, state, e.alpha), id));
-            Rect handle{
-                {e.rect.position.x + filled.size.x - e.rect.size.y * 0.5f, e.rect.position.y},
-                {e.rect.size.y, e.rect.size.y}};
             view.ui.push_back(RectItem(handle, h, Tinted(colors::white, state, e.alpha), id));
         }
         if (const auto* bar = dynamic_cast<const Scrollbar*>(control); bar && bar->enabled()) {

@@ -8,12 +8,14 @@
 #include "app/GameSession.h"
 #include "app/MissionRun.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/store/StoreBackend.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameConstantsLocal.h"
+#include "game/core/ProgressKeys.h"
 #include "game/mission/CharacterHealth.h"
 #include "game/mission/GamePlay.h"
 #include "game/player/PlayerAutoMovement.h"
@@ -190,6 +192,46 @@ TEST_F(MissionWindowTest, ClickingTheHudsPauseAndResumeButtonsWorksTheMission) {
     clickOn("UiCanvas/PausePanel/ResumeButton");
     EXPECT_FALSE(panel->activeInHierarchy());
     EXPECT_GT(world().time.timeScale, 0.0f);
+}
+
+TEST_F(MissionWindowTest, WithTheScopeOnTheCornersAreDarkAndTheCentreIsClear) {
+    Start(21);
+    // A sniper rifle in hand (catalogue gun 5), then the scope button held.
+    session->store().SetInt(ProgressKeys::SelectedVehicle, 5);
+    run.reset();
+    longshot::MissionRun::Options ro;
+    ro.mission = 21;
+    ro.pilot = longshot::PilotMode::Idle;
+    run = std::make_unique<longshot::MissionRun>(world(), ro);
+    std::string error;
+    ASSERT_TRUE(run->Start(error)) << error;
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(run->Step());
+    const engine::GameObject* overlay = world().FindByPath("UiCanvas/ScopeOverlay");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->activeInHierarchy());
+    const longshot::window::Pixels open = (frontEnd->Render(world()), frontEnd->ReadPixels());
+    world().input.Press(engine::InputAction::Zoom);
+    for (int i = 0; i < 10 && !overlay->activeInHierarchy(); ++i) ASSERT_TRUE(run->Step());
+    ASSERT_TRUE(overlay->activeInHierarchy()) << "the scope did not come up";
+    frontEnd->Render(world());
+    const longshot::window::Pixels p = frontEnd->ReadPixels();
+    auto brightness = [](const longshot::window::Pixels& px, int x, int y) {
+        const uint8_t* c = px.At(x, y);
+        return (c[0] + c[1] + c[2]) / 3;
+    };
+    const int w = p.width, h = p.height;
+    for (auto [x, y] : {std::pair{3, 3}, {w - 4, 3}, {3, h - 4}, {w - 4, h - 4}}) {
+        EXPECT_GT(brightness(open, x, y), 60) << "without the scope the corner shows the city";
+        EXPECT_LT(brightness(p, x, y), 30) << "corner " << x << "," << y;
+    }
+    // Around the centre, off the reticle's lines: the zoomed city, as bright as the open view.
+    int clear = 0;
+    for (auto [x, y] : {std::pair{w / 2 + 40, h / 2 + 40},
+                        {w / 2 - 40, h / 2 - 40},
+                        {w / 2 + 40, h / 2 - 40},
+                        {w / 2 - 40, h / 2 + 40}})
+        clear += brightness(p, x, y) > 60;
+    EXPECT_GE(clear, 3);
 }
 
 TEST_F(MissionWindowTest, MissionTwentyOneShowsTheCitySky) {

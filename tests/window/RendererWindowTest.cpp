@@ -8,6 +8,7 @@
 #include "engine/render/RenderHooks.h"
 #include "engine/render/RenderView.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Image.h"
 #include "support/TestWorld.h"
 #include "window/WindowFixture.h"
 
@@ -51,6 +52,49 @@ TEST_F(RendererWindowTest, TheOutlineHookRimsWhatItNames) {
     EXPECT_GT(rimmed, 40);
     // A thin rim around the box, not a filled square.
     EXPECT_LT(rimmed, 2000);
+}
+
+TEST_F(RendererWindowTest, TheScopeSpriteDarkensTheCornersAndLeavesTheCentreClear) {
+    ASSERT_EQ(tw.LoadScene(R"({"objects": [
+      {"name": "Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+      {"name": "Wall", "components": [{"type": "Renderer", "fields": {"size": [40, 40, 1], "color": "#E0E0E0FF"}}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Scope", "components": [
+          {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+          {"type": "Image", "fields": {"sprite": "scope", "color": "#000000FF"}}]}]}]})"),
+              "");
+    tw.world.Step();
+    const longshot::window::Pixels p = Draw(tw.world);
+    auto brightness = [&](int x, int y) {
+        const uint8_t* c = p.At(x, y);
+        return (c[0] + c[1] + c[2]) / 3;
+    };
+    const int w = p.width, h = p.height;
+    for (auto [x, y] : {std::pair{2, 2},
+                        {w - 3, 2},
+                        {2, h - 3},
+                        {w - 3, h - 3},
+                        {w / 2 - h / 2 + 2, h / 2 - h / 2 + 4}})
+        EXPECT_LT(brightness(x, y), 20) << "corner " << x << "," << y;
+    // Inside the round view, off the reticle: the lit wall behind.
+    for (auto [x, y] : {std::pair{w / 2 + h / 5, h / 2 + h / 5},
+                        {w / 2 - h / 5, h / 2 - h / 5},
+                        {w / 2 + 6, h / 2 + 6}})
+        EXPECT_GT(brightness(x, y), 120) << "view " << x << "," << y;
+    // The reticle crosses the centre.
+    int dark = 0;
+    for (int x = w / 2 - h / 3; x < w / 2 - h / 8; ++x) dark += brightness(x, h / 2) < 60;
+    EXPECT_GT(dark, 10);
+
+    // Without the sprite the same image is a plain black rectangle.
+    tw.Find("Canvas/Scope")->GetComponent<engine::Image>()->sprite.clear();
+    EXPECT_LT(
+        [&] {
+            const auto q = Draw(tw.world);
+            const uint8_t* c = q.At(w / 2 + 6, h / 2 + 6);
+            return c[0] + c[1] + c[2];
+        }(),
+        30);
 }
 
 TEST_F(RendererWindowTest, FeedsAndParticleSystemsAreDrawn) {
