@@ -4,5 +4,6 @@ namespace engine {
 class TypeRegistry;
 }
 
-// The menus' behaviours: TextTyper.
+// The menus' behaviours: Splash, MainMenuLocal, SelectMode, SelectLevel and
+// TextTyper.
 void RegisterMenuTypes(engine::TypeRegistry& registry);
