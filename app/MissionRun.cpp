@@ -90,13 +90,27 @@ bool MissionRun::Start(std::string& error) {
         error = world_.lastContentError();
         return false;
     }
+    Begin();
+    return true;
+}
+
+void MissionRun::Attach() {
+    // Level selection and the gun shop have set the mission and the gun.
+    options_.mission = G::LevelNo;
+    result_.mission = G::LevelNo;
+    cashBefore_ = Balance(world_, ProgressKeys::CurrentCash);
+    diamondsBefore_ = Balance(world_, ProgressKeys::Diamond);
+    Begin();
+}
+
+void MissionRun::Begin() {
+    startTime_ = world_.time.time;
     gamePlay_.Reset(world_.FindObjectOfType<GamePlay>());
     CheckMissionSet();
     // The navigation mesh is made now, with the scene's loading, so the
     // first frame of play does not wait for it (a bake takes a few hundred
     // milliseconds when no cached mesh is found).
     engine::NavigationSystem::Of(world_).EnsureBaked();
-    return true;
 }
 
 GamePlay* MissionRun::gamePlay() const {
@@ -182,11 +196,23 @@ bool MissionRun::Step(float realSeconds) {
         pilot_.BeforeFrame();
     }
     NoteTimeScale();
+    const bool hadController = static_cast<bool>(gamePlay_);
     world_.Frame(realSeconds);
     ++result_.frames;
+    if (hadController && !gamePlay_ && world_.activeScene().buildIndex == kMissionScene) {
+        // The mission scene opened again (restart): this attempt is over.
+        Record();
+        Finish(MissionResult::Outcome::Stopped, "restarted");
+        return false;
+    }
     NoteTimeScale();
 
     if (!gamePlay_) gamePlay_.Reset(world_.FindObjectOfType<GamePlay>());
+    if (!gamePlay_ && world_.activeScene().buildIndex != kMissionScene) {
+        // The player went home, or on to the shop, from the pause panel.
+        Finish(MissionResult::Outcome::Stopped, "left the mission");
+        return false;
+    }
     if (!gamePlay_) {
         // Only an explicit frame count keeps a scene without a controller running.
         if (!options_.maxFrames) {
@@ -221,7 +247,7 @@ const MissionResult& MissionRun::RunToEnd() {
 }
 
 void MissionRun::Record() {
-    result_.gameTime = world_.time.time;
+    result_.gameTime = world_.time.time - startTime_;
     result_.kills = G::enemiesKilledCount;
     if (engine::GameObject* p = player()) {
         if (const auto* health = p->GetComponent<CharacterHealth>())

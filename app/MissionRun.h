@@ -29,7 +29,7 @@ struct MissionResult {
     Outcome outcome = Outcome::Stopped;
     std::string reason;  // why it was lost or stopped: "time out", "frame limit", ...
     int mission = 0;
-    double gameTime = 0.0;  // seconds of game time when the run ended
+    double gameTime = 0.0;  // seconds of game time from the mission's start to the run's end
     int kills = 0;
     long frames = 0;
     // What the player had left. A revive after death refills the number but
@@ -79,6 +79,11 @@ public:
     // Sets LevelNo and loads the mission scene. False when the content was
     // refused; `error` then names the file, object and field.
     bool Start(std::string& error);
+    // Takes over the mission scene the menus have just opened, for the
+    // mission they chose (LevelNo).
+    void Attach();
+    // Ends the run before its end screen (the player left the mission).
+    void Stop(std::string reason) { Finish(MissionResult::Outcome::Stopped, std::move(reason)); }
     // What Start found wrong with the mission's set, one sentence each (no
     // content yet, route points and groups that do not pair up): the run
     // goes on, but the player should be told.
@@ -98,6 +103,8 @@ public:
     engine::GameObject* player() const;
 
 private:
+    // The loaded scene's controller, its checks and its navigation mesh.
+    void Begin();
     // Notices for content the sequencer will trip over.
     void CheckMissionSet();
     void Finish(MissionResult::Outcome outcome, std::string reason);
@@ -114,6 +121,7 @@ private:
     std::vector<std::string> notices_;
     bool finished_ = false;
     float tracedScale_ = 1.0f;
+    double startTime_ = 0.0;    // game time when the mission scene opened
     long long cashBefore_ = 0;  // the balances when the mission started
     long long diamondsBefore_ = 0;
     std::function<void(std::string_view)> outerTrace_;  // restored when the run goes

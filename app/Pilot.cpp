@@ -108,7 +108,7 @@ engine::GameObject* Pilot::AllyReviveButton() const {
 }
 
 bool Pilot::TakingSecondChance() const {
-    if (!gamePlay_) return false;
+    if (mode_ == PilotMode::Off || !gamePlay_) return false;
     if (Shown(gamePlay_->revivePanel)) return true;
     const engine::GameObject* button = SecondChanceButton();
     return Shown(gamePlay_->levelFailedPanel) && button && button->activeInHierarchy();

@@ -28,7 +28,7 @@ enum class PilotMode {
            // fires once the aim is steady, reloads an empty gun, watches its slow-motion
            // bullets, and taps the revive button a low health bar offers
     Idle,  // dismisses the briefing and never touches the controls while the mission runs
-    Off,   // touches nothing: a person plays in the window
+    Off,   // touches nothing: a person plays in the window, or a script
 };
 
 // Plays a mission through the controls a person has: it taps HUD buttons by
@@ -54,6 +54,8 @@ public:
     void BeforeFrame();
 
     PilotMode mode() const { return mode_; }
+    // Hands the controls over from here on (a script's `pilot` line).
+    void SetMode(PilotMode mode) { mode_ = mode; }
     // Frames in which the fire button was held.
     long fireFrames() const { return fireFrames_; }
     // Reloads asked for, and frames spent watching a slow-motion bullet.

@@ -7,10 +7,13 @@
 
 #include <fmt/format.h>
 
+#include "app/ContentObjects.h"
 #include "app/ExitStatus.h"
+#include "app/GameRun.h"
 #include "app/GameSession.h"
 #include "app/MissionRun.h"
 #include "app/SavePath.h"
+#include "app/Script.h"
 #include "app/Services.h"
 #include "app/WindowPlay.h"
 #include "game/core/GameConstantsLocal.h"
@@ -19,14 +22,6 @@
 namespace longshot {
 
 namespace {
-
-// Headless, with no mission asked for: the one the player would play next.
-int NextMissionToPlay(engine::ProgressStore& store) {
-    // Wide: a stored count at the int limit still means "all of them".
-    const long long next =
-        static_cast<long long>(store.GetInt(ProgressKeys::UnlockedLevels, 0)) + 1;
-    return static_cast<int>(std::clamp<long long>(next, 1, GameConstantsLocal::maxLevels));
-}
 
 // "[1370 22.83s] ", so a traced run reads as a timeline.
 std::string Stamp(const engine::World& world) {
@@ -66,9 +61,60 @@ int ShowScene(GameSession& session, const PlayOptions& options, WindowPlay* wind
     return 0;
 }
 
+// The run's last line when it ended other than with its missions played,
+// or after more than one: where it stopped and why.
+std::string EndLine(const GameRun& run, engine::World& world, const std::string& savePath) {
+    const std::string scene = world.activeScene().name;
+    switch (run.end()) {
+        case GameRun::End::Played: {
+            if (run.missions().size() < 2) return "";
+            int won = 0, lost = 0;
+            for (const MissionResult& r : run.missions()) {
+                won += r.outcome == MissionResult::Outcome::Won;
+                lost += r.outcome == MissionResult::Outcome::Lost;
+            }
+            return fmt::format(
+                "{} missions played: {} won, {} lost, {} not finished; progress saved in {}.",
+                run.missions().size(), won, lost,
+                static_cast<int>(run.missions().size()) - won - lost, savePath);
+        }
+        case GameRun::End::FrameLimit:
+            // A mission stopped by the limit has said so in its summary.
+            if (run.endedMidMission()) return "";
+            return fmt::format("Stopped after {} frames in the {} scene; progress saved in {}.",
+                               run.frames(), scene, savePath);
+        case GameRun::End::Stuck:
+            return fmt::format(
+                "The pilot found nothing to tap in the {} scene for {} s; stopped after {} frames; "
+                "progress saved in {}.",
+                scene, GameRun::kStuckFrames / 60, run.frames(), savePath);
+        case GameRun::End::Quit:
+            return fmt::format(
+                "The game was quit in the {} scene after {} frames; progress saved in {}.", scene,
+                run.frames(), savePath);
+        case GameRun::End::ScriptDone:
+            return fmt::format(
+                "The script ended after {} frames in the {} scene; progress saved in {}.",
+                run.frames(), scene, savePath);
+        case GameRun::End::ContentRefused:
+            return "";
+    }
+    return "";
+}
+
 }  // namespace
 
 int RunPlay(const PlayOptions& options) {
+    // A script is read before anything opens: a bad line is all there is to say.
+    std::optional<Script> script;
+    if (!options.script.empty()) {
+        script.emplace();
+        std::string why;
+        if (!Script::Load(options.script, *script, why)) {
+            std::cerr << why << '\n';
+            return exit_status::kBadValue;
+        }
+    }
     const WindowChoice front = ChooseFrontEnd(options.headless, options.screenshot);
     // How the game is shown, for the start line: "Playing headless (--headless)".
     std::string how = front.line.substr(0, front.line.size() - 1);
@@ -131,39 +177,69 @@ int RunPlay(const PlayOptions& options) {
     const PilotMode pilot = pilotName == "idle"  ? PilotMode::Idle
                             : pilotName == "off" ? PilotMode::Off
                                                  : PilotMode::Auto;
-    const int mission = options.mission ? *options.mission : NextMissionToPlay(session.store());
-    // One line as the mission starts: how it is shown, which, who plays.
-    std::cout << fmt::format("{}, mission {}{} {}.", how, mission,
-                             options.mission ? "" : " (the next one to unlock)",
-                             pilot == PilotMode::Off ? "with you at the controls"
-                                                     : "with the " + pilotName + " pilot")
-              << '\n';
+    if (script) {
+        ContentObjects objects;
+        if (!objects.Read(world, error)) return exit_status::kContentRefused;
+        const bool known = script->Check(
+            [&](const std::string& path, Script::Step::Kind kind) {
+                const ContentObjects::Object* o = objects.Find(path);
+                if (!o) return Script::Target::Nothing;
+                const bool control = kind == Script::Step::Kind::Click ? o->button : o->slider;
+                return control ? Script::Target::Control : Script::Target::NoControl;
+            },
+            error);
+        if (!known) {
+            std::cerr << error << '\n';
+            return exit_status::kBadValue;
+        }
+    }
+    const int missions = options.missions.value_or(1);
+    // One line as the game starts: how it is shown, where it starts, who plays.
+    const std::string who = script                    ? "the script " + options.script
+                            : pilot == PilotMode::Off ? std::string("you at the controls")
+                                                      : "the " + pilotName + " pilot";
+    if (options.mission) {
+        std::cout << fmt::format("{}, mission {} with {}.", how, *options.mission, who) << '\n';
+    } else {
+        std::cout << fmt::format("{}, from the splash: {} {} with {}.", how, missions,
+                                 missions == 1 ? "mission" : "missions", who)
+                  << '\n';
+    }
     if (windowPlay && !windowPlay->Note().empty()) std::cout << windowPlay->Note() << '\n';
-    if (mission < 1 || mission > GameConstantsLocal::maxLevels) {
+    if (options.mission &&
+        (*options.mission < 1 || *options.mission > GameConstantsLocal::maxLevels)) {
         std::cout << fmt::format(
                          "Mission {} is not one of the game's missions (1 to {}): the scene has no "
                          "set for it, so its clock starts at 0 and it is lost at once.",
-                         mission, GameConstantsLocal::maxLevels)
+                         *options.mission, GameConstantsLocal::maxLevels)
                   << '\n';
     }
 
-    MissionRun::Options ro;
-    ro.mission = mission;
+    GameRun::Options ro;
+    ro.missions = missions;
+    ro.mission = options.mission;
     ro.pilot = pilot;
     ro.maxFrames = options.frames;
-    MissionRun run(world, ro);
+    ro.script = script ? &*script : nullptr;
+    GameRun run(world, ro);
+    run.onNotice = [](std::string_view notice) { std::cout << notice << '\n'; };
+    run.onMissionEnd = [&savePath](const MissionResult& r) {
+        std::cout << Summary(r, savePath) << '\n';
+    };
     if (!run.Start(error)) {
         // The refusal was logged as an error already; the status says so too.
         return exit_status::kContentRefused;
     }
-    for (const std::string& notice : run.notices()) std::cout << notice << '\n';
     if (windowPlay) {
-        const int status = windowPlay->Play(world, run, std::cout, std::cerr);
+        const int status = windowPlay->PlayGame(world, run, std::cout, std::cerr);
+        run.Stop();
         if (status != exit_status::kDone) return status;
     } else {
         run.RunToEnd();
     }
-    std::cout << Summary(run.result(), savePath) << '\n';
+    if (run.end() == GameRun::End::ContentRefused) return exit_status::kContentRefused;
+    if (const std::string line = EndLine(run, world, savePath); !line.empty())
+        std::cout << line << '\n';
     return exit_status::kDone;
 }
 

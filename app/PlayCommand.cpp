@@ -31,15 +31,26 @@ PlayCommand::PlayCommand(CLI::App& parent) {
     contentDir_ = DefaultContentDir();
     play_ = parent.add_subcommand(
         "play",
-        "Play a mission in a window when there is a display (you at the controls), else "
-        "headless with the autoplay pilot, and print one line as it starts and one with the "
-        "outcome. The default command.");
+        "Play the game from the splash (or one mission, with --mission) in a window when there "
+        "is a display (you at the controls), else headless with the autoplay pilot, and print "
+        "one line as it starts and one with each mission's outcome. The default command.");
     play_
         ->add_option("--mission", mission_,
-                     fmt::format("Play this mission (1 to {}); without it, the next one to "
-                                 "unlock. A number outside them is lost at once",
+                     fmt::format("Go straight into this mission (1 to {}); without it, the game "
+                                 "starts at the splash. A number outside them is lost at once",
                                  GameConstantsLocal::maxLevels))
         ->type_name("N");
+    play_
+        ->add_option("--missions", missions_,
+                     "Without --mission: play this many missions from the splash, through the "
+                     "menus and the gun shop each time (default 1)")
+        ->type_name("N");
+    play_
+        ->add_option("--script", script_,
+                     "Play the input in this file, one line each (click PATH, slider PATH V, "
+                     "wait S, frames N, press|release|tap ACTION, look DYAW DPITCH, pilot "
+                     "auto|idle|off, # comment); the pilot plays only after a pilot line")
+        ->type_name("FILE");
     play_->add_option("--frames", frames_, "Stop after this many frames of 1/60 s (0 or more)")
         ->type_name("N");
     play_
@@ -97,6 +108,22 @@ std::optional<PlayOptions> PlayCommand::Options(std::string& error) const {
             return std::nullopt;
         }
         o.mission = static_cast<int>(*mission);
+    }
+    if (play_->count("--missions") > 0) {
+        auto missions = WholeIn(missions_, 1, std::numeric_limits<int>::max());
+        if (!missions) {
+            error = fmt::format("--missions wants a number of missions, 1 or more, not \"{}\".",
+                                missions_);
+            return std::nullopt;
+        }
+        o.missions = static_cast<int>(*missions);
+    }
+    if (play_->count("--script") > 0) {
+        if (script_.empty()) {
+            error = "--script wants the path of a script file, not an empty text.";
+            return std::nullopt;
+        }
+        o.script = script_;
     }
     if (play_->count("--frames") > 0) {
         auto frames = WholeIn(frames_, 0, std::numeric_limits<long>::max());

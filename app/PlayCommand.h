@@ -31,6 +31,8 @@ public:
 private:
     CLI::App* play_;
     std::string mission_;
+    std::string missions_;
+    std::string script_;
     std::string frames_;
     std::string seed_ = "1";
     std::string pilot_ = "auto";

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "app/MissionRun.h"
+#include "app/GameRun.h"
 #include "app/window/FrontEnd.h"
 #include "app/window/Screenshot.h"
 #include "app/window/Window.h"
@@ -74,22 +74,16 @@ std::string WindowPlay::Note() const {
     return impl_ ? impl_->frontEnd.note() : "";
 }
 
-int WindowPlay::Play(engine::World& world, MissionRun& run, std::ostream& out, std::ostream& err) {
-    const bool shooting = !options_.screenshot.empty();
-    bool missionOver = false;
+int WindowPlay::PlayGame(engine::World& world, GameRun& run, std::ostream& out, std::ostream& err) {
+    bool over = false;
     return Run(
         world,
         [&](float dt) {
-            if (!missionOver && !run.Step(dt)) {
-                missionOver = true;
-                if (!shooting)
-                    out << fmt::format("Mission {} {}.", run.result().mission,
-                                       ToString(run.result().outcome))
-                        << '\n';
-            } else if (missionOver) {
-                // The end panels stay live: the player picks what comes next.
+            // After the run the screens stay live: the player picks what comes next.
+            if (!over)
+                over = !run.Step(dt);
+            else
                 world.Frame(dt);
-            }
             return true;
         },
         out, err);

@@ -11,7 +11,7 @@ class World;
 
 namespace longshot {
 
-class MissionRun;
+class GameRun;
 
 // How `longshot play` shows the game.
 struct WindowChoice {
@@ -48,10 +48,11 @@ public:
     // A line for the player when something is missing but play goes on.
     std::string Note() const;
 
-    // Plays `run` in the window until the player closes it, or until the
-    // screenshot frame. Returns the exit status (1: the screenshot could
+    // Plays `run` (menus and missions) in the window until the player closes
+    // it, or until the screenshot frame; once the run is over the game stays
+    // live for the player. Returns the exit status (1: the screenshot could
     // not be written).
-    int Play(engine::World& world, MissionRun& run, std::ostream& out, std::ostream& err);
+    int PlayGame(engine::World& world, GameRun& run, std::ostream& out, std::ostream& err);
     // The same for a scene without a mission: the world simply runs.
     int Show(engine::World& world, std::ostream& out, std::ostream& err);
 

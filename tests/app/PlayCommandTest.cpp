@@ -292,19 +292,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "Mission 1 has no content yet: no enemies.",
                  "Mission 1 won: "},
         BadInput{"no_mission_on_a_fresh_save",
-                 {"--frames", "600"},
+                 {"--frames", "3000"},
                  nullptr,
                  "",
-                 "Playing headless (--headless), mission 1 (the next one to unlock) with the auto "
-                 "pilot.",
-                 "Mission 1 "},
+                 "Playing headless (--headless), from the splash: 1 mission with the auto pilot.",
+                 "Mission 1 won: "},
+        // Level selection offers the last mission, not one past it.
         BadInput{"no_mission_past_the_last",
-                 {"--pilot", "idle", "--frames", "300"},
+                 {"--pilot", "idle", "--frames", "600"},
                  nullptr,
                  "70",
-                 "Playing headless (--headless), mission 50 (the next one to unlock) with the idle "
-                 "pilot.",
-                 "Mission 50 not finished (stopped after 300 frames): "}),
+                 "Playing headless (--headless), from the splash: 1 mission with the idle pilot.",
+                 "Mission 50 not finished (stopped after "}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

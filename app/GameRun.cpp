@@ -1,0 +1,195 @@
+#include "app/GameRun.h"
+
+#include <fmt/format.h>
+
+#include "app/Script.h"
+#include "engine/core/World.h"
+#include "engine/store/ProgressStore.h"
+#include "game/core/GameConstantsLocal.h"
+#include "game/core/ProgressKeys.h"
+#include "game/menus/RewardedVideoShop.h"
+#include "game/mission/GamePlay.h"
+
+namespace longshot {
+
+namespace {
+
+constexpr int kGunShopScene = 4;
+
+}  // namespace
+
+GameRun::GameRun(engine::World& world, const Options& options)
+    : world_(world), options_(options), menuPilot_(world) {}
+
+GameRun::~GameRun() = default;
+
+bool GameRun::Start(std::string& error) {
+    if (options_.mission) {
+        MissionRun::Options ro;
+        ro.mission = *options_.mission;
+        ro.pilot = options_.script ? options_.script->pilot() : options_.pilot;
+        mission_ = std::make_unique<MissionRun>(world_, ro);
+        if (!mission_->Start(error)) return false;
+        for (const std::string& notice : mission_->notices())
+            if (onNotice) onNotice(notice);
+        return true;
+    }
+    if (!world_.LoadSceneNow(0)) {
+        error = world_.lastContentError();
+        return false;
+    }
+    return true;
+}
+
+bool GameRun::PilotOn() const {
+    const PilotMode mode = options_.script ? options_.script->pilot() : options_.pilot;
+    return mode != PilotMode::Off;
+}
+
+bool GameRun::InMission() const {
+    return world_.activeScene().buildIndex == MissionRun::kMissionScene &&
+           world_.FindObjectOfType<GamePlay>() != nullptr;
+}
+
+void GameRun::Stop() {
+    Finish(End::FrameLimit, fmt::format("stopped after {} frames", frames_));
+}
+
+bool GameRun::Step(float realSeconds) {
+    if (end_) return false;
+    if (options_.maxFrames && frames_ >= *options_.maxFrames) {
+        Stop();
+        return false;
+    }
+    if (options_.script) options_.script->BeforeFrame(world_);
+    if (InMission())
+        MissionFrame(realSeconds);
+    else
+        MenuFrame(realSeconds);
+    ++frames_;
+    if (end_) return false;
+    if (!world_.lastContentError().empty()) {
+        // A scene the menus opened was refused; the line is in the log.
+        Finish(End::ContentRefused, world_.lastContentError());
+        return false;
+    }
+    if (world_.application.quitRequested()) {
+        Finish(End::Quit, "the game was quit");
+        return false;
+    }
+    if (options_.script && options_.script->finished() && !PilotOn()) {
+        Finish(End::ScriptDone, "the script ended");
+        return false;
+    }
+    return true;
+}
+
+void GameRun::RunToEnd() {
+    while (Step()) {
+    }
+}
+
+void GameRun::NoteScene() {
+    if (scene_ == &world_.activeScene()) return;
+    scene_ = &world_.activeScene();
+    sceneFrames_ = 0;
+    idleFrames_ = 0;
+}
+
+void GameRun::MissionFrame(float realSeconds) {
+    NoteScene();
+    if (mission_ && !mission_->gamePlay()) {
+        // The mission scene was opened again (restart): a new attempt.
+        if (!mission_->finished()) {
+            mission_->Stop("restarted");
+            EndMission();
+            if (end_) return;
+        }
+        mission_.reset();
+    }
+    if (!mission_) {
+        MissionRun::Options ro;
+        ro.pilot = options_.pilot;
+        mission_ = std::make_unique<MissionRun>(world_, ro);
+        mission_->Attach();
+        for (const std::string& notice : mission_->notices())
+            if (onNotice) onNotice(notice);
+    }
+    if (!mission_->finished()) {
+        if (options_.script) mission_->pilot().SetMode(options_.script->pilot());
+        if (!mission_->Step(realSeconds)) EndMission();
+        idleFrames_ = 0;
+        return;
+    }
+    // The mission is over and its end panel is up: the way back to the menus.
+    if (!PilotLooks()) return;
+    world_.Frame(realSeconds);
+}
+
+bool GameRun::PilotLooks() {
+    if (!PilotOn()) return true;
+    menuPilot_.BeforeFrame();
+    if (menuPilot_.clicks() != clicksSeen_) {
+        clicksSeen_ = menuPilot_.clicks();
+        idleFrames_ = 0;
+    }
+    if (++idleFrames_ > kStuckFrames) {
+        Finish(End::Stuck,
+               fmt::format("nothing in the scene {} leads on", world_.activeScene().name));
+        return false;
+    }
+    return true;
+}
+
+void GameRun::MenuFrame(float realSeconds) {
+    if (mission_) {
+        // Left before its end (a script went home from the pause panel).
+        if (!mission_->finished()) {
+            mission_->Stop("left the mission");
+            EndMission();
+            if (end_) return;
+        }
+        mission_.reset();
+    }
+    NoteScene();
+    // Looked at like any screen before the run goes past it.
+    if (world_.activeScene().buildIndex == kGunShopScene &&
+        !world_.FindObjectOfType<RewardedVideoShop>(true) && sceneFrames_ == MenuPilot::kTapPause)
+        PassEmptyShop();
+    if (!PilotLooks()) return;
+    world_.Frame(realSeconds);
+    ++sceneFrames_;
+}
+
+void GameRun::PassEmptyShop() {
+    const int gun = world_.hasStore() ? world_.store().GetInt(ProgressKeys::SelectedVehicle) : 0;
+    if (onNotice)
+        onNotice(fmt::format(
+            "The gun shop has nothing to buy yet: on to mission {} with the chosen gun ({}).",
+            GameConstantsLocal::LevelNo, gun));
+    world_.LoadScene(MissionRun::kMissionScene);
+}
+
+void GameRun::EndMission() {
+    missions_.push_back(mission_->result());
+    if (onMissionEnd) onMissionEnd(missions_.back());
+    if (static_cast<int>(missions_.size()) >= options_.missions)
+        Finish(End::Played, fmt::format("{} missions played", missions_.size()));
+}
+
+void GameRun::Finish(End end, std::string reason) {
+    if (end_) return;
+    // A mission under way ends with the run, unfinished.
+    if (mission_ && !mission_->finished()) {
+        mission_->Stop(end == End::FrameLimit
+                           ? fmt::format("stopped after {} frames", mission_->result().frames)
+                           : reason);
+        missions_.push_back(mission_->result());
+        if (onMissionEnd) onMissionEnd(missions_.back());
+        endedMidMission_ = true;
+    }
+    end_ = end;
+    endReason_ = std::move(reason);
+}
+
+}  // namespace longshot

@@ -1,0 +1,316 @@
+// The whole game played headless: from the splash through the menus and the
+// gun shop into missions and back, by the pilots or a script.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameRun.h"
+#include "app/GameSession.h"
+#include "app/Script.h"
+#include "engine/store/ProgressStore.h"
+#include "engine/store/StoreBackend.h"
+#include "game/core/GameConstantsLocal.h"
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using longshot::GameRun;
+using longshot::MissionResult;
+using Outcome = MissionResult::Outcome;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The scenes a run loaded, in order, from its "scene: loaded NAME (i)" lines.
+std::vector<std::string> ScenesLoaded(const std::vector<std::string>& lines) {
+    std::vector<std::string> scenes;
+    for (const std::string& line : lines) {
+        const size_t at = line.find("scene: loaded ");
+        if (at == std::string::npos) continue;
+        const std::string rest = line.substr(at + 14);
+        scenes.push_back(rest.substr(0, rest.find(' ')));
+    }
+    return scenes;
+}
+
+// The game as `longshot play` builds it, with a memory store and the trace
+// collected.
+struct HeadlessGame {
+    engine::Log storeLog;
+    longshot::GameSession session;
+    std::vector<std::string> trace;
+
+    explicit HeadlessGame(const std::string& contentDir = LONGSHOT_CONTENT_DIR)
+        : session(Options(contentDir),
+                  std::make_unique<engine::ProgressStore>(
+                      std::make_unique<engine::MemoryStoreBackend>(), storeLog)) {
+        GameConstantsLocal::ResetToInitial();
+        world().log.SetCapture(true);
+        world().trace = [this](std::string_view line) { trace.emplace_back(line); };
+    }
+    ~HeadlessGame() { GameConstantsLocal::ResetToInitial(); }
+
+    static longshot::GameSession::Options Options(const std::string& contentDir) {
+        longshot::GameSession::Options o;
+        o.contentDir = contentDir;
+        return o;
+    }
+    engine::World& world() { return session.world(); }
+    engine::ProgressStore& store() { return session.store(); }
+
+    // Plays until the run ends; the run's end.
+    GameRun::End Play(GameRun& run) {
+        std::string error;
+        EXPECT_TRUE(run.Start(error)) << error;
+        run.RunToEnd();
+        return run.end();
+    }
+};
+
+TEST(GameRunTest, ThreeMissionsFromAFreshSavePassEveryMenuAndTheShopEachTime) {
+    test::TempDir dir;
+    const std::string save = dir.File("progress.db");
+    test::ProcessOptions options;
+    options.timeout = std::chrono::seconds(240);
+    const auto r = test::RunProcess(
+        {LONGSHOT_BINARY, "--save", save, "play", "--headless", "--missions", "3", "--trace"},
+        options);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto lines = Lines(r.out);
+    const std::vector<std::string> chain = {
+        "splash",          "main_menu", "mode_selection", "level_selection", "gun_shop", "mission",
+        "level_selection", "gun_shop",  "mission",        "level_selection", "gun_shop", "mission"};
+    EXPECT_EQ(ScenesLoaded(lines), chain) << r.out.substr(0, 4000);
+    std::vector<std::string> summaries;
+    for (const std::string& line : lines)
+        if (line.rfind("Mission ", 0) == 0 && line.find(" won: ") != std::string::npos)
+            summaries.push_back(line.substr(0, line.find(':')));
+    EXPECT_EQ(summaries,
+              (std::vector<std::string>{"Mission 1 won", "Mission 2 won", "Mission 3 won"}));
+    EXPECT_EQ(lines.back().rfind("3 missions played: 3 won, 0 lost, 0 not finished;", 0), 0u)
+        << lines.back();
+
+    engine::Log log;
+    std::string error;
+    auto store = engine::ProgressStore::OpenFile(save, log, error);
+    ASSERT_NE(store, nullptr) << error;
+    EXPECT_EQ(store->GetInt("UnlockedLevels"), 3);
+    // What the three wins paid, as their summaries say, is what the save holds.
+    int paid = 0;
+    for (const std::string& line : lines) {
+        const size_t at = line.find("; paid ");
+        if (line.rfind("Mission ", 0) == 0 && at != std::string::npos)
+            paid += std::stoi(line.substr(at + 7));
+    }
+    EXPECT_GT(paid, 0);
+    EXPECT_EQ(store->GetInt("CurrentCash"), paid);
+}
+
+TEST(GameRunTest, ALostMissionGoesHomeAndComesBackThroughTheMenus) {
+    HeadlessGame game;
+    // Mission 4 has no content yet: its clock runs out.
+    game.store().SetInt("UnlockedLevels", 3);
+    GameRun::Options o;
+    o.missions = 2;
+    GameRun run(game.world(), o);
+    EXPECT_EQ(game.Play(run), GameRun::End::Played);
+    ASSERT_EQ(run.missions().size(), 2u);
+    for (const MissionResult& m : run.missions()) {
+        EXPECT_EQ(m.mission, 4);
+        EXPECT_EQ(m.outcome, Outcome::Lost);
+        EXPECT_EQ(m.reason, "time out");
+    }
+    const std::vector<std::string> chain = {
+        "splash",    "main_menu",      "mode_selection",  "level_selection", "gun_shop", "mission",
+        "main_menu", "mode_selection", "level_selection", "gun_shop",        "mission"};
+    EXPECT_EQ(ScenesLoaded(game.trace), chain);
+    // Each mission counts its own clock, not the run's.
+    EXPECT_NEAR(run.missions()[1].gameTime, run.missions()[0].gameTime, 1.0);
+}
+
+TEST(GameRunTest, AMenuThatLeadsNowhereEndsTheRun) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "scenes");
+    for (const char* name :
+         {"splash", "main_menu", "mode_selection", "level_selection", "gun_shop", "mission"})
+        std::ofstream(dir.File(std::string("scenes/") + name + ".json"))
+            << R"({"objects": [{"name": "Root"}]})";
+    HeadlessGame game(dir.Path().string());
+    GameRun run(game.world(), {});
+    EXPECT_EQ(game.Play(run), GameRun::End::Stuck);
+    EXPECT_EQ(run.frames(), GameRun::kStuckFrames + 1);
+    EXPECT_TRUE(run.missions().empty());
+    EXPECT_EQ(game.world().activeScene().buildIndex, 0);
+}
+
+// A script for the run; the test fails where it would be refused.
+longshot::Script ScriptOf(const std::string& text) {
+    longshot::Script script;
+    std::string error;
+    EXPECT_TRUE(longshot::Script::Parse(text, "test.txt", script, error)) << error;
+    return script;
+}
+
+TEST(GameRunTest, AScriptPlaysTheMenusAndHandsOverToThePilot) {
+    HeadlessGame game;
+    longshot::Script script = ScriptOf(R"(# past the splash
+wait 3.2
+click Canvas/Buttons/SettingButton
+slider Canvas/SettingPanel/Box/VolumeSlider 0.25
+click Canvas/SettingPanel/Box/BackButton
+click Canvas/Buttons/PlayButton
+frames 2
+click Canvas/Modes/ChiefRescue/Lock
+frames 2
+pilot auto
+)");
+    GameRun::Options o;
+    o.script = &script;
+    GameRun run(game.world(), o);
+    EXPECT_EQ(game.Play(run), GameRun::End::Played);
+    EXPECT_FLOAT_EQ(game.store().GetFloat("Volume", 1.0f), 0.25f);
+    EXPECT_FLOAT_EQ(game.world().audio.masterVolume, 0.25f);
+    // The pilot closed the lock's message and went on to win the first mission.
+    ASSERT_EQ(run.missions().size(), 1u);
+    EXPECT_EQ(run.missions()[0].mission, 1);
+    EXPECT_EQ(run.missions()[0].outcome, Outcome::Won);
+    const auto dialog = std::find(game.trace.begin(), game.trace.end(),
+                                  "dialog: Canvas/InfoPanel: \"You Need to Play Mountain assault "
+                                  "First to Unlock Commando Rescue Mission.\"");
+    ASSERT_NE(dialog, game.trace.end());
+    EXPECT_NE(std::find(dialog, game.trace.end(), "ui: click Canvas/InfoPanel/Box/OkButton"),
+              game.trace.end());
+}
+
+TEST(GameRunTest, AScriptThatEndsWithoutThePilotEndsTheRunWhereItStands) {
+    HeadlessGame game;
+    longshot::Script script = ScriptOf("wait 3.2\nclick Canvas/Buttons/PlayButton\nframes 5\n");
+    GameRun::Options o;
+    o.script = &script;
+    GameRun run(game.world(), o);
+    EXPECT_EQ(game.Play(run), GameRun::End::ScriptDone);
+    EXPECT_EQ(game.world().activeScene().name, "mode_selection");
+    EXPECT_EQ(run.menuClicks(), 0);
+}
+
+TEST(GameRunTest, ExitOnTheMainMenuQuitsTheGame) {
+    HeadlessGame game;
+    longshot::Script script = ScriptOf("wait 3.2\nclick Canvas/Buttons/ExitButton\nframes 600\n");
+    GameRun::Options o;
+    o.script = &script;
+    GameRun run(game.world(), o);
+    EXPECT_EQ(game.Play(run), GameRun::End::Quit);
+    EXPECT_LT(run.frames(), 250);
+}
+
+TEST(GameRunTest, LeavingAMissionForTheMainMenuEndsItUnfinished) {
+    HeadlessGame game;
+    longshot::Script script = ScriptOf(R"(frames 1
+click UiCanvas/ObjectivePanel/OkButton
+wait 2
+click UiCanvas/PauseButton
+frames 1
+click UiCanvas/PausePanel/ExitButton
+frames 3
+)");
+    GameRun::Options o;
+    o.mission = 2;
+    o.script = &script;
+    GameRun run(game.world(), o);
+    EXPECT_EQ(game.Play(run), GameRun::End::Played);
+    ASSERT_EQ(run.missions().size(), 1u);
+    EXPECT_EQ(run.missions()[0].mission, 2);
+    EXPECT_EQ(run.missions()[0].outcome, Outcome::Stopped);
+    EXPECT_EQ(run.missions()[0].reason, "left the mission");
+    EXPECT_EQ(game.world().activeScene().name, "main_menu");
+}
+
+TEST(GameRunTest, ARestartedMissionIsANewAttempt) {
+    HeadlessGame game;
+    longshot::Script script = ScriptOf(R"(frames 1
+click UiCanvas/ObjectivePanel/OkButton
+wait 2
+click UiCanvas/PauseButton
+frames 1
+click UiCanvas/PausePanel/RestartButton
+wait 1
+pilot auto
+)");
+    GameRun::Options o;
+    o.mission = 1;
+    o.missions = 2;
+    o.script = &script;
+    GameRun run(game.world(), o);
+    EXPECT_EQ(game.Play(run), GameRun::End::Played);
+    ASSERT_EQ(run.missions().size(), 2u);
+    EXPECT_EQ(run.missions()[0].outcome, Outcome::Stopped);
+    EXPECT_EQ(run.missions()[0].reason, "restarted");
+    // The second attempt is played from its own start to its end.
+    EXPECT_EQ(run.missions()[1].mission, 1);
+    EXPECT_EQ(run.missions()[1].outcome, Outcome::Won);
+    EXPECT_GT(run.missions()[1].kills, 0);
+}
+
+// --- The command ---------------------------------------------------------------
+
+struct ScriptCommandTest : ::testing::Test {
+    test::TempDir dir;
+    test::ProcessResult Play(const std::string& script, std::vector<std::string> args = {}) {
+        std::ofstream(dir.File("script.txt")) << script;
+        std::vector<std::string> argv = {LONGSHOT_BINARY, "--save",   dir.File("p.db"),      "play",
+                                         "--headless",    "--script", dir.File("script.txt")};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return test::RunProcess(argv);
+    }
+};
+
+TEST_F(ScriptCommandTest, ABadLineIsRefusedBeforePlayWithStatus64) {
+    for (const auto& [script, line] : std::vector<std::pair<std::string, std::string>>{
+             {"wait 3.2\nclick Canvas/Buttons/PlayButon\n",
+              ":2: no scene of the game has an object \"Canvas/Buttons/PlayButon\"."},
+             {"wait 3.2\n\n# then\nwait -1\n", ":4: a wait cannot be negative: -1."},
+             {"press Jump\n", ":1: unknown action \"Jump\""}}) {
+        const auto r = Play(script);
+        EXPECT_EQ(r.exitCode, 64) << r.out << r.err;
+        EXPECT_EQ(r.err.rfind(dir.File("script.txt") + line, 0), 0u) << r.err;
+        EXPECT_EQ(r.out.find("Mission"), std::string::npos) << "nothing was played: " << r.out;
+        EXPECT_EQ(r.out.find("scene: loaded"), std::string::npos) << r.out;
+    }
+    const auto missing = test::RunProcess(
+        {LONGSHOT_BINARY, "--save", dir.File("p.db"), "play", "--script", dir.File("nowhere.txt")});
+    EXPECT_EQ(missing.exitCode, 64);
+    EXPECT_EQ(missing.err, "Cannot read the script " + dir.File("nowhere.txt") + ".\n");
+}
+
+TEST_F(ScriptCommandTest, TraceEchoesEveryStepAndTheRunSaysWhereTheScriptEnded) {
+    const auto r = Play("wait 3.2\nclick Canvas/Buttons/PlayButton\nframes 3\n", {"--trace"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto lines = Lines(r.out);
+    EXPECT_EQ(lines.front(),
+              "Playing headless (--headless), from the splash: 1 mission with the script " +
+                  dir.File("script.txt") + ".");
+    int echoed = 0;
+    for (const std::string& line : lines)
+        echoed += line.find("] script: line ") != std::string::npos;
+    EXPECT_EQ(echoed, 3) << r.out;
+    EXPECT_NE(r.out.find("] script: line 2: click Canvas/Buttons/PlayButton\n"), std::string::npos);
+    EXPECT_EQ(lines.back().rfind("The script ended after ", 0), 0u) << lines.back();
+    EXPECT_NE(lines.back().find(" in the mode_selection scene;"), std::string::npos)
+        << lines.back();
+}
+
+}  // namespace
