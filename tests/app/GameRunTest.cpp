@@ -265,6 +265,38 @@ pilot auto
     EXPECT_GT(run.missions()[1].kills, 0);
 }
 
+// The script the README shows, as it stands there.
+std::string ReadmeScript() {
+    std::ifstream readme(std::string(LONGSHOT_TEST_CONTENT_DIR) + "/../README.md");
+    std::string line, script;
+    bool in = false;
+    while (std::getline(readme, line)) {
+        if (line.rfind("This one walks the menus", 0) == 0) in = true;
+        if (!in) continue;
+        if (line.rfind("    ", 0) == 0)
+            script += line.substr(4) + "\n";
+        else if (!script.empty())
+            break;
+    }
+    return script;
+}
+
+TEST(GameRunTest, TheReadmesScriptPlaysAsItSays) {
+    const std::string text = ReadmeScript();
+    ASSERT_NE(text.find("pilot auto"), std::string::npos) << text;
+    HeadlessGame game;
+    longshot::Script script = ScriptOf(text);
+    GameRun::Options o;
+    o.script = &script;
+    GameRun run(game.world(), o);
+    EXPECT_EQ(game.Play(run), GameRun::End::Played);
+    ASSERT_EQ(run.missions().size(), 1u);
+    EXPECT_EQ(run.missions()[0].outcome, Outcome::Won);
+    EXPECT_FLOAT_EQ(game.store().GetFloat("Volume", 1.0f), 0.4f);
+    // The script did the tapping; the pilot only played the mission.
+    EXPECT_EQ(run.menuClicks(), 0);
+}
+
 // --- The command ---------------------------------------------------------------
 
 struct ScriptCommandTest : ::testing::Test {
