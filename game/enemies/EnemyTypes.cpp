@@ -1,11 +1,19 @@
 #include "game/enemies/EnemyTypes.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/content/Registry.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
 #include "game/enemies/DoorLock.h"
 #include "game/enemies/EnableAllyHealthBar.h"
 #include "game/enemies/MissionAIFire.h"
+#include "game/enemies/MissionCharacterDamage.h"
 #include "game/enemies/MissionHealthBar.h"
+#include "game/enemies/NPCAttack.h"
+#include "game/player/WeaponEffects.h"
+#include "kits/first_person/CharacterDamage.h"
+#include "kits/first_person/NpcAI.h"
+#include "kits/first_person/Walker.h"
 #include "kits/third_person/AIFire.h"
 #include "kits/third_person/HealthBar.h"
 
@@ -21,4 +29,17 @@ void RegisterEnemyTypes(engine::TypeRegistry& registry) {
     registry.Register<EnableAllyHealthBar>("EnableAllyHealthBar")
         .Field("AllyHealth", &EnableAllyHealthBar::AllyHealth)
         .Field("ZoomButton", &EnableAllyHealthBar::ZoomButton);
+    registry.Register<NPCAttack>("NPCAttack")
+        .Field("inaccuracy", &NPCAttack::inaccuracy)
+        .Field("fireRate", &NPCAttack::fireRate)
+        .Field("burstShots", &NPCAttack::burstShots)
+        .Field("randomShots", &NPCAttack::randomShots)
+        .Field("force", &NPCAttack::force)
+        .Field("damage", &NPCAttack::damage)
+        .Field("isMeleeAttack", &NPCAttack::isMeleeAttack)
+        .Field("muzzleFlash", &NPCAttack::muzzleFlash)
+        .Field("firesnd", &NPCAttack::firesnd)
+        .Field("fireFxRandPitch", &NPCAttack::fireFxRandPitch);
+    registry.Register<MissionCharacterDamage>("MissionCharacterDamage")
+        .Inherit(registry.Table<kit::CharacterDamage>("CharacterDamage"));
 }

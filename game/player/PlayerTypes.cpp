@@ -7,9 +7,12 @@
 #include "game/player/PlayerAutoMovement.h"
 #include "game/player/PlayerWeapon.h"
 #include "game/player/PlayerWeaponList.h"
+#include "game/player/SlowMotionBullet.h"
+#include "game/player/WeaponEffects.h"
 #include "kits/first_person/CameraControl.h"
 #include "kits/first_person/Weapon.h"
 #include "kits/first_person/WeaponList.h"
+#include "kits/services/ObjectPool.h"
 #include "kits/third_person/ThirdPersonController.h"
 #include "kits/third_person/ThirdPersonInput.h"
 
@@ -37,4 +40,59 @@ void RegisterPlayerTypes(engine::TypeRegistry& registry) {
         .Field("extraZoomSlider", &GunScope::extraZoomSlider)
         .Field("weaponList", &GunScope::weaponList)
         .Field("cameraControl", &GunScope::cameraControl);
+    registry.Register<WeaponEffects>("WeaponEffects")
+        .Field("dirtImpact", &WeaponEffects::dirtImpact)
+        .Field("metalImpact", &WeaponEffects::metalImpact)
+        .Field("woodImpact", &WeaponEffects::woodImpact)
+        .Field("waterImpact", &WeaponEffects::waterImpact)
+        .Field("glassImpact", &WeaponEffects::glassImpact)
+        .Field("fleshImpact", &WeaponEffects::fleshImpact)
+        .Field("stoneImpact", &WeaponEffects::stoneImpact)
+        .Field("explosion", &WeaponEffects::explosion)
+        .Field("npcTracerParticles", &WeaponEffects::npcTracerParticles)
+        .Field("playerTracerParticles", &WeaponEffects::playerTracerParticles)
+        .Field("bubbleParticles", &WeaponEffects::bubbleParticles)
+        .Field("dirtMarksID", &WeaponEffects::dirtMarksID)
+        .Field("metalMarksID", &WeaponEffects::metalMarksID)
+        .Field("woodMarksID", &WeaponEffects::woodMarksID)
+        .Field("glassMarksID", &WeaponEffects::glassMarksID)
+        .Field("stoneMarksID", &WeaponEffects::stoneMarksID)
+        .Field("dirtMarksMeleeID", &WeaponEffects::dirtMarksMeleeID)
+        .Field("metalMarksMeleeID", &WeaponEffects::metalMarksMeleeID)
+        .Field("woodMarksMeleeID", &WeaponEffects::woodMarksMeleeID)
+        .Field("defaultImpactSounds", &WeaponEffects::defaultImpactSounds)
+        .Field("metalImpactSounds", &WeaponEffects::metalImpactSounds)
+        .Field("woodImpactSounds", &WeaponEffects::woodImpactSounds)
+        .Field("waterImpactSounds", &WeaponEffects::waterImpactSounds)
+        .Field("glassImpactSounds", &WeaponEffects::glassImpactSounds)
+        .Field("fleshImpactSounds", &WeaponEffects::fleshImpactSounds)
+        .Field("stoneImpactSounds", &WeaponEffects::stoneImpactSounds)
+        .Field("defaultImpactSoundsMelee", &WeaponEffects::defaultImpactSoundsMelee)
+        .Field("metalImpactSoundsMelee", &WeaponEffects::metalImpactSoundsMelee)
+        .Field("woodImpactSoundsMelee", &WeaponEffects::woodImpactSoundsMelee)
+        .Field("fleshImpactSoundsMelee", &WeaponEffects::fleshImpactSoundsMelee)
+        .Field("stoneImpactSoundsMelee", &WeaponEffects::stoneImpactSoundsMelee)
+        // The pool is named, and once it is known every mark list is checked
+        // against it: an index it does not hold is refused at load.
+        .Custom(
+            "objectPool",
+            [](WeaponEffects& fx, const engine::Json& j, engine::LoadContext& ctx,
+               std::string& err) {
+                if (!engine::FieldCodec<engine::Ref<kit::ObjectPool>>::Read(j, fx.objectPool, ctx,
+                                                                            err))
+                    return false;
+                const WeaponEffects* self = &fx;
+                ctx.Defer([self](engine::LoadContext& c, std::string& e) {
+                    return self->CheckMarkLists(c, e);
+                });
+                return true;
+            },
+            true);
+    registry.Register<SlowMotionBullet>("SlowMotionBullet")
+        .Field("maxLifetime", &SlowMotionBullet::maxLifetime)
+        .Field("maxSpeed", &SlowMotionBullet::maxSpeed)
+        .Field("accel", &SlowMotionBullet::accel)
+        .Field("bulletDisableTime", &SlowMotionBullet::bulletDisableTime)
+        .Field("bulletHitParticle", &SlowMotionBullet::bulletHitParticle);
+    registry.Register<CallRequiredFire>("CallRequiredFire");
 }

@@ -1,0 +1,9 @@
+#include "game/enemies/MissionCharacterDamage.h"
+
+#include "engine/core/World.h"
+#include "game/core/GameConstantsLocal.h"
+
+void MissionCharacterDamage::OnRagdollDeath() {
+    if (!victom) ++GameConstantsLocal::enemiesKilledCount;
+    log().Info("Enemy Killed 002");
+}

@@ -1,0 +1,164 @@
+#include "game/player/SlowMotionBullet.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/mission/GamePlay.h"
+#include "kits/first_person/BodyPartDamage.h"
+#include "kits/first_person/DamageInfo.h"
+#include "kits/first_person/FirstPersonPlayer.h"
+
+namespace {
+
+constexpr float kAfterHoldWait = 1.0f;  // seconds at normal speed before the HUD returns
+constexpr float kRemoveDelay = 0.01f;   // seconds
+
+// The shot's damage to the part it hit, from the player.
+void DealToPart(engine::Collider* part, float amount, const glm::vec3& direction,
+                engine::Transform* camera, engine::Transform* attacker) {
+    if (!part) return;
+    auto* receiver = part->gameObject().GetComponent<kit::BodyPartDamage>();
+    if (!receiver) return;
+    kit::DamageInfo info;
+    info.amount = amount;
+    info.direction = direction;
+    info.attackerPosition = camera ? camera->position() : glm::vec3(0.0f);
+    info.attacker = attacker;
+    info.isPlayer = true;
+    info.isExplosion = false;
+    receiver->ApplyDamage(info);
+}
+
+}  // namespace
+
+void EndSlowMotionTime(engine::World& world) {
+    if (world.time.timeScale == kSlowMotionBulletScale) world.SetTimeScale(1.0f);
+}
+
+// ---------------------------------------------------------------- SlowMotionBullet
+
+void SlowMotionBullet::OnEnable() {
+    rigidBody = GetComponent<engine::Rigidbody>();
+    // Starts at the camera rig, then flies on its own.
+    transform().SetParent(nullptr, true);
+    gp = world().FindObjectOfType<GamePlay>();
+    if (gp) gp->EnableSlowMotionBullet();
+}
+
+void SlowMotionBullet::setDamageValues(kit::FirstPersonPlayer* p, const engine::PhysicsHit& h,
+                                       float amount, const glm::vec3& direction,
+                                       engine::Transform* cam, engine::Transform* attacker,
+                                       bool headshot) {
+    player = p;
+    hit = h;
+    target_ = h.collider;
+    damageAmt = amount;
+    directionArg = direction;
+    camera = cam;
+    myTransform = attacker;
+    isHeadshot = headshot;
+    if (world().trace)
+        world().Emit(fmt::format("slow motion: bullet toward {}{} started",
+                                 h.collider ? h.collider->gameObject().Path() : "nothing",
+                                 headshot ? " (head)" : ""));
+}
+
+void SlowMotionBullet::FixedUpdate() {
+    if (isHitEnemy || givenUp_) return;
+    engine::Collider* target = target_.get();
+    if (!target) {
+        GiveUp();
+        return;
+    }
+    const float dt = time().deltaTime;
+    engine::Transform& me = transform();
+    me.LookAt(target->transform().position());
+    speed = std::min(speed + accel * dt, maxSpeed);
+    me.SetPosition(me.position() + me.forward() * (speed * dt));
+    lifetime += dt;
+    if (lifetime > maxLifetime) GiveUp();
+}
+
+void SlowMotionBullet::OnTriggerEnter(engine::Collider& other) {
+    if (!other.gameObject().CompareTag("Flesh") || hitOnce || givenUp_) return;
+    isHitEnemy = true;
+    hitOnce = true;
+    if (isHeadshot && onceHeadshotCheck) {
+        onceHeadshotCheck = false;
+        if (gp) gp->HeadshotAnim();
+    }
+    DealToPart(target_.get(), damageAmt, directionArg, camera.get(), myTransform.get());
+    if (player) player->UpdateHitTime();
+    if (transform().childCount() > 0) transform().GetChild(0)->gameObject().SetActive(false);
+    if (auto* audio = GetComponent<engine::AudioSource>()) audio->Play();
+    if (bulletHitParticle.valid())
+        hitparticle = engine::Instantiate(world(), bulletHitParticle, hit.point,
+                                          transform().rotation(), nullptr);
+    StartRoutine(HoldAfterHit());
+}
+
+engine::Routine SlowMotionBullet::HoldAfterHit() {
+    log().Info("Bullet Hit Enemy");
+    co_await engine::Wait(bulletDisableTime - 1.0f);
+    if (hitparticle) world().Destroy(hitparticle.get());
+    EndSlowMotionTime(world());
+    co_await engine::Wait(kAfterHoldWait);
+    if (GamePlay* g = gp.get()) g->DisableSlowMotionBullet();
+    if (world().trace) world().Emit("slow motion: bullet ended with a hit");
+    co_await engine::Wait(kRemoveDelay);
+    world().Destroy(&gameObject());
+}
+
+void SlowMotionBullet::GiveUp() {
+    givenUp_ = true;
+    EndSlowMotionTime(world());
+    if (GamePlay* g = gp.get()) g->DisableSlowMotionBullet();
+    if (world().trace) world().Emit("slow motion: bullet ended without a hit");
+    world().Destroy(&gameObject());
+}
+
+// ---------------------------------------------------------------- CallRequiredFire
+
+void CallRequiredFire::OnEnable() {
+    transform().SetParent(nullptr, true);
+    gp = world().FindObjectOfType<GamePlay>();
+    if (gp) gp->EnableSlowMotionBullet();
+}
+
+void CallRequiredFire::setDamageValues(kit::FirstPersonPlayer* p, const engine::PhysicsHit& h,
+                                       float amount, const glm::vec3& direction,
+                                       engine::Transform* cam, engine::Transform* attacker,
+                                       bool /*isHeadshot*/) {
+    player = p;
+    hit = h;
+    target_ = h.collider;
+    damageAmt = amount;
+    directionArg = direction;
+    camera = cam;
+    myTransform = attacker;
+}
+
+void CallRequiredFire::Update() {
+    if (isHitEnemy) return;
+    if (engine::Collider* target = target_.get())
+        transform().LookAt(target->transform().position());
+}
+
+void CallRequiredFire::OnTriggerEnter(engine::Collider& other) {
+    if (isHitEnemy) return;
+    EndSlowMotionTime(world());
+    if (!other.gameObject().CompareTag("Flesh")) return;
+    log().Info("Bullet Hit Enemy");
+    isHitEnemy = true;
+    DealToPart(target_.get(), damageAmt, directionArg, camera.get(), myTransform.get());
+    if (player) player->UpdateHitTime();
+    if (GamePlay* g = gp.get()) g->DisableSlowMotionBullet();
+    world().Destroy(&gameObject());
+}
