@@ -461,7 +461,7 @@ protected:
 
 TEST_F(GunImpactTest, SixPelletsIntoFleshMakeThreeFleshBurstsAndNoMark) {
     engine::Collider& body = Surface("Flesh", 0, {0, 1.5f, 10});
-    static_cast<engine::BoxCollider&>(body).size = {3, 3, 1};
+    body.transform().SetLocalScale({3, 3, 1});
     engine::ParticleSystem& flesh = Spray("Flesh");
     ASSERT_TRUE(FireSlot(2));
     EXPECT_EQ(flesh.particleCount(), 3 * 2);  // three bursts of two
