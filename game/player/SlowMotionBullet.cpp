@@ -38,10 +38,6 @@ void DealToPart(engine::Collider* part, float amount, const glm::vec3& direction
 
 }  // namespace
 
-void EndSlowMotionTime(engine::World& world) {
-    if (world.time.timeScale == kSlowMotionBulletScale) world.SetTimeScale(1.0f);
-}
-
 // ---------------------------------------------------------------- SlowMotionBullet
 
 void SlowMotionBullet::OnEnable() {
@@ -108,7 +104,7 @@ engine::Routine SlowMotionBullet::HoldAfterHit() {
     log().Info("Bullet Hit Enemy");
     co_await engine::Wait(bulletDisableTime - 1.0f);
     if (hitparticle) world().Destroy(hitparticle.get());
-    EndSlowMotionTime(world());
+    world().SetTimeScale(1.0f);
     co_await engine::Wait(kAfterHoldWait);
     if (GamePlay* g = gp.get()) g->DisableSlowMotionBullet();
     if (world().trace) world().Emit("slow motion: bullet ended with a hit");
@@ -118,7 +114,7 @@ engine::Routine SlowMotionBullet::HoldAfterHit() {
 
 void SlowMotionBullet::GiveUp() {
     givenUp_ = true;
-    EndSlowMotionTime(world());
+    world().SetTimeScale(1.0f);
     if (GamePlay* g = gp.get()) g->DisableSlowMotionBullet();
     if (world().trace) world().Emit("slow motion: bullet ended without a hit");
     world().Destroy(&gameObject());
@@ -153,7 +149,7 @@ void CallRequiredFire::Update() {
 
 void CallRequiredFire::OnTriggerEnter(engine::Collider& other) {
     if (isHitEnemy) return;
-    EndSlowMotionTime(world());
+    world().SetTimeScale(1.0f);
     if (!other.gameObject().CompareTag("Flesh")) return;
     log().Info("Bullet Hit Enemy");
     isHitEnemy = true;

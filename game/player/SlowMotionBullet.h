@@ -20,13 +20,6 @@ class FirstPersonPlayer;
 }
 class GamePlay;
 
-// The time scale of a first-person slow-motion shot.
-inline constexpr float kSlowMotionBulletScale = 0.1f;
-
-// Ends a slow-motion shot's slowed time: back to normal speed, unless
-// something else (a pause, a failed panel) has set the scale meanwhile.
-void EndSlowMotionTime(engine::World& world);
-
 // The bullet of a slow-motion shot: it flies from the player's camera rig
 // to the body part the shot hit, faster and faster, and deals the shot's
 // damage when it touches flesh; the kill plays out slowly, then normal

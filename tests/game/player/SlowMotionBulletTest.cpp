@@ -1,0 +1,230 @@
+// The slow-motion bullet: chosen only by a gun with the effect, for a head
+// or a marked victim; time at 0.1 from the shot through the hold and back
+// to 1 after it (also when the mission ends meanwhile); damage dealt once on
+// the flesh contact; the head-shot banner once and no ordinary reward; a
+// bullet that finds no flesh gives up; the trace says when it starts and ends.
+
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "game/core/GameConstantsLocal.h"
+#include "game/mission/GamePlay.h"
+#include "game/player/PlayerWeapon.h"
+#include "game/player/SlowMotionBullet.h"
+#include "kits/first_person/CharacterDamage.h"
+#include "kits/first_person/NpcAI.h"
+#include "kits/first_person/WeaponList.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+// The enemy stands `distance` ahead of the camera: a head (the part with the
+// head flag) above a body, both flesh.
+std::string Scene(bool effect, float distance) {
+    return fmt::format(R"({{"templates": {{
+        "Popup": {{"name": "Popup"}},
+        "Burst": {{"name": "Burst"}},
+        "Bullet": {{"name": "Bullet", "components": [
+            {{"type": "SlowMotionBullet", "fields": {{"bulletHitParticle": "Burst"}}}},
+            {{"type": "SphereCollider", "fields": {{"radius": 0.3, "isTrigger": true}}}},
+            {{"type": "AudioSource", "fields": {{"playOnAwake": false, "clip": {{"name": "thud"}}}}}}],
+          "children": [{{"name": "Visible"}}]}}}},
+      "objects": [
+        {{"name": "GamePlay", "components": [{{"type": "GamePlay", "fields": {{
+            "UiCanvas": "Canvas", "headshotObject": "Popup", "disableObjects": ["Hud"]}}}}]}},
+        {{"name": "Canvas"}},
+        {{"name": "Hud"}},
+        {{"name": "Player", "layer": 11, "position": [0, 0, -1], "components": [
+            {{"type": "HealthBase"}}, {{"type": "FirstPersonPlayer"}}, {{"type": "Walker"}}]}},
+        {{"name": "Camera", "tag": "MainCamera", "position": [0, 1.5, 0], "components": [
+            {{"type": "Camera"}}, {{"type": "CameraControl", "fields": {{"playerObj": "Player"}}}}],
+         "children": [{{"name": "Rig", "components": [{{"type": "WeaponList", "fields": {{
+                "weapons": ["Camera/Rig/Rifle"], "firstWeapon": 0, "playerObj": "Player"}}}}],
+            "children": [{{"name": "Rifle", "components": [{{"type": "PlayerWeapon", "fields": {{
+                "weaponName": "Rifle", "gunName": "Rifle", "haveWeapon": true, "damage": 40,
+                "range": 500, "fireRate": 0.1, "aimTransform": "Camera",
+                "enableSlowMotionEffect": {}, "slowMotionBullet": "Bullet"}}}}]}}]}}]}},
+        {{"name": "Enemy", "layer": 13, "position": [0, 0, {}], "components": [
+            {{"type": "NpcAI", "fields": {{"shootDelay": 1000000}}}},
+            {{"type": "NPCAttack"}},
+            {{"type": "CharacterDamage", "fields": {{"hitPoints": 100}}}}],
+         "children": [
+            {{"name": "Head", "layer": 13, "tag": "Flesh", "position": [0, 1.5, 0], "components": [
+                {{"type": "SphereCollider", "fields": {{"radius": 0.25}}}},
+                {{"type": "BodyPartDamage", "fields": {{"isHead": true, "damageMultiplier": 3}}}}]}},
+            {{"name": "Body", "layer": 13, "tag": "Flesh", "position": [0, 0.6, 0], "components": [
+                {{"type": "BoxCollider", "fields": {{"size": [0.6, 1.2, 0.4]}}}},
+                {{"type": "BodyPartDamage"}}]}}]}}]}})",
+                       effect ? "true" : "false", distance);
+}
+
+class SlowMotionBulletTest : public ::testing::Test {
+protected:
+    void Load(bool effect = true, float distance = 20.0f) {
+        GameConstantsLocal::ApplyDamage = true;
+        ASSERT_EQ(t.LoadScene(Scene(effect, distance)), "");
+        t.world.activeScene().buildIndex = 5;
+        t.world.trace = [this](std::string_view l) { lines.emplace_back(l); };
+        t.world.Step(1);
+        gp = t.Find("GamePlay")->GetComponent<GamePlay>();
+        gp->OnClickObjectivePanelOk();  // the mission runs
+        rifle = t.Find("Camera/Rig/Rifle")->GetComponent<PlayerWeapon>();
+        enemy = t.Find("Enemy")->GetComponent<kit::CharacterDamage>();
+        t.world.Step(1);
+        clock = gp->timeCount;
+    }
+    // Aims the camera at `part` and fires.
+    void ShootAt(const std::string& part) {
+        engine::Transform& cam = t.Find("Camera")->transform();
+        cam.LookAt(t.Find("Enemy/" + part)->transform().position());
+        engine::PhysicsSystem::Of(t.world).SyncTransforms();
+        for (int i = 0; i < 30 && !rifle->ReadyToFire(); ++i) t.world.Step(1);
+        ASSERT_TRUE(rifle->Fire());
+    }
+    SlowMotionBullet* Bullet() { return t.world.FindObjectOfType<SlowMotionBullet>(); }
+    int Popups() { return t.Find("Canvas")->transform().childCount(); }
+    int Lines(const std::string& start) {
+        int n = 0;
+        for (const std::string& l : lines) n += l.rfind(start, 0) == 0 ? 1 : 0;
+        return n;
+    }
+    bool HudShown() { return t.Find("Hud")->activeSelf(); }
+
+    test::TestWorld t;
+    std::vector<std::string> lines;
+    GamePlay* gp = nullptr;
+    PlayerWeapon* rifle = nullptr;
+    kit::CharacterDamage* enemy = nullptr;
+    float clock = 0.0f;
+};
+
+TEST_F(SlowMotionBulletTest, OnlyAGunWithTheEffectFiresOneForAHeadOrAMarkedVictim) {
+    struct Row {
+        const char* what;
+        bool effect;
+        const char* part;
+        bool victom;
+        bool bullet;
+    };
+    const Row rows[] = {
+        {"head, no effect", false, "Head", false, false},
+        {"victim's body, no effect", false, "Body", true, false},
+        {"head", true, "Head", false, true},
+        {"body", true, "Body", false, false},
+        {"victim's body", true, "Body", true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        t.world.Destroy(t.Find("Enemy"));  // a fresh scene each row
+        t.world.Step(1);
+        Load(row.effect);
+        enemy->victom = row.victom;
+        ShootAt(row.part);
+        EXPECT_EQ(Bullet() != nullptr, row.bullet);
+        if (row.bullet) {
+            EXPECT_FLOAT_EQ(t.world.time.timeScale, 0.1f);
+            EXPECT_FLOAT_EQ(enemy->hitPoints, 100.0f) << "no damage before the bullet lands";
+        } else {
+            EXPECT_FLOAT_EQ(t.world.time.timeScale, 1.0f);
+            EXPECT_LT(enemy->hitPoints, 100.0f);
+        }
+    }
+}
+
+TEST_F(SlowMotionBulletTest, AHeadShotIsSlowFromShotToHoldDealsOnceAndShowsTheBannerOnce) {
+    Load();
+    ShootAt("Head");
+    ASSERT_NE(Bullet(), nullptr);
+    EXPECT_FALSE(HudShown());
+    EXPECT_FALSE(GameConstantsLocal::ApplyDamage);
+    EXPECT_TRUE(enemy->dead() || !enemy->AIEnabled()) << "the enemy freezes";
+    // Flight: the 19.45 units to the touch (20 less the two radii) from rest
+    // at 20/s² take 1.39 s of game time, fourteen of real time when slowed.
+    int frames = 0;
+    while (!Bullet()->isHitEnemy && frames < 60 * 30) {
+        ASSERT_FLOAT_EQ(t.world.time.timeScale, 0.1f);
+        t.world.Step(1);
+        ++frames;
+    }
+    ASSERT_TRUE(Bullet()->isHitEnemy);
+    EXPECT_NEAR(frames / 60.0f * 0.1f, 1.39f, 0.03f);  // game seconds of flight
+    EXPECT_FLOAT_EQ(enemy->hitPoints, 0.0f) << "40 × 3 on the head";
+    EXPECT_EQ(Popups(), 1);
+    EXPECT_FALSE(Bullet()->transform().GetChild(0)->gameObject().activeSelf());
+    EXPECT_EQ(Lines("slow motion: bullet toward Enemy/Head (head) started"), 1);
+    // The hold: one second of game time, still slowed.
+    t.world.StepSeconds(9.8f);
+    EXPECT_FLOAT_EQ(t.world.time.timeScale, 0.1f);
+    EXPECT_FALSE(HudShown());
+    t.world.StepSeconds(0.4f);
+    EXPECT_FLOAT_EQ(t.world.time.timeScale, 1.0f);
+    EXPECT_FALSE(HudShown());
+    EXPECT_FALSE(GameConstantsLocal::ApplyDamage);
+    t.world.StepSeconds(1.05f);  // a second later the HUD and enemy fire return
+    EXPECT_TRUE(HudShown());
+    EXPECT_TRUE(GameConstantsLocal::ApplyDamage);
+    t.world.Step(2);
+    EXPECT_EQ(Bullet(), nullptr);
+    EXPECT_EQ(Lines("slow motion: bullet ended with a hit"), 1);
+    EXPECT_EQ(t.world.log.Count("Bullet Hit Enemy"), 1);
+    EXPECT_EQ(t.world.log.Count("headshot"), 0) << "no ordinary head-shot reward";
+    EXPECT_LE(gp->timeCount, clock) << "no time bonus";
+}
+
+TEST_F(SlowMotionBulletTest, TimeIsRestoredAfterTheHoldAlsoWhenTheMissionEndedMeanwhile) {
+    Load();
+    enemy->victom = true;
+    ShootAt("Body");
+    t.world.StepSeconds(15.0f);
+    ASSERT_TRUE(Bullet() && Bullet()->isHitEnemy);
+    gp->isEnd = true;  // the mission ended during the hold
+    t.world.StepSeconds(10.5f);
+    EXPECT_FLOAT_EQ(t.world.time.timeScale, 1.0f);
+    t.world.StepSeconds(2.0f);
+    EXPECT_FLOAT_EQ(t.world.time.timeScale, 1.0f);
+    EXPECT_EQ(Bullet(), nullptr);
+    EXPECT_FALSE(HudShown()) << "the ended mission keeps its HUD hidden";
+    EXPECT_FALSE(GameConstantsLocal::ApplyDamage);
+}
+
+TEST_F(SlowMotionBulletTest, ABulletWithoutFleshInReachGivesUpAndDealsNothing) {
+    struct Row {
+        const char* what;
+        float distance;
+        bool removeTarget;
+        float seconds;  // real seconds until it gives up, at most
+    };
+    const Row rows[] = {
+        {"target farther than the bullet flies", 140.0f, false, 52.0f},
+        {"target gone", 20.0f, true, 1.0f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        t.world.Destroy(t.Find("Enemy"));
+        t.world.Step(1);
+        lines.clear();
+        Load(true, row.distance);
+        ShootAt("Head");
+        ASSERT_NE(Bullet(), nullptr);
+        engine::Ref<engine::GameObject> head(t.Find("Enemy/Head"));
+        if (row.removeTarget) t.world.Destroy(head.get());
+        t.world.StepSeconds(row.seconds);
+        EXPECT_EQ(Bullet(), nullptr);
+        EXPECT_FLOAT_EQ(t.world.time.timeScale, 1.0f);
+        EXPECT_TRUE(HudShown());
+        EXPECT_TRUE(GameConstantsLocal::ApplyDamage);
+        EXPECT_FLOAT_EQ(enemy->hitPoints, 100.0f);
+        EXPECT_EQ(Popups(), 0);
+        EXPECT_EQ(Lines("slow motion: bullet ended without a hit"), 1);
+    }
+}
+
+}  // namespace
