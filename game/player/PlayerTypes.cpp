@@ -16,6 +16,23 @@
 #include "kits/third_person/ThirdPersonController.h"
 #include "kits/third_person/ThirdPersonInput.h"
 
+namespace {
+
+// A list of pool indices for marks, checked against the pool once every
+// object of the file exists: an index the pool does not hold is refused.
+template <std::vector<int> WeaponEffects::*List>
+bool MarkList(WeaponEffects& fx, const engine::Json& j, engine::LoadContext& ctx,
+              std::string& err) {
+    if (!engine::FieldCodec<std::vector<int>>::Read(j, fx.*List, ctx, err)) return false;
+    const WeaponEffects* self = &fx;
+    ctx.Defer([self](engine::LoadContext& c, std::string& e) {
+        return WeaponEffects::CheckMarkList(self->*List, self->poolReference, c, e);
+    });
+    return true;
+}
+
+}  // namespace
+
 void RegisterPlayerTypes(engine::TypeRegistry& registry) {
     registry.Register<PlayerAutoMovement>("PlayerAutoMovement")
         .Field("thirdPersonInput", &PlayerAutoMovement::thirdPersonInput)
@@ -52,14 +69,14 @@ void RegisterPlayerTypes(engine::TypeRegistry& registry) {
         .Field("npcTracerParticles", &WeaponEffects::npcTracerParticles)
         .Field("playerTracerParticles", &WeaponEffects::playerTracerParticles)
         .Field("bubbleParticles", &WeaponEffects::bubbleParticles)
-        .Field("dirtMarksID", &WeaponEffects::dirtMarksID)
-        .Field("metalMarksID", &WeaponEffects::metalMarksID)
-        .Field("woodMarksID", &WeaponEffects::woodMarksID)
-        .Field("glassMarksID", &WeaponEffects::glassMarksID)
-        .Field("stoneMarksID", &WeaponEffects::stoneMarksID)
-        .Field("dirtMarksMeleeID", &WeaponEffects::dirtMarksMeleeID)
-        .Field("metalMarksMeleeID", &WeaponEffects::metalMarksMeleeID)
-        .Field("woodMarksMeleeID", &WeaponEffects::woodMarksMeleeID)
+        .Custom("dirtMarksID", MarkList<&WeaponEffects::dirtMarksID>)
+        .Custom("metalMarksID", MarkList<&WeaponEffects::metalMarksID>)
+        .Custom("woodMarksID", MarkList<&WeaponEffects::woodMarksID>)
+        .Custom("glassMarksID", MarkList<&WeaponEffects::glassMarksID>)
+        .Custom("stoneMarksID", MarkList<&WeaponEffects::stoneMarksID>)
+        .Custom("dirtMarksMeleeID", MarkList<&WeaponEffects::dirtMarksMeleeID>)
+        .Custom("metalMarksMeleeID", MarkList<&WeaponEffects::metalMarksMeleeID>)
+        .Custom("woodMarksMeleeID", MarkList<&WeaponEffects::woodMarksMeleeID>)
         .Field("defaultImpactSounds", &WeaponEffects::defaultImpactSounds)
         .Field("metalImpactSounds", &WeaponEffects::metalImpactSounds)
         .Field("woodImpactSounds", &WeaponEffects::woodImpactSounds)
@@ -72,22 +89,12 @@ void RegisterPlayerTypes(engine::TypeRegistry& registry) {
         .Field("woodImpactSoundsMelee", &WeaponEffects::woodImpactSoundsMelee)
         .Field("fleshImpactSoundsMelee", &WeaponEffects::fleshImpactSoundsMelee)
         .Field("stoneImpactSoundsMelee", &WeaponEffects::stoneImpactSoundsMelee)
-        // The pool is named, and once it is known every mark list is checked
-        // against it: an index it does not hold is refused at load.
-        .Custom(
-            "objectPool",
-            [](WeaponEffects& fx, const engine::Json& j, engine::LoadContext& ctx,
-               std::string& err) {
-                if (!engine::FieldCodec<engine::Ref<kit::ObjectPool>>::Read(j, fx.objectPool, ctx,
-                                                                            err))
-                    return false;
-                const WeaponEffects* self = &fx;
-                ctx.Defer([self](engine::LoadContext& c, std::string& e) {
-                    return self->CheckMarkLists(c, e);
-                });
-                return true;
-            },
-            true);
+        .Custom("objectPool", [](WeaponEffects& fx, const engine::Json& j, engine::LoadContext& ctx,
+                                 std::string& err) {
+            if (j.is_string()) fx.poolReference = j.get<std::string>();
+            return engine::FieldCodec<engine::Ref<kit::ObjectPool>>::Read(j, fx.objectPool, ctx,
+                                                                          err);
+        });
     registry.Register<SlowMotionBullet>("SlowMotionBullet")
         .Field("maxLifetime", &SlowMotionBullet::maxLifetime)
         .Field("maxSpeed", &SlowMotionBullet::maxSpeed)

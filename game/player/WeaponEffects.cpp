@@ -290,33 +290,27 @@ void WeaponEffects::ExplosionEffect(const glm::vec3& position) {
             ps->Emit(RoundedRate(*ps));
 }
 
-bool WeaponEffects::CheckMarkLists(engine::LoadContext& ctx, std::string& error) const {
-    const kit::ObjectPool* pool = objectPool.get();
-    const int held = pool ? pool->count() : 0;
-    const std::pair<const char*, const std::vector<int>*> lists[] = {
-        {"dirtMarksID", &dirtMarksID},
-        {"metalMarksID", &metalMarksID},
-        {"woodMarksID", &woodMarksID},
-        {"glassMarksID", &glassMarksID},
-        {"stoneMarksID", &stoneMarksID},
-        {"dirtMarksMeleeID", &dirtMarksMeleeID},
-        {"metalMarksMeleeID", &metalMarksMeleeID},
-        {"woodMarksMeleeID", &woodMarksMeleeID},
-    };
-    for (const auto& [name, list] : lists) {
-        ctx.field = name;
-        if (list->empty()) {
-            error = ctx.Error("needs at least one pool index of a mark");
-            return false;
-        }
-        for (size_t i = 0; i < list->size(); ++i) {
-            const int index = (*list)[i];
-            if (index >= 0 && index < held) continue;
-            ctx.field = fmt::format("{}[{}]", name, i);
-            error = ctx.Error(
-                fmt::format("pool index {} is not one of the {} objects of the pool", index, held));
-            return false;
-        }
+bool WeaponEffects::CheckMarkList(const std::vector<int>& list, const std::string& poolReference,
+                                  engine::LoadContext& ctx, std::string& error) {
+    if (list.empty()) {
+        error = ctx.Error("needs at least one pool index of a mark");
+        return false;
+    }
+    engine::GameObject* go = poolReference.empty() ? nullptr : ctx.Lookup(poolReference);
+    const kit::ObjectPool* pool = go ? go->GetComponent<kit::ObjectPool>() : nullptr;
+    if (!pool) {
+        error = ctx.Error("marks need the pool they come from named as objectPool");
+        return false;
+    }
+    const std::string field = ctx.field;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const int index = list[i];
+        if (pool->Has(index)) continue;
+        ctx.field = fmt::format("{}[{}]", field, i);
+        error = ctx.Error(fmt::format("pool index {} is not one of the {} objects of the pool",
+                                      index, pool->count()));
+        ctx.field = field;
+        return false;
     }
     return true;
 }

@@ -84,9 +84,12 @@ public:
     Surface ImpactSurface(std::string_view tag, bool meleeAttack) const;
     const std::vector<int>& MarkList(std::string_view tag, bool meleeAttack) const;
 
-    // At load: every mark list holds at least one index, and each index is
-    // one the pool holds. False with the refusal line naming the list.
-    bool CheckMarkLists(engine::LoadContext& ctx, std::string& error) const;
+    // At load, once every object exists: a mark list holds at least one
+    // index, each one the pool named by `poolReference` holds. False with
+    // the refusal line naming the list.
+    static bool CheckMarkList(const std::vector<int>& list, const std::string& poolReference,
+                              engine::LoadContext& ctx, std::string& error);
+    std::string poolReference;  // as content names `objectPool`
 
 private:
     engine::Routine WaitForShooting(engine::Ref<kit::NpcAI> enemy);

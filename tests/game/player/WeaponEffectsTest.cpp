@@ -432,8 +432,9 @@ TEST(WeaponEffectsContentTest, AMarkListNamingNoPoolObjectIsRefusedAtLoad) {
     test::TestWorld t;
     std::string scene = fxtest::EffectsScene();
     scene.replace(scene.find(R"("objectPool": "Pool",)"), 21, "");
-    EXPECT_NE(t.LoadScene(scene, "effects.json").find("objectPool: required field is missing"),
-              std::string::npos);
+    EXPECT_EQ(t.LoadScene(scene, "effects.json"),
+              "effects.json: Camera/Rig: dirtMarksID: marks need the pool they come from named "
+              "as objectPool");
 }
 
 }  // namespace
