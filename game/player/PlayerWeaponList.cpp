@@ -5,7 +5,9 @@
 #include "engine/core/World.h"
 #include "engine/store/ProgressStore.h"
 #include "game/core/ProgressKeys.h"
+#include "game/mission/GamePlay.h"
 #include "kits/first_person/Weapon.h"
+#include "kits/third_person/ThirdPersonController.h"
 
 namespace {
 constexpr int kGunShopScene = 4;
@@ -28,6 +30,12 @@ void PlayerWeaponList::OnStartUpEnd() {
     const long long slot = static_cast<long long>(gun) + kCatalogueOffset;
     if (slot >= kCatalogueOffset && slot < slotCount() && SelectWeapon(static_cast<int>(slot)))
         return;
+    // The mission controller tells a stored gun outside the player's
+    // inventory once for the whole rig; the list adds no second line then.
+    if (const GamePlay* gp = world().FindObjectOfType<GamePlay>(); gp && gp->playerCharacter) {
+        const auto guns = static_cast<long long>(gp->playerCharacter->Weapons.size());
+        if (gun < 0 || gun >= guns) return;
+    }
     log().Info(fmt::format(
         "Stored gun {} has no weapon slot among the rig's {}; the player keeps weapon slot {}.",
         gun, slotCount(), currentWeapon()));

@@ -115,9 +115,12 @@ TEST(FirstPersonRigTest, TheMissionDrawsTheShopsGunTwoSlotsOn) {
         auto* list = game.world().FindObjectOfType<PlayerWeaponList>(true);
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->currentWeapon(), c.slot);
+        // One line for the whole rig, whichever part says it.
         int told = 0;
         for (const auto& l : game.world().log.Lines())
-            if (l.text.find("has no weapon slot among the rig's 14") != std::string::npos) ++told;
+            if (l.text.find("has no weapon slot among the rig's 14") != std::string::npos ||
+                l.text.find("is not in the player's inventory of 12 guns") != std::string::npos)
+                ++told;
         EXPECT_EQ(told, c.lines);
     }
 }
