@@ -205,10 +205,7 @@ void NPCAttack::Dispatch(const engine::PhysicsHit& hit) {
 }
 
 void NPCAttack::WoundPlayer(engine::GameObject& target, bool showIndicator) {
-    // The player's colliders sit on the player or under it; a lean collider
-    // stands in for the head and passes on only its own damage.
-    if (target.GetComponent<kit::LeanColliderDamage>()) return;
-    auto* player = target.GetComponentInParent<kit::FirstPersonPlayer>();
+    auto* player = target.GetComponent<kit::FirstPersonPlayer>();
     if (!player) return;
     player->ApplyDamage(damageAmt, &transform(), isMeleeAttack);
     if (!showIndicator) return;

@@ -4,6 +4,7 @@
 #include "engine/ui/Slider.h"
 #include "game/mission/TargetObjective.h"
 #include "game/player/GunScope.h"
+#include "game/player/MissionGun.h"
 #include "game/player/PlayerAutoMovement.h"
 #include "game/player/PlayerWeapon.h"
 #include "game/player/PlayerWeaponList.h"
@@ -13,6 +14,8 @@
 #include "kits/first_person/Weapon.h"
 #include "kits/first_person/WeaponList.h"
 #include "kits/services/ObjectPool.h"
+#include "kits/third_person/Gun.h"
+#include "kits/third_person/Projectile.h"
 #include "kits/third_person/ThirdPersonController.h"
 #include "kits/third_person/ThirdPersonInput.h"
 
@@ -102,4 +105,13 @@ void RegisterPlayerTypes(engine::TypeRegistry& registry) {
         .Field("bulletDisableTime", &SlowMotionBullet::bulletDisableTime)
         .Field("bulletHitParticle", &SlowMotionBullet::bulletHitParticle);
     registry.Register<CallRequiredFire>("CallRequiredFire");
+    registry.Register<MissionGun>("MissionGun")
+        .Inherit(registry.Table<kit::Gun>("Gun"))
+        .Field("FollowBullet", &MissionGun::FollowBullet)
+        .Field("followBulletCount", &MissionGun::followBulletCount)
+        .Field("fireOnce", &MissionGun::fireOnce);
+    registry.Register<MissionProjectile>("MissionProjectile")
+        .Inherit(registry.Table<kit::Projectile>("Projectile"))
+        .Field("bulletFollowCam", &MissionProjectile::bulletFollowCam)
+        .Field("bulletMesh", &MissionProjectile::bulletMesh);
 }

@@ -10,8 +10,10 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/mission/CharacterHealth.h"
 #include "game/mission/GamePlay.h"
 #include "kits/first_person/BodyPartDamage.h"
+#include "kits/first_person/CharacterDamage.h"
 #include "kits/first_person/DamageInfo.h"
 #include "kits/first_person/FirstPersonPlayer.h"
 
@@ -34,6 +36,18 @@ void DealToPart(engine::Collider* part, float amount, const glm::vec3& direction
     info.isPlayer = true;
     info.isExplosion = false;
     receiver->ApplyDamage(info);
+}
+
+// The mission's health of an enemy soldier that `part` belongs to, if it has one.
+CharacterHealth* EnemyHealthOf(engine::Collider* part) {
+    if (!part) return nullptr;
+    auto* receiver = part->gameObject().GetComponent<kit::BodyPartDamage>();
+    kit::CharacterDamage* character = receiver ? receiver->characterDamage.get() : nullptr;
+    auto* health =
+        character ? dynamic_cast<CharacterHealth*>(character->healthPool.get()) : nullptr;
+    if (!health || health->IsPlayer || health->IsAlly || health->IsCivilian || health->IsPrisonDoor)
+        return nullptr;
+    return health;
 }
 
 }  // namespace
@@ -86,11 +100,17 @@ void SlowMotionBullet::OnTriggerEnter(engine::Collider& other) {
     if (!other.gameObject().CompareTag("Flesh") || hitOnce || givenUp_) return;
     isHitEnemy = true;
     hitOnce = true;
+    // A soldier whose health is the mission's character health shows the
+    // banner itself when a head hit kills it; the bullet shows it otherwise,
+    // so a head shot shows it once.
+    CharacterHealth* pool = EnemyHealthOf(target_.get());
+    const bool wasAlive = pool && !pool->_isDead;
+    DealToPart(target_.get(), damageAmt, directionArg, camera.get(), myTransform.get());
+    const bool poolShowedIt = wasAlive && pool->_isDead;
     if (isHeadshot && onceHeadshotCheck) {
         onceHeadshotCheck = false;
-        if (gp) gp->HeadshotAnim();
+        if (gp && !poolShowedIt) gp->HeadshotAnim();
     }
-    DealToPart(target_.get(), damageAmt, directionArg, camera.get(), myTransform.get());
     if (player) player->UpdateHitTime();
     if (transform().childCount() > 0) transform().GetChild(0)->gameObject().SetActive(false);
     if (auto* audio = GetComponent<engine::AudioSource>()) audio->Play();

@@ -14,6 +14,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Camera.h"
+#include "game/player/EffectsView.h"
 #include "kits/first_person/CameraControl.h"
 #include "kits/first_person/DecalFade.h"
 #include "kits/first_person/NpcAI.h"
@@ -49,6 +50,7 @@ bool IsOne(const glm::vec3& s) {
 }  // namespace
 
 void WeaponEffects::Start() {
+    AddWeaponEffectsToView(world());
     FindRig();
     activeParticles_.resize(kParticleBuffer);
     size_t marks = 0;

@@ -83,6 +83,14 @@ protected:
         engine::PhysicsSystem::Of(t.world).SyncTransforms();
         return box;
     }
+    // A collider of the player's on `layer` that carries the player's damage
+    // receiver (on the rig's one health pool).
+    kit::FirstPersonPlayer& PlayerCollider(const std::string& name, int layer) {
+        engine::Collider& c = Box(name, layer, {0, 1.0f, -1}, {0.6f, 1.6f, 0.6f}, player);
+        auto& receiver = c.gameObject().AddComponent<kit::FirstPersonPlayer>();
+        receiver.healthPool = pool;
+        return receiver;
+    }
     // One shot now, however the last one went.
     void Shoot() {
         attack->shooting = false;
@@ -178,7 +186,7 @@ TEST_F(NPCAttackTest, ABurstFiresItsShotsOneIntervalApartAndNoBurstStillFiresOne
         int minShots, maxShots;
     };
     const Row rows[] = {{0, 0, 1, 1}, {1, 0, 1, 1}, {4, 0, 4, 4}, {2, 3, 2, 4}};
-    Box("Second body", 20, {0, 1.0f, -1}, {0.6f, 1.6f, 0.6f}, player);
+    kit::FirstPersonPlayer& second = PlayerCollider("Second body", 20);
     walker->SetStance(kit::Walker::Stance::Crouch);
     ai->lastVisibleTargetPosition = {0, 1.0f, -1};
     attack->inaccuracy = 0.0f;
@@ -189,14 +197,14 @@ TEST_F(NPCAttackTest, ABurstFiresItsShotsOneIntervalApartAndNoBurstStillFiresOne
         attack->randomShots = row.randomShots;
         for (int burst = 0; burst < 6; ++burst) {
             t.world.StepSeconds(0.5f);  // the last burst is over
-            const int before = fpPlayer->damageCount();
+            const int before = second.damageCount();
             attack->Fire();  // the AI's one call
-            EXPECT_EQ(fpPlayer->damageCount(), before + 1);
+            EXPECT_EQ(second.damageCount(), before + 1);
             std::vector<double> times{t.world.time.time};
             for (int f = 0; f < 90; ++f) {
-                const int n = fpPlayer->damageCount();
+                const int n = second.damageCount();
                 t.world.Step(1);
-                if (fpPlayer->damageCount() > n) times.push_back(t.world.time.time);
+                if (second.damageCount() > n) times.push_back(t.world.time.time);
             }
             const int shots = static_cast<int>(times.size());
             EXPECT_GE(shots, row.minShots);
@@ -212,18 +220,18 @@ TEST_F(NPCAttackTest, ABurstFiresItsShotsOneIntervalApartAndNoBurstStillFiresOne
 }
 
 TEST_F(NPCAttackTest, TheBurstStopsWhenTheSoldierLosesItsTarget) {
-    Box("Second body", 20, {0, 1.0f, -1}, {0.6f, 1.6f, 0.6f}, player);
+    kit::FirstPersonPlayer& second = PlayerCollider("Second body", 20);
     walker->SetStance(kit::Walker::Stance::Crouch);
     ai->lastVisibleTargetPosition = {0, 1.0f, -1};
     attack->inaccuracy = 0.0f;
     attack->burstShots = 10;
     attack->Fire();
     t.world.StepSeconds(0.25f);
-    const int during = fpPlayer->damageCount();
+    const int during = second.damageCount();
     EXPECT_GE(during, 3);
     ai->target = nullptr;
     t.world.StepSeconds(1.0f);
-    EXPECT_EQ(fpPlayer->damageCount(), during);
+    EXPECT_EQ(second.damageCount(), during);
     EXPECT_TRUE(attack->doneShooting);
 }
 
@@ -246,8 +254,9 @@ TEST_F(NPCAttackTest, LayersElevenAndTwentyGateTheWoundAndShowNoImpact) {
     attack->inaccuracy = 0.0f;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        engine::Collider& body = Box("Body", row.layer, {0, 1.0f, -1}, {0.6f, 1.6f, 0.6f}, player);
-        body.gameObject().tag = "Flesh";
+        kit::FirstPersonPlayer& receiver = PlayerCollider("Body", row.layer);
+        engine::GameObject& body = receiver.gameObject();
+        body.tag = "Flesh";
         GameConstantsLocal::ApplyDamage = row.applyDamage;
         gamePlay->enemy = nullptr;
         const float before = pool->Health;
@@ -258,11 +267,26 @@ TEST_F(NPCAttackTest, LayersElevenAndTwentyGateTheWoundAndShowNoImpact) {
         if (row.wounds) {
             EXPECT_GE(before - pool->Health, 10.0f - 1e-3f);  // damage to 2 × damage
             EXPECT_LE(before - pool->Health, 20.0f + 1e-3f);
-            EXPECT_EQ(fpPlayer->lastAttacker(), &attack->transform());
+            EXPECT_EQ(receiver.lastAttacker(), &attack->transform());
         }
         EXPECT_EQ(gamePlay->enemy.get() == &attack->transform(), row.indicator);
         EXPECT_EQ(Sprayed("Flesh"), flesh);  // no impact on the player's colliders
-        t.world.Destroy(&body.gameObject());
+        t.world.Destroy(&body);
+        t.world.Step(1);
+    }
+}
+
+TEST_F(NPCAttackTest, AColliderWithoutThePlayersReceiverIsNotWounded) {
+    walker->SetStance(kit::Walker::Stance::Crouch);
+    ai->lastVisibleTargetPosition = {0, 1.0f, -1};
+    attack->inaccuracy = 0.0f;
+    for (int layer : {11, 20}) {
+        engine::Collider& bare = Box("Bare", layer, {0, 1.0f, -1}, {0.6f, 1.6f, 0.6f}, player);
+        const float before = pool->Health;
+        Shoot();
+        ASSERT_TRUE(attack->hitObject) << layer;
+        EXPECT_FLOAT_EQ(pool->Health, before) << layer;
+        t.world.Destroy(&bare.gameObject());
         t.world.Step(1);
     }
 }
@@ -365,11 +389,10 @@ TEST_F(NPCAttackTest, WithoutAMuzzleFlashThereIsNoTracerButTheShotStillHits) {
     walker->SetStance(kit::Walker::Stance::Crouch);
     ai->lastVisibleTargetPosition = {0, 1.0f, -1};
     attack->inaccuracy = 0.0f;
-    Box("Second body", 20, {0, 1.0f, -1}, {0.6f, 1.6f, 0.6f}, player);
-    const int wounds = fpPlayer->damageCount();
+    kit::FirstPersonPlayer& second = PlayerCollider("Second body", 20);
     Shoot();
     EXPECT_EQ(tracers.particleCount(), 0);
-    EXPECT_EQ(fpPlayer->damageCount(), wounds + 1);
+    EXPECT_EQ(second.damageCount(), 1);
 }
 
 TEST_F(NPCAttackTest, AStoppedSoldierFiresAgainOnlyWhenCalled) {

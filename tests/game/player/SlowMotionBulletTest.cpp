@@ -16,6 +16,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "game/core/GameConstantsLocal.h"
+#include "game/mission/CharacterHealth.h"
 #include "game/mission/GamePlay.h"
 #include "game/player/PlayerWeapon.h"
 #include "game/player/SlowMotionBullet.h"
@@ -28,7 +29,7 @@ namespace {
 
 // The enemy stands `distance` ahead of the camera: a head (the part with the
 // head flag) above a body, both flesh.
-std::string Scene(bool effect, float distance) {
+std::string Scene(bool effect, float distance, bool missionHealth = false) {
     return fmt::format(R"({{"templates": {{
         "Popup": {{"name": "Popup"}},
         "Burst": {{"name": "Burst"}},
@@ -55,7 +56,7 @@ std::string Scene(bool effect, float distance) {
         {{"name": "Enemy", "layer": 13, "position": [0, 0, {}], "components": [
             {{"type": "NpcAI", "fields": {{"shootDelay": 1000000}}}},
             {{"type": "NPCAttack"}},
-            {{"type": "CharacterDamage", "fields": {{"hitPoints": 100}}}}],
+            {}],
          "children": [
             {{"name": "Head", "layer": 13, "tag": "Flesh", "position": [0, 1.5, 0], "components": [
                 {{"type": "SphereCollider", "fields": {{"radius": 0.25}}}},
@@ -63,14 +64,19 @@ std::string Scene(bool effect, float distance) {
             {{"name": "Body", "layer": 13, "tag": "Flesh", "position": [0, 0.6, 0], "components": [
                 {{"type": "BoxCollider", "fields": {{"size": [0.6, 1.2, 0.4]}}}},
                 {{"type": "BodyPartDamage"}}]}}]}}]}})",
-                       effect ? "true" : "false", distance);
+                       effect ? "true" : "false", distance,
+                       missionHealth
+                           ? R"({"type": "CharacterMotor"}, {"type": "CharacterHealth", "fields": {
+                                 "Health": 100, "MaxHealth": 100}},
+                                {"type": "CharacterDamage"})"
+                           : R"({"type": "CharacterDamage", "fields": {"hitPoints": 100}})");
 }
 
 class SlowMotionBulletTest : public ::testing::Test {
 protected:
-    void Load(bool effect = true, float distance = 20.0f) {
+    void Load(bool effect = true, float distance = 20.0f, bool missionHealth = false) {
         GameConstantsLocal::ApplyDamage = true;
-        ASSERT_EQ(t.LoadScene(Scene(effect, distance)), "");
+        ASSERT_EQ(t.LoadScene(Scene(effect, distance, missionHealth)), "");
         t.world.activeScene().buildIndex = 5;
         t.world.trace = [this](std::string_view l) { lines.emplace_back(l); };
         t.world.Step(1);
@@ -177,6 +183,27 @@ TEST_F(SlowMotionBulletTest, AHeadShotIsSlowFromShotToHoldDealsOnceAndShowsTheBa
     EXPECT_EQ(t.world.log.Count("Bullet Hit Enemy"), 1);
     EXPECT_EQ(t.world.log.Count("headshot"), 0) << "no ordinary head-shot reward";
     EXPECT_LE(gp->timeCount, clock) << "no time bonus";
+}
+
+TEST_F(SlowMotionBulletTest, ASoldierKilledByTheHeadShotShowsTheBannerOnceToo) {
+    struct Row {
+        const char* what;
+        float damage;  // × 3 on the head, against 100 health
+        bool kills;
+    };
+    for (const Row row : {Row{"killed", 40, true}, Row{"wounded", 20, false}}) {
+        SCOPED_TRACE(row.what);
+        t.world.Destroy(t.Find("Enemy"));
+        t.world.Step(1);
+        Load(true, 20.0f, true);
+        auto* health = t.Find("Enemy")->GetComponent<CharacterHealth>();
+        rifle->damage = row.damage;
+        ShootAt("Head");
+        t.world.StepSeconds(16.0f);
+        ASSERT_TRUE(Bullet() && Bullet()->isHitEnemy);
+        EXPECT_EQ(health->_isDead, row.kills);
+        EXPECT_EQ(Popups(), 1);
+    }
 }
 
 TEST_F(SlowMotionBulletTest, TimeIsRestoredAfterTheHoldAlsoWhenTheMissionEndedMeanwhile) {
