@@ -14,6 +14,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderView.h"
+#include "engine/render/RenderViewBuilder.h"
 #include "game/player/WeaponEffects.h"
 #include "kits/first_person/CameraControl.h"
 #include "kits/first_person/DecalFade.h"
@@ -482,6 +484,45 @@ TEST_F(GunImpactTest, AShotIntoATriggerShowsItsBurstAndLeavesNoMark) {
     ASSERT_TRUE(FireSlot(4));
     EXPECT_EQ(MarksOut(), 1);  // a solid wall of the same wood is marked
     EXPECT_EQ(wall.transform().childCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// What the window is handed: a streak per live tracer particle, along its
+// flight and ending where it is, and a mark per mark that is out, fading.
+TEST_F(WeaponEffectsTest, TheViewDrawsTracersAsStreaksAndMarksThatAreOut) {
+    const glm::vec3 dir(0, 0, 1);
+    fx->BulletTracers(dir, {1, 1.5f, 0}, 2.5f, 1.0f, true);     // the player's
+    fx->BulletTracers(dir, {-1, 1.5f, 0}, -3.0f, 0.0f, false);  // an enemy's
+    engine::Collider& wall = Surface("Wood");
+    fx->BulletMarks(HitOn(wall, {0, 1, 9.5f}, {0, 0, -1}), true);
+    engine::Transform& mark = *wall.transform().GetChild(0)->GetChild(0);
+
+    engine::RenderViewBuilder builder;
+    engine::RenderView view;
+    builder.Build(t.world, {1280, 720}, {}, view);
+    ASSERT_EQ(view.tracers.size(), 2u);
+    for (const engine::TracerItem& s : view.tracers) {
+        EXPECT_NEAR(glm::dot(glm::normalize(s.to - s.from), dir), 1.0f, 1e-4f);
+        EXPECT_GT(glm::distance(s.from, s.to), 0.5f);
+    }
+    EXPECT_NEAR(view.tracers[0].to.z + view.tracers[1].to.z, 2.5f - 3.0f, 1e-3f);
+    ASSERT_EQ(view.marks.size(), 1u);
+    EXPECT_NEAR(glm::distance(view.marks[0].position, mark.position()), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::dot(view.marks[0].normal, glm::vec3(0, 0, -1)), 1.0f, 1e-4f);
+    EXPECT_NEAR(view.marks[0].size, 0.2f, 1e-4f);
+    const float fresh = view.marks[0].color.a;
+
+    t.world.StepSeconds(11.0f);  // past its stay, half way through its fade
+    builder.Build(t.world, {1280, 720}, {}, view);
+    EXPECT_TRUE(view.tracers.empty()) << "the streaks live as long as their particles";
+    ASSERT_EQ(view.marks.size(), 1u);
+    EXPECT_NEAR(view.marks[0].color.a, fresh * 0.5f, 0.05f);
+    t.world.StepSeconds(2.0f);
+    builder.Build(t.world, {1280, 720}, {}, view);
+    EXPECT_TRUE(view.marks.empty()) << "a faded mark is hidden with its holder";
 }
 
 }  // namespace
