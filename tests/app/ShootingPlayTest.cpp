@@ -50,6 +50,13 @@ struct Game {
             if (l.rfind(start, 0) == 0) ++n;
         return n;
     }
+    // The soldiers all alert lines reached, added up.
+    int Alerted() const {
+        int n = 0;
+        for (const auto& l : trace)
+            if (l.rfind("alert: ", 0) == 0) n += std::stoi(l.substr(7));
+        return n;
+    }
 };
 
 struct Case {
@@ -58,6 +65,7 @@ struct Case {
     int storedGun;  // 5 to 11: the sniper rifles, in the loud slots 7 to 12 up to 10
     bool silenced;
     bool alerts;
+    bool soldiersOfTheFirstPersonKind;  // their AI is the one the alert reaches
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -91,18 +99,19 @@ TEST_P(ShootingPlayTest, TheRifleWinsWithSlowMotionKillsAndAlertsOnlyWhenLoud) {
     EXPECT_GE(started, 1);
     EXPECT_EQ(game.Traced("slow motion: bullet ended"), started) << "every bullet ends";
     EXPECT_EQ(game.Traced("alert: ") > 0, c.alerts);
+    EXPECT_EQ(game.Alerted() > 0, c.alerts && c.soldiersOfTheFirstPersonKind);
     EXPECT_FLOAT_EQ(game.world().time.timeScale, 1.0f);
     ASSERT_NE(game.world().FindObjectOfType<WeaponEffects>(), nullptr);
     EXPECT_GT(game.world().audio.pointSoundCount, 0) << "the impacts were heard";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rifles, ShootingPlayTest,
-                         testing::Values(Case{"Mission01Loud", 1, 5, false, true},
-                                         Case{"Mission02Loud", 2, 5, false, true},
-                                         Case{"Mission02Silenced", 2, 5, true, false},
-                                         Case{"Mission03", 3, 6, false, true},
-                                         Case{"Mission21", 21, 7, false, true},
-                                         Case{"Mission22Silenced", 22, 10, true, false}),
+                         testing::Values(Case{"Mission01Loud", 1, 5, false, true, false},
+                                         Case{"Mission02Loud", 2, 5, false, true, true},
+                                         Case{"Mission02Silenced", 2, 5, true, false, true},
+                                         Case{"Mission03", 3, 6, false, true, false},
+                                         Case{"Mission21", 21, 7, false, true, true},
+                                         Case{"Mission22Silenced", 22, 10, true, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
