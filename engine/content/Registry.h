@@ -101,7 +101,17 @@ public:
         return *this;
     }
 
-    // Takes over a base type's fields and handlers.
+    // A rule over the fields as read, run once every field of the object is
+    // in: content that breaks it is refused at load, not found out in play.
+    // References are not resolved yet. False with `error` set refuses; see
+    // FieldError for a line that names the offending field.
+    using Check = std::function<bool(const C&, LoadContext&, std::string& error)>;
+    FieldTable& Validate(Check check) {
+        checks_.push_back(std::move(check));
+        return *this;
+    }
+
+    // Takes over a base type's fields, handlers and rules.
     template <class B>
     requires std::is_base_of_v<B, C> FieldTable& Inherit(const FieldTable<B>& base) {
         for (const auto& e : base.entries())
@@ -111,11 +121,16 @@ public:
                      return read(static_cast<B&>(obj), j, ctx, err);
                  }});
         for (const auto& [name, m] : base.methods()) methods_.emplace(name, m);
+        for (const auto& check : base.checks())
+            checks_.push_back([check](const C& obj, LoadContext& ctx, std::string& err) {
+                return check(static_cast<const B&>(obj), ctx, err);
+            });
         return *this;
     }
 
     const std::vector<Entry>& entries() const { return entries_; }
     const std::map<std::string, MethodEntry>& methods() const { return methods_; }
+    const std::vector<Check>& checks() const { return checks_; }
 
     // Reads a JSON object of fields into `obj`: every key must be a known
     // field, every required field must be there.
@@ -147,6 +162,12 @@ public:
             }
         }
         ctx.field = saved;
+        for (const Check& check : checks_) {
+            if (!check(obj, ctx, error)) {
+                ctx.field = saved;
+                return false;
+            }
+        }
         return true;
     }
 
@@ -164,7 +185,20 @@ private:
 
     std::vector<Entry> entries_;
     std::map<std::string, MethodEntry> methods_;
+    std::vector<Check> checks_;
 };
+
+// For a FieldTable rule: refuses with the usual line, naming `field` (a
+// name, or a path such as "details[3].rangePrice") under the object or
+// record being read.
+inline bool FieldError(LoadContext& ctx, std::string& error, const std::string& field,
+                       const std::string& message) {
+    const std::string saved = ctx.field;
+    ctx.field = saved.empty() ? field : saved + "." + field;
+    error = ctx.Error(message);
+    ctx.field = saved;
+    return false;
+}
 
 // A component type content can name.
 struct ComponentType {
