@@ -1,6 +1,7 @@
 #include "game/menus/MenuTypes.h"
 
 #include "engine/content/Registry.h"
+#include "game/menus/Garage.h"
 #include "game/menus/MainMenuLocal.h"
 #include "game/menus/SelectLevel.h"
 #include "game/menus/SelectMode.h"
@@ -68,4 +69,5 @@ void RegisterMenuTypes(engine::TypeRegistry& registry) {
         .Method("OnClickLevelButton", &SelectLevel::OnClickLevelButton)
         .Method("OnClickSelect", &SelectLevel::OnClickSelect)
         .Method("OnClickBack", &SelectLevel::OnClickBack);
+    Garage::Register(registry.Register<Garage>("Garage"));
 }

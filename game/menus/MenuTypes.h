@@ -4,6 +4,6 @@ namespace engine {
 class TypeRegistry;
 }
 
-// The menus' behaviours: Splash, MainMenuLocal, SelectMode, SelectLevel and
-// TextTyper.
+// The menus' behaviours: Splash, MainMenuLocal, SelectMode, SelectLevel,
+// TextTyper and the gun shop.
 void RegisterMenuTypes(engine::TypeRegistry& registry);
