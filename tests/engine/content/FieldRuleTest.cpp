@@ -72,6 +72,7 @@ struct RuleCase {
     const char* type;
     const char* fields;
     const char* line;  // the whole refusal after the file name; empty: loads
+    friend void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class FieldRuleTest : public ::testing::TestWithParam<RuleCase> {};
