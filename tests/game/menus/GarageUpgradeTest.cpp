@@ -78,8 +78,8 @@ TEST_P(PropertyTest, EachLevelCostsItsOwnPriceUpToFive) {
     EXPECT_EQ(Get("SpendVirtualCurrency"), 11);
     EXPECT_EQ(SpendEvents(), 1);
     for (const PropertyCase& other : kPropertyCases) {
-        if (other.suffix != p.suffix)
-            EXPECT_EQ(Get(std::string("Raider") + other.suffix), 0) << other.suffix;
+        if (std::string(other.suffix) == p.suffix) continue;
+        EXPECT_EQ(Get(std::string("Raider") + other.suffix), 0) << other.suffix;
     }
 
     Set(std::string("Raider") + p.suffix, 4);
