@@ -921,7 +921,9 @@ void Garage::Register(engine::FieldTable<Garage>& t) {
         .Method("TextureLockUIHandlerStart", &Garage::TextureLockUIHandlerStart)
         .Method("SetTextureOfGunStart", &Garage::SetTextureOfGunStart)
         .Validate([](const Garage& g, engine::LoadContext& ctx, std::string& error) {
-            if (g.details.size() < static_cast<size_t>(kMinimumGuns))
+            // No catalogue at all is a shop with nothing on show (a Garage
+            // with its defaults); a short one would recommend guns it lacks.
+            if (!g.details.empty() && g.details.size() < static_cast<size_t>(kMinimumGuns))
                 return engine::FieldError(
                     ctx, error, "details",
                     fmt::format("has {} guns but needs at least {}: the recommendations name "

@@ -178,8 +178,8 @@ public:
     bool MeetsRequirement(int gun) const;
     bool Owned(int gun) const;
 
-    // Refuses a catalogue of fewer than five guns and gun names that are
-    // empty or used twice.
+    // Refuses a catalogue of one to four guns and gun names that are empty
+    // or used twice.
     static void Register(engine::FieldTable<Garage>& table);
 
 private:

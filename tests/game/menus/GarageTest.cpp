@@ -549,3 +549,27 @@ TEST_F(ShopTest, PurchasesAndDialogsAreTraced) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EmptyShopTest, AShopWithoutACatalogueSellsNothingAndGoesNowhere) {
+    test::TestWorld t;
+    t.store->SetInt("CurrentCash", 500);
+    Garage& g = t.world.CreateGameObject("Garage").AddComponent<Garage>();
+    t.world.Step();
+    for (void (Garage::*handler)() :
+         {&Garage::OnClickNextButton, &Garage::OnClickPreviousButton, &Garage::OnClickBuy,
+          &Garage::OnBuyYes, &Garage::OnClickSelect, &Garage::OnClickSelectaAndContinue,
+          &Garage::OnClickSelectaAndContinueOk, &Garage::OnClickUpgrade,
+          &Garage::OnClickScopeUpgrade, &Garage::OnClickSilencerUpgrade, &Garage::OnBuyYesTexture,
+          &Garage::UpgradeUIHandler, &Garage::TextureLockUIHandler})
+        (g.*handler)();
+    g.OnClickGunButton(3);
+    g.OnClickGunTextureButton(1);
+    t.world.Step(3);
+    EXPECT_EQ(t.store->GetInt("CurrentCash", 0), 500);
+    EXPECT_EQ(t.store->GetInt("SelectedVehicle", -1), -1);
+    EXPECT_EQ(g.asyncOper, nullptr);
+}
+
+}  // namespace
