@@ -7,6 +7,7 @@
 #include "engine/store/ProgressStore.h"
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
+#include "game/menus/Garage.h"
 #include "game/menus/RewardedVideoShop.h"
 #include "game/mission/GamePlay.h"
 
@@ -94,6 +95,7 @@ void GameRun::NoteScene() {
     scene_ = &world_.activeScene();
     sceneFrames_ = 0;
     idleFrames_ = 0;
+    shopPilot_.reset();
 }
 
 void GameRun::MissionFrame(float realSeconds) {
@@ -152,6 +154,12 @@ void GameRun::MenuFrame(float realSeconds) {
         mission_.reset();
     }
     NoteScene();
+    if (world_.activeScene().buildIndex == kGunShopScene && world_.FindObjectOfType<Garage>()) {
+        if (!ShopPilotLooks()) return;
+        world_.Frame(realSeconds);
+        ++sceneFrames_;
+        return;
+    }
     // Looked at like any screen before the run goes past it.
     if (world_.activeScene().buildIndex == kGunShopScene &&
         !world_.FindObjectOfType<RewardedVideoShop>(true) && sceneFrames_ == MenuPilot::kTapPause)
@@ -159,6 +167,18 @@ void GameRun::MenuFrame(float realSeconds) {
     if (!PilotLooks()) return;
     world_.Frame(realSeconds);
     ++sceneFrames_;
+}
+
+bool GameRun::ShopPilotLooks() {
+    if (!PilotOn()) return true;
+    if (!shopPilot_) shopPilot_ = std::make_unique<ShopPilot>(world_);
+    const int before = shopPilot_->taps();
+    shopPilot_->BeforeFrame();
+    shopTaps_ += shopPilot_->taps() - before;
+    if (shopPilot_->problem().empty()) return true;
+    Finish(End::Stuck, fmt::format("the shop pilot stopped in the scene {}: {}",
+                                   world_.activeScene().name, shopPilot_->problem()));
+    return false;
 }
 
 void GameRun::PassEmptyShop() {

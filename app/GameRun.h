@@ -10,6 +10,7 @@
 #include "app/MenuPilot.h"
 #include "app/MissionRun.h"
 #include "app/Pilot.h"
+#include "app/ShopPilot.h"
 
 namespace engine {
 class World;
@@ -72,6 +73,8 @@ public:
     bool endedMidMission() const { return endedMidMission_; }
     long frames() const { return frames_; }
     int menuClicks() const { return menuPilot_.clicks(); }
+    // Buttons the shop pilot tapped, over every visit of the shop.
+    int shopTaps() const { return shopTaps_; }
 
 private:
     bool InMission() const;
@@ -85,10 +88,15 @@ private:
     bool PilotLooks();
     // The gun shop scene without a shop in it: on with the gun already chosen.
     void PassEmptyShop();
+    // The shop pilot's look at the gun shop; false when it gave up (the run
+    // is over then).
+    bool ShopPilotLooks();
 
     engine::World& world_;
     Options options_;
     MenuPilot menuPilot_;
+    std::unique_ptr<ShopPilot> shopPilot_;  // one per visit of the shop
+    int shopTaps_ = 0;
     std::unique_ptr<MissionRun> mission_;
     std::vector<MissionResult> missions_;
     std::optional<End> end_;

@@ -117,7 +117,11 @@ TEST(GameRunTest, ThreeMissionsFromAFreshSavePassEveryMenuAndTheShopEachTime) {
             paid += std::stoi(line.substr(at + 7));
     }
     EXPECT_GT(paid, 0);
-    EXPECT_EQ(store->GetInt("CurrentCash"), paid);
+    // Less what the shop pilot spent: mission 3 recommends gun 2, bought then.
+    EXPECT_EQ(store->GetInt("CurrentCash"), paid - store->GetInt("SpendVirtualCurrency"));
+    EXPECT_GT(store->GetInt("SpendVirtualCurrency"), 0);
+    EXPECT_EQ(store->GetInt("Trooper"), 1);
+    EXPECT_EQ(store->GetInt("SelectedVehicle"), 2);
 }
 
 TEST(GameRunTest, ALostMissionGoesHomeAndComesBackThroughTheMenus) {
@@ -295,6 +299,7 @@ TEST(GameRunTest, TheReadmesScriptPlaysAsItSays) {
     EXPECT_FLOAT_EQ(game.store().GetFloat("Volume", 1.0f), 0.4f);
     // The script did the tapping; the pilot only played the mission.
     EXPECT_EQ(run.menuClicks(), 0);
+    EXPECT_EQ(run.shopTaps(), 0);
 }
 
 // --- The command ---------------------------------------------------------------
