@@ -19,6 +19,7 @@
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
 #include "game/menus/GunRecommendation.h"
+#include "game/menus/MenuDialog.h"
 #include "game/mission/AdsManager.h"
 #include "game/mission/AnalyticsEvents.h"
 
@@ -242,7 +243,9 @@ void Garage::RecommendGun() {
         SetText(mandatoryUpgradeHeadingText, heading);
         SetText(mandatoryUpgradeText, text);
         Show(mandatoryUpgradePanel, true);
-        Trace(fmt::format("shop: notice {} {}", Quoted(heading), Quoted(text)));
+        if (mandatoryUpgradePanel)
+            Trace(fmt::format("dialog: {}: {} {}", mandatoryUpgradePanel->Path(), Quoted(heading),
+                              Quoted(text)));
     }
 }
 
@@ -334,7 +337,9 @@ void Garage::ShowDialog(std::string_view title, std::string_view statement,
          {&buyYesButton, &buyNoButton, &isOkButton, &buyYesButtonDiamond, &buyYesButtonGunTexture})
         Show(*set, std::find(buttons.begin(), buttons.end(), set->get()) != buttons.end());
     Show(purchasePanel, true);
-    Trace(fmt::format("shop: dialog {} {}", Quoted(title), Quoted(statement)));
+    if (purchasePanel)
+        Trace(fmt::format("dialog: {}: {} {}", purchasePanel->Path(), Quoted(title),
+                          Quoted(statement)));
 }
 
 void Garage::CloseDialog() {
@@ -470,9 +475,7 @@ void Garage::OnClickSelect() {
                       "Mission.\nYou want to Upgrade your gun?"
                     : "Hint\nSelect the Recommended gun otherwise it will be tough to complete "
                       "Mission.\nYou want to Select Recommended Gun?";
-    SetText(upgradeInfoText, hint);
-    Show(upgradeInfoPanel, true);
-    Trace(fmt::format("shop: hint {}", Quoted(hint)));
+    ::ShowDialog(upgradeInfoPanel.get(), upgradeInfoText.get(), hint);
 }
 
 void Garage::OnClickSelectaAndContinue() {

@@ -542,10 +542,18 @@ TEST_F(ShopTest, PurchasesAndDialogsAreTraced) {
     auto has = [&](const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     };
-    EXPECT_TRUE(
-        has(R"(shop: dialog "Confirmation!" "Are you sure you want to purchase this Gun?")"));
+    EXPECT_TRUE(has(R"(dialog: Canvas/PurchasePanel: "Confirmation!" )"
+                    R"("Are you sure you want to purchase this Gun?")"));
     EXPECT_TRUE(has("shop: bought gun Trooper for 500 cash and 1 diamond; cash 200, diamonds 1"));
-    EXPECT_TRUE(has(R"(shop: dialog "Congratulations!" "Gun purchased Sucessfully.")"));
+    EXPECT_TRUE(
+        has(R"(dialog: Canvas/PurchasePanel: "Congratulations!" "Gun purchased Sucessfully.")"));
+    Tap("Canvas/PurchasePanel/Box/Ok");
+    Tap(kSelect);
+    EXPECT_TRUE(has(R"(dialog: Canvas/UpgradeInfoPanel: "Hint\nSelect the Recommended gun )"
+                    R"(otherwise it will be tough to complete Mission.\nYou want to Select )"
+                    R"(Recommended Gun?")"));
+    Tap("Canvas/UpgradeInfoPanel/Box/No");
+    EXPECT_TRUE(has("shop: continue with gun 2 (Trooper), skin 0"));
 }
 
 }  // namespace
