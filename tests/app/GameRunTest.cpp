@@ -275,7 +275,7 @@ std::string ReadmeScript() {
     std::string line, script;
     bool in = false;
     while (std::getline(readme, line)) {
-        if (line.rfind("This one walks the menus", 0) == 0) in = true;
+        if (line.rfind("where buy-trooper.txt holds:", 0) == 0) in = true;
         if (!in) continue;
         if (line.rfind("    ", 0) == 0)
             script += line.substr(4) + "\n";
@@ -289,6 +289,8 @@ TEST(GameRunTest, TheReadmesScriptPlaysAsItSays) {
     const std::string text = ReadmeScript();
     ASSERT_NE(text.find("pilot auto"), std::string::npos) << text;
     HeadlessGame game;
+    // The cash the README gives the save first.
+    game.store().SetInt("CurrentCash", 600);
     longshot::Script script = ScriptOf(text);
     GameRun::Options o;
     o.script = &script;
@@ -297,6 +299,15 @@ TEST(GameRunTest, TheReadmesScriptPlaysAsItSays) {
     ASSERT_EQ(run.missions().size(), 1u);
     EXPECT_EQ(run.missions()[0].outcome, Outcome::Won);
     EXPECT_FLOAT_EQ(game.store().GetFloat("Volume", 1.0f), 0.4f);
+    // The Trooper bought for the 500 cash and the diamond the README says,
+    // taken into the mission, which paid its reward on top.
+    EXPECT_EQ(game.store().GetInt("Trooper"), 1);
+    EXPECT_EQ(game.store().GetInt("SelectedVehicle"), 2);
+    EXPECT_EQ(game.store().GetInt("CurrentCash"), 600 - 500 + run.missions()[0].cashPaid);
+    EXPECT_NE(
+        std::find(game.trace.begin(), game.trace.end(),
+                  "shop: bought gun Trooper for 500 cash and 1 diamond; cash 100, diamonds 1"),
+        game.trace.end());
     // The script did the tapping; the pilot only played the mission.
     EXPECT_EQ(run.menuClicks(), 0);
     EXPECT_EQ(run.shopTaps(), 0);
