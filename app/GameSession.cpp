@@ -2,14 +2,14 @@
 
 #include "engine/navigation/NavigationSystem.h"
 #include "game/GameTypes.h"
+#include "game/core/SceneIndex.h"
 
 namespace longshot {
 
 std::vector<std::string> BuildList(const std::string& contentDir) {
-    static const char* const kScenes[] = {"splash",          "main_menu", "mode_selection",
-                                          "level_selection", "gun_shop",  "mission"};
     std::vector<std::string> list;
-    for (const char* name : kScenes) list.push_back(contentDir + "/scenes/" + name + ".json");
+    for (const char* name : kBuildOrderScenes)
+        list.push_back(contentDir + "/scenes/" + name + ".json");
     return list;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/store/ProgressStore.h"
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
+#include "game/core/SceneIndex.h"
 #include "game/mission/CharacterHealth.h"
 #include "game/mission/GamePlay.h"
 #include "game/mission/LevelManager.h"
@@ -54,30 +55,11 @@ const char* ToString(MissionResult::Outcome outcome) {
 MissionRun::MissionRun(engine::World& world, const Options& options)
     : world_(world), options_(options), pilot_(world, options.pilot) {
     result_.mission = options.mission;
-    if (world_.trace) {
-        // The run reports time-scale changes itself: the engine sees the
-        // scale only at frame starts and would miss a freeze that lasts one
-        // frame (the briefing, dismissed by the pilot before the next frame).
-        outerTrace_ = world_.trace;
-        world_.trace = [this](std::string_view line) {
-            if (line.substr(0, 12) == "time scale: ") return;
-            outerTrace_(line);
-        };
-    }
-    tracedScale_ = world_.time.timeScale;
     if (options.replay) playback_.emplace(*options.replay);
 }
 
 MissionRun::~MissionRun() {
     if (options_.record) world_.input.StopRecording();
-    if (outerTrace_) world_.trace = outerTrace_;
-}
-
-void MissionRun::NoteTimeScale() {
-    const float scale = world_.time.timeScale;
-    if (scale == tracedScale_) return;
-    tracedScale_ = scale;
-    if (outerTrace_) outerTrace_(fmt::format("time scale: {:g}", scale));
 }
 
 bool MissionRun::Start(std::string& error) {
@@ -86,7 +68,7 @@ bool MissionRun::Start(std::string& error) {
     cashBefore_ = Balance(world_, ProgressKeys::CurrentCash);
     diamondsBefore_ = Balance(world_, ProgressKeys::Diamond);
     if (options_.record) world_.input.StartRecording(*options_.record);
-    if (!world_.LoadSceneNow(kMissionScene)) {
+    if (!world_.LoadSceneNow(SceneIndex::Mission)) {
         error = world_.lastContentError();
         return false;
     }
@@ -104,7 +86,7 @@ void MissionRun::Attach() {
 }
 
 void MissionRun::Begin() {
-    startTime_ = world_.time.time;
+    startTime_ = world_.time().time;
     gamePlay_.Reset(world_.FindObjectOfType<GamePlay>());
     CheckMissionSet();
     // The navigation mesh is made now, with the scene's loading, so the
@@ -195,20 +177,18 @@ bool MissionRun::Step(float realSeconds) {
     } else {
         pilot_.BeforeFrame();
     }
-    NoteTimeScale();
     const bool hadController = static_cast<bool>(gamePlay_);
     world_.Frame(realSeconds);
     ++result_.frames;
-    if (hadController && !gamePlay_ && world_.activeScene().buildIndex == kMissionScene) {
+    if (hadController && !gamePlay_ && world_.activeScene().buildIndex == SceneIndex::Mission) {
         // The mission scene opened again (restart): this attempt is over.
         Record();
         Finish(MissionResult::Outcome::Stopped, "restarted");
         return false;
     }
-    NoteTimeScale();
 
     if (!gamePlay_) gamePlay_.Reset(world_.FindObjectOfType<GamePlay>());
-    if (!gamePlay_ && world_.activeScene().buildIndex != kMissionScene) {
+    if (!gamePlay_ && world_.activeScene().buildIndex != SceneIndex::Mission) {
         // The player went home, or on to the shop, from the pause panel.
         Finish(MissionResult::Outcome::Stopped, "left the mission");
         return false;
@@ -247,7 +227,7 @@ const MissionResult& MissionRun::RunToEnd() {
 }
 
 void MissionRun::Record() {
-    result_.gameTime = world_.time.time - startTime_;
+    result_.gameTime = world_.time().time - startTime_;
     result_.kills = G::enemiesKilledCount;
     if (engine::GameObject* p = player()) {
         if (const auto* health = p->GetComponent<CharacterHealth>())

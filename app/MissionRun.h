@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,7 +55,6 @@ class MissionRun {
 public:
     // A run that nobody stops ends here: half an hour of frames.
     static constexpr long kDefaultFrameLimit = 60L * 60L * 30L;
-    static constexpr int kMissionScene = 5;
 
     struct Options {
         int mission = 1;
@@ -109,8 +107,6 @@ private:
     void CheckMissionSet();
     void Finish(MissionResult::Outcome outcome, std::string reason);
     void Record();
-    // One trace line per observed change of the time scale.
-    void NoteTimeScale();
 
     engine::World& world_;
     Options options_;
@@ -120,11 +116,9 @@ private:
     MissionResult result_;
     std::vector<std::string> notices_;
     bool finished_ = false;
-    float tracedScale_ = 1.0f;
     double startTime_ = 0.0;    // game time when the mission scene opened
     long long cashBefore_ = 0;  // the balances when the mission started
     long long diamondsBefore_ = 0;
-    std::function<void(std::string_view)> outerTrace_;  // restored when the run goes
 };
 
 }  // namespace longshot

@@ -107,7 +107,7 @@ void Run(benchmark::State& state, float frameSeconds) {
     Workload w;
     long hits0, obst0;
     w.Counts(hits0, obst0);
-    double fixed0 = w.world.time.fixedTime;
+    double fixed0 = w.world.time().fixedTime;
     long allocs0 = bench::allocations.load();
     long frames = 0;
     for (auto _ : state) {
@@ -116,7 +116,7 @@ void Run(benchmark::State& state, float frameSeconds) {
     }
     long hits, obst;
     w.Counts(hits, obst);
-    double steps = (w.world.time.fixedTime - fixed0) / w.world.time.fixedDeltaTime;
+    double steps = (w.world.time().fixedTime - fixed0) / w.world.time().fixedDeltaTime;
     state.counters["hits/step"] = steps > 0 ? static_cast<double>(hits - hits0) / steps : 0.0;
     state.counters["obstacle_hits/step"] =
         steps > 0 ? static_cast<double>(obst - obst0) / steps : 0.0;
@@ -124,8 +124,12 @@ void Run(benchmark::State& state, float frameSeconds) {
         static_cast<double>(bench::allocations.load() - allocs0) / static_cast<double>(frames);
 }
 
-void BM_ReferenceWorkload_60Hz(benchmark::State& state) { Run(state, 1.0f / 60.0f); }
-void BM_ReferenceWorkload_OneFixedStepPerFrame(benchmark::State& state) { Run(state, 0.02f); }
+void BM_ReferenceWorkload_60Hz(benchmark::State& state) {
+    Run(state, 1.0f / 60.0f);
+}
+void BM_ReferenceWorkload_OneFixedStepPerFrame(benchmark::State& state) {
+    Run(state, 0.02f);
+}
 
 BENCHMARK(BM_ReferenceWorkload_60Hz)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReferenceWorkload_OneFixedStepPerFrame)->Unit(benchmark::kMicrosecond);

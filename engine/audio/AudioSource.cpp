@@ -15,7 +15,7 @@ void AudioSource::Play() {
     time_ = 0.0;
     paused_ = false;
     playing_ = static_cast<bool>(clip);
-    playFrame_ = world().time.frameCount;
+    playFrame_ = world().time().frameCount;
 }
 
 void AudioSource::Pause() {
@@ -25,7 +25,7 @@ void AudioSource::Pause() {
 void AudioSource::UnPause() {
     if (!paused_) return;
     paused_ = false;
-    playFrame_ = world().time.frameCount;
+    playFrame_ = world().time().frameCount;
 }
 
 void AudioSource::Stop() {
@@ -71,7 +71,7 @@ void AudioSource::OnDisable() {
 
 void AudioSource::Update() {
     if (!isPlaying()) return;
-    const Time& t = world().time;
+    const Time& t = world().time();
     if (t.frameCount == playFrame_) return;  // started during this frame
     time_ += static_cast<double>(t.unscaledDeltaTime) * std::fabs(pitch);
     const double length = clip.length;

@@ -60,8 +60,8 @@ void Behaviour::CancelInvoke() {
     world().scheduler().StopAll(instanceId(), Scheduler::Which::DelayedCalls);
 }
 
-Time& Behaviour::time() const {
-    return world().time;
+const Time& Behaviour::time() const {
+    return world().time();
 }
 
 Log& Behaviour::log() const {

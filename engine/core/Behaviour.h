@@ -60,7 +60,7 @@ public:
     void InvokeRepeating(std::function<void()> fn, float delay, float rate);
     void CancelInvoke();
 
-    Time& time() const;
+    const Time& time() const;
     Log& log() const;
     // This frame's player input. Behaviours read it; writers go through
     // the world's own.

@@ -1,21 +1,24 @@
 #include "engine/core/Scheduler.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <exception>
 
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
 namespace engine {
 
 void Routine::promise_type::unhandled_exception() {
     // Routines never raise; if one does, it ends there rather than taking
-    // the frame loop down.
+    // the frame loop down, and the log says so.
     try {
         throw;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "A routine ended with an error: %s\n", e.what());
+        if (scheduler) scheduler->OnRoutineError(e.what());
     } catch (...) {
-        std::fprintf(stderr, "A routine ended with an unknown error.\n");
+        if (scheduler) scheduler->OnRoutineError(nullptr);
     }
 }
 
@@ -85,9 +88,20 @@ void Scheduler::OnSuspend(Routine::promise_type& p) {
     }
 }
 
+void Scheduler::OnRoutineError(const char* what) {
+    log_.Error(
+        what ? fmt::format("A routine ended with an error: {}; the game goes on without it.", what)
+             : "A routine ended with an unknown error; the game goes on without it.");
+}
+
 RoutineHandle Scheduler::Start(Routine routine, ObjectId owner, bool keepWhenInactive) {
     Routine::Handle h = routine.Release();
-    if (!h) return {};
+    if (!h) {
+        log_.Error(
+            "An empty routine was not started: it was started or moved away before; start the "
+            "routine a routine function returns, once.");
+        return {};
+    }
     Entry e;
     e.handle = h;
     e.id = nextId_++;

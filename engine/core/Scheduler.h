@@ -9,12 +9,15 @@
 namespace engine {
 
 struct Time;
+class Log;
 
 // Runs the routines of every behaviour of a world. Resumed once per frame,
 // after Update; a routine runs its first step as soon as it is started.
+// What goes wrong (a routine that throws, one that cannot be started) is
+// told in the world's log; nothing is dropped silently.
 class Scheduler {
 public:
-    explicit Scheduler(const Time& time) : time_(time) {}
+    Scheduler(const Time& time, Log& log) : time_(time), log_(log) {}
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -30,8 +33,9 @@ public:
     size_t RunningCount() const;
     bool IsRunning(RoutineHandle handle) const;
 
-    // Called from awaiters.
+    // Called from awaiters and from a routine that ends with an exception.
     void OnSuspend(Routine::promise_type& promise);
+    void OnRoutineError(const char* what);
     uint64_t StartChild(Routine::Handle child, uint64_t parentId);
 
 private:
@@ -50,6 +54,7 @@ private:
     Entry* FindEntry(uint64_t id);
 
     const Time& time_;
+    Log& log_;
     std::vector<Entry> entries_;
     uint64_t nextId_ = 1;
     int passDepth_ = 0;

@@ -4,8 +4,9 @@
 
 namespace engine {
 
-// The game clock. The frame loop writes it; behaviours read it and set
-// `timeScale` (the one pause switch) and `targetFrameRate`.
+// The game clock. The frame loop writes it; behaviours read it
+// (`World::time()`) and change `timeScale`, the one pause switch, and
+// `targetFrameRate` through `World::SetTimeScale` and `SetTargetFrameRate`.
 struct Time {
     float timeScale = 1.0f;
     float deltaTime = 0.0f;  // seconds of game time this frame (fixed step inside FixedUpdate)

@@ -222,7 +222,7 @@ void World::CompactLists() {
 void World::Destroy(GameObject* object, float delay) {
     if (!object || object->destroying_) return;
     if (delay > 0.0f) {
-        timedDestroys_.push_back({object->instanceId(), time.time + delay});
+        timedDestroys_.push_back({object->instanceId(), time_.time + delay});
         return;
     }
     object->destroying_ = true;
@@ -365,7 +365,9 @@ GameObject* World::FindWithTag(std::string_view tag) const {
 // ---------------------------------------------------------------- frames
 
 void World::SetTimeScale(float scale) {
-    time.timeScale = scale;
+    if (scale == time_.timeScale) return;
+    time_.timeScale = scale;
+    if (trace) Emit(fmt::format("time scale: {:g}", scale));
 }
 
 void World::Step(int frames) {
@@ -390,21 +392,17 @@ void World::Frame(float realSeconds) {
 }
 
 void World::AdvanceClock(float realSeconds) {
-    if (trace && time.timeScale != lastTraceScale_) {
-        Emit(fmt::format("time scale: {:g}", time.timeScale));
-        lastTraceScale_ = time.timeScale;
-    }
-    float real = std::clamp(realSeconds, 0.0f, time.maximumDeltaTime);
-    float scale = std::max(time.timeScale, 0.0f);
-    ++time.frameCount;
-    time.unscaledDeltaTime = real;
-    time.deltaTime = real * scale;
-    time.unscaledTime += real;
-    time.time += time.deltaTime;
-    time.smoothDeltaTime =
-        time.frameCount == 1
-            ? time.deltaTime
-            : time.smoothDeltaTime + (time.deltaTime - time.smoothDeltaTime) * 0.2f;
+    float real = std::clamp(realSeconds, 0.0f, time_.maximumDeltaTime);
+    float scale = std::max(time_.timeScale, 0.0f);
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = real;
+    time_.deltaTime = real * scale;
+    time_.unscaledTime += real;
+    time_.time += time_.deltaTime;
+    time_.smoothDeltaTime =
+        time_.frameCount == 1
+            ? time_.deltaTime
+            : time_.smoothDeltaTime + (time_.deltaTime - time_.smoothDeltaTime) * 0.2f;
 }
 
 void World::RunStarts() {
@@ -425,22 +423,22 @@ void World::RunStarts() {
 }
 
 void World::RunFixedSteps() {
-    if (time.deltaTime <= 0.0f || time.fixedDeltaTime <= 0.0f) return;
-    fixedAccumulator_ += time.deltaTime;
+    if (time_.deltaTime <= 0.0f || time_.fixedDeltaTime <= 0.0f) return;
+    fixedAccumulator_ += time_.deltaTime;
     // Steps whose game time has come, measured with a little slack so float
     // frame times that add up to a step pay it out.
-    const double step = time.fixedDeltaTime;
-    const float frameDelta = time.deltaTime;
+    const double step = time_.fixedDeltaTime;
+    const float frameDelta = time_.deltaTime;
     while (fixedAccumulator_ + 1e-7 >= step) {
         fixedAccumulator_ -= step;
-        time.fixedTime += step;
-        time.inFixedStep = true;
-        time.deltaTime = time.fixedDeltaTime;
+        time_.fixedTime += step;
+        time_.inFixedStep = true;
+        time_.deltaTime = time_.fixedDeltaTime;
         RunList<kFixedList>();
-        for (WorldSystem* s : systems_) s->FixedStep(time.fixedDeltaTime);
+        for (WorldSystem* s : systems_) s->FixedStep(time_.fixedDeltaTime);
         for (WorldSystem* s : systems_) s->AfterFixedStep();
-        time.inFixedStep = false;
-        time.deltaTime = frameDelta;
+        time_.inFixedStep = false;
+        time_.deltaTime = frameDelta;
     }
 }
 
@@ -462,7 +460,7 @@ void World::EndOfFrame() {
     if (!timedDestroys_.empty()) {
         size_t out = 0;
         for (size_t i = 0; i < timedDestroys_.size(); ++i) {
-            if (timedDestroys_[i].at <= time.time) {
+            if (timedDestroys_[i].at <= time_.time) {
                 Destroy(dynamic_cast<GameObject*>(objects_.Get(timedDestroys_[i].id)));
             } else {
                 timedDestroys_[out++] = timedDestroys_[i];

@@ -54,7 +54,6 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    Time time;
     Log log;
     Random random;
     Application application{log};
@@ -67,6 +66,10 @@ public:
     // Receives one plain line per UI change, scene load and time-scale
     // change when set (`--trace`).
     std::function<void(std::string_view)> trace;
+
+    // The clock, read-only: the frame loop writes it; behaviours change the
+    // scale and the frame rate through the calls below.
+    const Time& time() const { return time_; }
 
     ObjectTable& objects() { return objects_; }
     Scheduler& scheduler() { return scheduler_; }
@@ -144,7 +147,10 @@ public:
     static constexpr float kHeadlessFrame = 1.0f / 60.0f;
     void Step(int frames = 1);
     void StepSeconds(float seconds);
+    // The one pause switch. A change writes one "time scale: S" trace line
+    // at the moment it is made.
     void SetTimeScale(float scale);
+    void SetTargetFrameRate(int framesPerSecond) { time_.targetFrameRate = framesPerSecond; }
 
     // --- Scenes ----------------------------------------------------------
     void SetBuildList(std::vector<std::string> scenePaths) { buildList_ = std::move(scenePaths); }
@@ -205,8 +211,9 @@ private:
     void SwapInScene(std::unique_ptr<Scene> scene);
     void StepAsyncLoad();
 
+    Time time_;
     ObjectTable objects_{this};
-    Scheduler scheduler_{time};
+    Scheduler scheduler_{time_, log};
     ProgressStore* store_ = nullptr;
     const TypeRegistry* registry_ = nullptr;
     std::vector<WorldSystem*> systems_;
@@ -226,7 +233,6 @@ private:
     };
     std::vector<TimedDestroy> timedDestroys_;
     double fixedAccumulator_ = 0.0;
-    float lastTraceScale_ = 1.0f;
 
     std::unique_ptr<Scene> activeScene_;
     Scene persistent_;

@@ -60,10 +60,10 @@ void RenderViewBuilder::Build(World& world, glm::ivec2 screenSize, const UiPoint
                               RenderView& view) {
     view.Clear();
     view.screenSize = screenSize;
-    view.time = static_cast<float>(world.time.time);
+    view.time = static_cast<float>(world.time().time);
     // Drawing the same world frame again moves no animation on.
-    view.deltaTime = world.time.frameCount != lastFrame_ ? world.time.deltaTime : 0.0f;
-    lastFrame_ = world.time.frameCount;
+    view.deltaTime = world.time().frameCount != lastFrame_ ? world.time().deltaTime : 0.0f;
+    lastFrame_ = world.time().frameCount;
     BuildCamera(world, view);
     BuildSky(world, view);
     BuildItems(world, view);

@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "game/core/SceneIndex.h"
 #include "game/menus/RewardedVideoShop.h"
 #include "game/mission/AdsSettings.h"
 #include "game/mission/GamePlay.h"
@@ -331,7 +332,7 @@ namespace {
 // controller in the mission scene, the gun shop anywhere else.
 template <class OnMission, class OnShop>
 void DeliverToActiveScene(engine::World& world, OnMission onMission, OnShop onShop) {
-    if (world.activeScene().buildIndex == AdsManager::kMissionScene) {
+    if (world.activeScene().buildIndex == SceneIndex::Mission) {
         if (GamePlay* gamePlay = world.FindObjectOfType<GamePlay>()) onMission(*gamePlay);
     } else if (RewardedVideoShop* shop = world.FindObjectOfType<RewardedVideoShop>()) {
         onShop(*shop);

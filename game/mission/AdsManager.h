@@ -29,9 +29,6 @@ class AdsManager : public engine::Behaviour, public AdsSettings {
 public:
     enum class Priority { SecondaryFirst = 0, PrimaryFirst = 1 };
 
-    // The scene whose results go to the mission controller.
-    static constexpr int kMissionScene = 5;
-
     // The one facade; null while there is none (cleared when it is destroyed).
     static AdsManager* instance;
 

@@ -22,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
+#include "game/core/SceneIndex.h"
 #include "game/enemies/MissionHealthBar.h"
 #include "game/menus/TextTyper.h"
 #include "game/mission/AdsManager.h"
@@ -43,9 +44,6 @@ constexpr float kLowTime = 10.0f;               // seconds left when the clock w
 constexpr float kSlowMotionFarClip = 5.0f;      // world units
 constexpr float kFollowBulletTimeScale = 0.05f;
 constexpr float kReviveNoticeShown = 5.0f;  // seconds of game time
-constexpr int kMainMenuScene = 1;
-constexpr int kLevelSelectionScene = 3;
-constexpr int kGunShopScene = 4;
 
 void Show(const engine::Ref<engine::GameObject>& go, bool on) {
     if (go) go->SetActive(on);
@@ -113,7 +111,7 @@ void GamePlay::Awake() {
 // ---------------------------------------------------------------- mission start
 
 void GamePlay::Start() {
-    time().targetFrameRate = 60;
+    world().SetTargetFrameRate(60);
 
     G::ResetMissionState();
     levelReward = 0;
@@ -483,14 +481,14 @@ void GamePlay::OnClickExit() {
     PlayButtonClick();
     world().SetTimeScale(1.0f);
     ResumeMenuMusic();
-    world().LoadScene(kMainMenuScene);
+    world().LoadScene(SceneIndex::MainMenu);
 }
 
 void GamePlay::OnClickUpgrade() {
     PlayButtonClick();
     world().SetTimeScale(1.0f);
     ResumeMenuMusic();
-    world().LoadScene(kGunShopScene);
+    world().LoadScene(SceneIndex::GunShop);
 }
 
 void GamePlay::OnClickNextLevel() {
@@ -499,7 +497,7 @@ void GamePlay::OnClickNextLevel() {
     world().SetTimeScale(1.0f);
     Show(objectivePanel, false);
     ResumeMenuMusic();
-    world().LoadScene(kLevelSelectionScene);
+    world().LoadScene(SceneIndex::LevelSelection);
 }
 
 engine::Transform* GamePlay::GunButtonHolder() const {

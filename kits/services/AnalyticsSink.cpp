@@ -55,7 +55,7 @@ void AnalyticsSink::LogEvent(std::string_view name, std::string_view parameterNa
 
 void AnalyticsSink::Write(std::string_view name, std::string_view parameter,
                           std::optional<int> value) {
-    const uint64_t frame = world_.time.frameCount;
+    const uint64_t frame = world_.time().frameCount;
     if (world_.trace) {
         if (value)
             world_.Emit(fmt::format("analytics: {} {}={}", name, parameter, *value));

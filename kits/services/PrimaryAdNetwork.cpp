@@ -287,9 +287,9 @@ void PrimaryAdNetwork::Post(const std::shared_ptr<detail::PrimarySimAd>& ad, Eve
     // frames of 1/60 s.
     constexpr double kSlack = 1e-6;
     Pending p;
-    p.due = world_.time.frameCount + static_cast<uint64_t>(framesFromNow < 1 ? 1 : framesFromNow);
+    p.due = world_.time().frameCount + static_cast<uint64_t>(framesFromNow < 1 ? 1 : framesFromNow);
     p.notBefore =
-        realSecondsFromNow > 0.0 ? world_.time.unscaledTime + realSecondsFromNow - kSlack : 0.0;
+        realSecondsFromNow > 0.0 ? world_.time().unscaledTime + realSecondsFromNow - kSlack : 0.0;
     p.event = event;
     p.ad = ad;
     p.message = message;
@@ -319,8 +319,8 @@ void PrimaryAdNetwork::Trace(const detail::PrimarySimAd& ad, Event event) const 
 }
 
 void PrimaryAdNetwork::DispatchEvents() {
-    const uint64_t now = world_.time.frameCount;
-    const double realNow = world_.time.unscaledTime;
+    const uint64_t now = world_.time().frameCount;
+    const double realNow = world_.time().unscaledTime;
     TakeDueEvents(queue_, firing_,
                   [&](const Pending& p) { return p.due <= now && p.notBefore <= realNow; });
     for (const Pending& p : firing_) {

@@ -61,7 +61,7 @@ SecondaryAdNetwork::~SecondaryAdNetwork() {
 void SecondaryAdNetwork::Initialize(const std::string& gameId, bool testMode) {
     gameId_ = gameId;
     testMode_ = testMode;
-    initFrame_ = world_.time.frameCount;
+    initFrame_ = world_.time().frameCount;
     if (gameId_.empty() && !toldNoGameId_) {
         toldNoGameId_ = true;
         world_.log.Info(
@@ -87,7 +87,7 @@ SecondaryAdNetwork::Placement& SecondaryAdNetwork::PlacementFor(std::string_view
 
 bool SecondaryAdNetwork::ReadyNow(size_t index) const {
     if (gameId_.empty() || index >= placements_.size()) return false;
-    const uint64_t now = world_.time.frameCount;
+    const uint64_t now = world_.time().frameCount;
     switch (fill_) {
         case AdFill::None:
             return false;
@@ -106,7 +106,8 @@ bool SecondaryAdNetwork::IsReady(std::string_view placementId) {
     if (gameId_.empty() || placementId.empty()) return false;
     Placement& p = PlacementFor(placementId);
     // Frame numbers start at 1 once the world runs; 0 means "never asked".
-    if (p.firstAsked == 0) p.firstAsked = world_.time.frameCount == 0 ? 1 : world_.time.frameCount;
+    if (p.firstAsked == 0)
+        p.firstAsked = world_.time().frameCount == 0 ? 1 : world_.time().frameCount;
     return ReadyNow(static_cast<size_t>(&p - placements_.data()));
 }
 
@@ -139,7 +140,7 @@ void SecondaryAdNetwork::Show(size_t index, SecondaryShowAdContent::FinishCallba
 void SecondaryAdNetwork::Post(size_t placement, AdShowResult result, int framesFromNow,
                               bool endsVideo, SecondaryShowAdContent::FinishCallback finished) {
     Pending p;
-    p.due = world_.time.frameCount + static_cast<uint64_t>(framesFromNow < 1 ? 1 : framesFromNow);
+    p.due = world_.time().frameCount + static_cast<uint64_t>(framesFromNow < 1 ? 1 : framesFromNow);
     p.placement = placement;
     p.result = result;
     p.endsVideo = endsVideo;
@@ -148,7 +149,7 @@ void SecondaryAdNetwork::Post(size_t placement, AdShowResult result, int framesF
 }
 
 void SecondaryAdNetwork::DispatchEvents() {
-    const uint64_t now = world_.time.frameCount;
+    const uint64_t now = world_.time().frameCount;
     TakeDueEvents(queue_, firing_, [now](const Pending& p) { return p.due <= now; });
     for (Pending& p : firing_) {
         if (p.endsVideo) showing_ = false;

@@ -16,6 +16,7 @@
 #include "engine/store/StoreBackend.h"
 #include "engine/ui/Image.h"
 #include "game/core/GameConstantsLocal.h"
+#include "game/core/SceneIndex.h"
 #include "game/enemies/EnableAllyHealthBar.h"
 #include "game/enemies/MissionHealthBar.h"
 #include "game/mission/CharacterHealth.h"
@@ -35,7 +36,7 @@ struct LoadedMissionScene {
         GameConstantsLocal::ResetToInitial();
         GameConstantsLocal::LevelNo = mission;
         world().log.SetCapture(true);
-        loaded = world().LoadSceneNow(5);
+        loaded = world().LoadSceneNow(SceneIndex::Mission);
     }
 
     static longshot::GameSession::Options Options() {

@@ -16,6 +16,7 @@
 #include "engine/ui/UiInput.h"
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
+#include "game/core/SceneIndex.h"
 #include "game/enemies/MissionHealthBar.h"
 #include "game/mission/AdsManager.h"
 #include "game/mission/CharacterHealth.h"
@@ -45,7 +46,7 @@ protected:
         GameConstantsLocal::LevelNo = 1;
         world().log.SetCapture(true);
         longshot::ConfigureServices(session, LONGSHOT_CONTENT_DIR, "ready", "");
-        ASSERT_TRUE(world().LoadSceneNow(5)) << world().lastContentError();
+        ASSERT_TRUE(world().LoadSceneNow(SceneIndex::Mission)) << world().lastContentError();
         world().Step();
         gp = world().FindObjectOfType<GamePlay>();
         ASSERT_NE(gp, nullptr);
@@ -109,14 +110,14 @@ TEST_F(MissionEndContentTest, TheSecondChanceOffersOneReviveAndTheTimeOutStillLo
     EXPECT_FLOAT_EQ(Player().Health, Player().MaxHealth);
     EXPECT_FALSE(Shown("UiCanvas/RevivePanel"));
     EXPECT_TRUE(Shown("UiCanvas/LevelFailedPanel"));
-    EXPECT_FLOAT_EQ(world().time.timeScale, 0.0f);
+    EXPECT_FLOAT_EQ(world().time().timeScale, 0.0f);
     // Nothing more comes once the offer's animation would have ended.
     const float length =
         world().FindByPath("UiCanvas/RevivePanel")->GetComponent<PanelAnimation>()->length;
     world().StepSeconds(length);
     EXPECT_FALSE(Shown("UiCanvas/RevivePanel"));
     EXPECT_TRUE(Shown("UiCanvas/LevelFailedPanel"));
-    EXPECT_FLOAT_EQ(world().time.timeScale, 0.0f);
+    EXPECT_FLOAT_EQ(world().time().timeScale, 0.0f);
     EXPECT_EQ(AdsManager::instance->counter, 1) << "one interstitial for the one mission end";
 }
 

@@ -21,6 +21,7 @@
 #include "engine/ui/UiInput.h"
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
+#include "game/core/SceneIndex.h"
 #include "game/mission/CharacterHealth.h"
 #include "game/mission/GamePlay.h"
 #include "game/mission/MissionTable.h"
@@ -284,7 +285,7 @@ TEST_P(MenuMusicTest, PausedForTheMissionResumedOnExitAndOptional) {
     EXPECT_EQ(engine::ui::Click(world, "UiCanvas/LevelClearedPanel/ExitButton"),
               engine::ClickResult::Clicked);
     world.Step(1);
-    EXPECT_EQ(world.activeScene().buildIndex, 1) << "the main menu";
+    EXPECT_EQ(world.activeScene().buildIndex, SceneIndex::MainMenu);
     if (music) {
         EXPECT_TRUE(music->isPlaying()) << "resumed where it was";
     }

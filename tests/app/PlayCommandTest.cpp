@@ -171,14 +171,15 @@ TEST(PlayCommandTest, TraceFollowsTheMissionFromTheOutside) {
         stamps.push_back(*stamp);
     }
     // In the order a watcher sees them: the scene, the frozen briefing, the
-    // tap that dismisses it, the clock, kills, the end screen.
+    // tap that dismisses it (the clock runs again as the panel goes), kills,
+    // the end screen.
     const char* const expected[] = {
         "scene: loaded mission (5)",
         "ui: shown UiCanvas/ObjectivePanel",
         "time scale: 0",
         "ui: click UiCanvas/ObjectivePanel/OkButton",
-        "ui: hidden UiCanvas/ObjectivePanel",
         "time scale: 1",
+        "ui: hidden UiCanvas/ObjectivePanel",
         "ui: text UiCanvas/TopBar/TimeText = \"01:59\"",
         "Update Kill Count.",
         "ui: text UiCanvas/TopBar/KillsText = \"1\"",

@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 #include "support/TestWorld.h"
@@ -51,7 +53,7 @@ TEST_P(RoutineWaitTest, ResumesAfterTheRightNumberOfFrames) {
     w.seconds = c.seconds;
     t.world.SetTimeScale(c.timeScale);
     t.world.Step(1);
-    const uint64_t startFrame = t.world.time.frameCount;
+    const uint64_t startFrame = t.world.time().frameCount;
     w.StartRoutine(w.Run());
     const uint64_t limit = c.expectedFrames ? c.expectedFrames + 5 : 5000;
     for (uint64_t i = 0; i < limit && !w.resumedAt; ++i) t.world.Step(1);
@@ -85,7 +87,7 @@ TEST(RoutineTest, WaitUntilResumesOnTheFrameAfterThePredicateHolds) {
     EXPECT_EQ(w.resumedAt, 0u);
     w.flag = true;
     t.world.Step(1);
-    EXPECT_EQ(w.resumedAt, t.world.time.frameCount);
+    EXPECT_EQ(w.resumedAt, t.world.time().frameCount);
 }
 
 TEST(RoutineTest, RoutinesStopWithTheirObjectAndWithStopAll) {
@@ -142,6 +144,57 @@ TEST(RoutineTest, InvokeRunsOnceAfterItsDelayAndSurvivesDeactivation) {
     w.CancelInvoke();
     t.world.Step(60);
     EXPECT_EQ(calls, 1);
+}
+
+// A routine that fails ends alone and says so in the log; the frame loop,
+// the owner and the other routines go on.
+class Failing : public engine::Behaviour {
+public:
+    int after = 0;  // steps of the routine that runs beside it
+    Routine Throws(bool standard) {
+        co_await engine::NextFrame();
+        if (standard) throw std::runtime_error("out of ammunition");
+        throw 7;
+    }
+    Routine Counts() {
+        for (;;) {
+            co_await engine::NextFrame();
+            ++after;
+        }
+    }
+};
+
+TEST(RoutineTest, ARoutineThatThrowsEndsWithOneLogLineAndTheOthersGoOn) {
+    struct Case {
+        bool standard;
+        const char* line;
+    };
+    for (const Case& c :
+         {Case{true,
+               "A routine ended with an error: out of ammunition; the game goes on without it."},
+          Case{false, "A routine ended with an unknown error; the game goes on without it."}}) {
+        test::TestWorld t;
+        auto& f = t.world.CreateGameObject("f").AddComponent<Failing>();
+        f.StartRoutine(f.Throws(c.standard));
+        f.StartRoutine(f.Counts());
+        EXPECT_EQ(t.world.scheduler().RunningCount(), 2u);
+        t.world.Step(3);
+        EXPECT_EQ(t.world.log.Count(c.line), 1) << c.line;
+        EXPECT_EQ(t.world.scheduler().RunningCount(), 1u);
+        EXPECT_EQ(f.after, 3);
+    }
+}
+
+TEST(RoutineTest, StartingARoutineTwiceIsRefusedWithALogLine) {
+    test::TestWorld t;
+    auto& f = t.world.CreateGameObject("f").AddComponent<Failing>();
+    Routine r = f.Counts();
+    EXPECT_TRUE(t.world.scheduler().IsRunning(f.StartRoutine(std::move(r))));
+    EXPECT_FALSE(t.world.scheduler().IsRunning(f.StartRoutine(std::move(r))));
+    EXPECT_EQ(t.world.log.Count("An empty routine was not started: it was started or moved away "
+                                "before; start the routine a routine function returns, once."),
+              1);
+    EXPECT_EQ(t.world.scheduler().RunningCount(), 1u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "AdsTestWorld.h"
+#include "game/core/SceneIndex.h"
 #include "game/mission/AdsManager.h"
 #include "game/mission/AdsSettings.h"
 #include "support/TestWorld.h"
@@ -629,15 +630,16 @@ TEST_P(AdsRouteTest, AnswersGoToTheShopOutsideTheMissionScene) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, AdsRouteTest,
-                         ::testing::Values(RouteCase{"GunShop", 4, 1}, RouteCase{"MainMenu", 1, 1},
-                                           RouteCase{"Mission", AdsManager::kMissionScene, 0}),
+                         ::testing::Values(RouteCase{"GunShop", SceneIndex::GunShop, 1},
+                                           RouteCase{"MainMenu", SceneIndex::MainMenu, 1},
+                                           RouteCase{"Mission", SceneIndex::Mission, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsTest, AnAnswerGoesToTheSceneActiveWhenItArrives) {
     Primary().SetFill(AdFill::None);
     Secondary().SetVideoFrames(10);
     AdsManager& ads = CreateAds();
-    OpenScene(AdsManager::kMissionScene, false);
+    OpenScene(SceneIndex::Mission, false);
     t.world.Step(2);
     ads.ShowRewardedVideoOnPriority(Priority::PrimaryFirst);
     t.world.Step(3);

@@ -7,6 +7,7 @@
 #include "MissionScene.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/ui/UiInput.h"
+#include "game/core/SceneIndex.h"
 #include "game/mission/AdsManager.h"
 #include "game/mission/AdsSettings.h"
 #include "game/mission/GamePlay.h"
@@ -36,7 +37,7 @@ protected:
         engine::SceneLoader loader(t.world, t.registry);
         ASSERT_TRUE(loader.LoadText(mission_test::SceneJson(), "mission.json", *scene, error))
             << error;
-        scene->buildIndex = AdsManager::kMissionScene;
+        scene->buildIndex = SceneIndex::Mission;
         t.world.ActivateScene(std::move(scene));
         gp = t.Find("GamePlay")->GetComponent<GamePlay>();
         ASSERT_NE(gp, nullptr);
@@ -66,7 +67,7 @@ TEST_F(AdsMissionTest, ASkippedSecondaryVideoShowsTheFailedPanelWhileTheClockSti
     t.world.Step(5);
     EXPECT_GT(gp->timeCount, 0.0f);
     EXPECT_TRUE(Shown("Canvas/LevelFailedPanel"));
-    EXPECT_EQ(t.world.time.timeScale, 0.0f);
+    EXPECT_EQ(t.world.time().timeScale, 0.0f);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/RenderSettings.h"
 #include "game/GameTypes.h"
+#include "game/core/SceneIndex.h"
 #include "game/mission/CountGameFPS.h"
 #include "game/mission/TestScript.h"
 #include "kits/third_person/ThirdPersonInput.h"
@@ -113,7 +114,7 @@ TEST_F(MissionTest, MenuMusicIsPausedForTheMissionAndResumedOnExit) {
     ASSERT_EQ(Click(t.world, "Canvas/HUD/Pause"), ClickResult::Clicked);
     ASSERT_EQ(Click(t.world, "Canvas/PausePanel/Exit"), ClickResult::Clicked);
     EXPECT_TRUE(source.isPlaying());
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 1.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 1.0f);
 }
 
 TEST_F(MissionTest, WithoutMenuMusicExitStillLeaves) {
@@ -123,7 +124,7 @@ TEST_F(MissionTest, WithoutMenuMusicExitStillLeaves) {
     ASSERT_EQ(Click(t.world, "Canvas/PausePanel/Exit"), ClickResult::Clicked);
     t.world.Step();  // the main menu is not in this test's build list
     EXPECT_TRUE(t.world.log.Contains("Scene 1 is not in the build list."));
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 1.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 1.0f);
 }
 
 TEST_F(MissionTest, TheBriefingFreezesTheMissionUntilItIsDismissed) {
@@ -131,13 +132,13 @@ TEST_F(MissionTest, TheBriefingFreezesTheMissionUntilItIsDismissed) {
     t.world.Step();
     EXPECT_TRUE(Shown("Canvas/ObjectivePanel"));
     EXPECT_TRUE(Get<engine::AudioSource>("Sounds/Objective").isPlaying());
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 0.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 0.0f);
     EXPECT_TRUE(gp->isEnd);
-    EXPECT_EQ(t.world.time.targetFrameRate, 60);
+    EXPECT_EQ(t.world.time().targetFrameRate, 60);
 
-    const double gameTime = t.world.time.time;
+    const double gameTime = t.world.time().time;
     t.world.StepSeconds(5.0f);
-    EXPECT_EQ(t.world.time.time, gameTime);
+    EXPECT_EQ(t.world.time().time, gameTime);
     EXPECT_FLOAT_EQ(gp->timeCount, 200.0f);
     EXPECT_EQ(TextAt("Canvas/HUD/TimeText"), "03:20");
 
@@ -270,7 +271,7 @@ TEST_P(OutcomeTest, OnlyThePlayersOrAnAllysDeathLosesTheMission) {
     EXPECT_EQ(Shown("Canvas/LevelFailedPanel"), c.ends);
     EXPECT_FALSE(Shown("Canvas/LevelClearedPanel"));
     if (c.ends) {
-        EXPECT_FLOAT_EQ(t.world.time.timeScale, 0.0f);
+        EXPECT_FLOAT_EQ(t.world.time().timeScale, 0.0f);
     }
 }
 
@@ -343,13 +344,13 @@ TEST_F(MissionTest, PauseAndResumeSwitchTimeAndTheCrosshair) {
     StartRunning(1);
     auto& crosshair = Get<kit::Crosshair>("Canvas/HUD/Crosshair");
     ASSERT_EQ(Click(t.world, "Canvas/HUD/Pause"), ClickResult::Clicked);
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 0.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 0.0f);
     EXPECT_FALSE(crosshair.enabled());
     const float left = gp->timeCount;
     t.world.StepSeconds(3.0f);
     EXPECT_EQ(gp->timeCount, left);
     ASSERT_EQ(Click(t.world, "Canvas/PausePanel/Resume"), ClickResult::Clicked);
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 1.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 1.0f);
     EXPECT_TRUE(crosshair.enabled());
 }
 
@@ -447,11 +448,11 @@ TEST_F(MissionTest, TheGunPanelLocksGunsNotOwnedAndMarksTheLastChoice) {
     // Opened twice without a choice: the mark stays on gun 0.
     ASSERT_EQ(Click(t.world, "Canvas/HUD/GunButton"), ClickResult::Clicked);
     EXPECT_TRUE(Shown("Canvas/SelectGunPanel"));
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 0.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 0.0f);
     EXPECT_EQ(marks(), onGun0);
     ASSERT_EQ(Click(t.world, "Canvas/SelectGunPanel/Holder/Back"), ClickResult::Clicked);
     EXPECT_FALSE(Shown("Canvas/SelectGunPanel"));
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 1.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 1.0f);
     ASSERT_EQ(Click(t.world, "Canvas/HUD/GunButton"), ClickResult::Clicked);
     EXPECT_EQ(marks(), onGun0);
 
@@ -460,7 +461,7 @@ TEST_F(MissionTest, TheGunPanelLocksGunsNotOwnedAndMarksTheLastChoice) {
     ASSERT_EQ(Click(t.world, "Canvas/SelectGunPanel/Holder/Gun2"), ClickResult::Clicked);
     EXPECT_EQ(gp->selectedWeaponIndex, 2);
     EXPECT_FALSE(Shown("Canvas/SelectGunPanel"));
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 1.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 1.0f);
     ASSERT_EQ(Click(t.world, "Canvas/HUD/GunButton"), ClickResult::Clicked);
     EXPECT_EQ(marks(), (std::vector<bool>{false, false, true, false}));
 }
@@ -530,10 +531,10 @@ TEST_F(MissionTest, AFollowBulletHidesTheHudAndSlowsTimeUntilItIsOver) {
     EXPECT_FLOAT_EQ(camera.farClipPlane, 5.0f);
     EXPECT_FALSE(controller.FireInput());
     EXPECT_FALSE(Get<kit::Crosshair>("Canvas/HUD/Crosshair").enabled());
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 0.05f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 0.05f);
 
     gp->EnableObjectOnSlowMotionBullet();
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 1.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 1.0f);
     EXPECT_FLOAT_EQ(camera.farClipPlane, 900.0f);
     t.world.Step(5);
     EXPECT_FALSE(Shown("Canvas/HUD/Pause"));
@@ -573,13 +574,13 @@ TEST_F(MissionTest, RestartReloadsTheSceneBehindTheLoadingBar) {
     }
     t.world.SetBuildList({"0", "1", "2", "3", "4", scene});
     G::LevelNo = 1;
-    ASSERT_TRUE(t.world.LoadSceneNow(5));
+    ASSERT_TRUE(t.world.LoadSceneNow(SceneIndex::Mission));
     t.world.Step();
     ASSERT_EQ(Click(t.world, "Canvas/ObjectivePanel/Ok"), ClickResult::Clicked);
     auto* first = t.Find("GamePlay")->GetComponent<GamePlay>();
     ASSERT_EQ(Click(t.world, "Canvas/HUD/Pause"), ClickResult::Clicked);
     ASSERT_EQ(Click(t.world, "Canvas/PausePanel/Restart"), ClickResult::Clicked);
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 1.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 1.0f);
     EXPECT_TRUE(Shown("Canvas/LoadingPanel"));
 
     std::vector<float> fills;
@@ -597,14 +598,14 @@ TEST_F(MissionTest, RestartReloadsTheSceneBehindTheLoadingBar) {
     // The new mission waits at its briefing.
     t.world.Step();
     EXPECT_TRUE(Shown("Canvas/ObjectivePanel"));
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 0.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 0.0f);
 }
 
 TEST_F(MissionTest, NextMissionRaisesTheMissionNumberAndGoesToLevelSelection) {
     StartRunning(7);
     gp->OnClickNextLevel();
     EXPECT_EQ(G::LevelNo, 8);
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 1.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 1.0f);
     t.world.Step();
     EXPECT_TRUE(t.world.log.Contains("Scene 3 is not in the build list."));
 }

@@ -100,7 +100,7 @@ TEST_F(MissionAIFireGates, FiresOnlyFromCoverWhileFireDoesDamage) {
 TEST_F(MissionAIFireGates, ADamageSwitchOffMidBurstEndsItAtOnce) {
     G::ApplyDamage = true;
     Shooter s = MakeShooter(t.world, true);
-    while (s.shots() == 0 && t.world.time.frameCount < 120) t.world.Step(1);
+    while (s.shots() == 0 && t.world.time().frameCount < 120) t.world.Step(1);
     ASSERT_EQ(s.shots(), 1);
     ASSERT_GT(s.fire->FireCycleTimer(), 0.0f);
 
@@ -126,7 +126,7 @@ TEST_F(MissionAIFireGates, TheLineOfFireIsTestedOnlyWhileFireDoesDamage) {
         engine::World& w = local.world;
         G::ApplyDamage = true;
         Shooter s = MakeShooter(w, true);
-        while (s.shots() == 0 && w.time.frameCount < 120) w.Step(1);
+        while (s.shots() == 0 && w.time().frameCount < 120) w.Step(1);
         ASSERT_EQ(s.shots(), 1);
 
         engine::GameObject& wall = pointstest::Dormant(w, "Wall", nullptr, {0.0f, 1.5f, 6.0f});

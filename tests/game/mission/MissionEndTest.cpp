@@ -205,7 +205,7 @@ TEST_F(MissionEndTest, TheClearedScreenStopsTheForestAndKeepsTimeRunning) {
     EXPECT_TRUE(forest.isPaused());
     EXPECT_TRUE(Get<engine::AudioSource>("Sounds/MissionComplete").isPlaying());
     EXPECT_FALSE(Get<kit::Crosshair>("Canvas/HUD/Crosshair").enabled());
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 1.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 1.0f);
     EXPECT_FALSE(Shown("Canvas/LevelFailedPanel"));
 }
 
@@ -402,7 +402,7 @@ TEST_F(MissionEndTest, TheFailedPanelFreezesTimeStopsTheForestAndClosesTheRevive
     gp->ShowFailedPanel();
     EXPECT_FALSE(Shown("Canvas/RevivePanel"));
     EXPECT_TRUE(Shown("Canvas/LevelFailedPanel"));
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 0.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 0.0f);
     EXPECT_TRUE(forest.isPaused());
     EXPECT_TRUE(Get<engine::AudioSource>("Sounds/MissionFailed").isPlaying());
     EXPECT_FALSE(gp->isEnd);  // the panel alone does not end a running mission
@@ -431,7 +431,7 @@ TEST_P(ReviveOfferTest, TheOfferAnimatesWhilePausedAndFailsOnlyWhenTimeIsUp) {
     EXPECT_EQ(Shown("Canvas/RevivePanel/TimeAnim"), c.timeAnim);
     EXPECT_EQ(Shown("Canvas/RevivePanel/LifeAnim"), !c.timeAnim);
     EXPECT_EQ(TextAt("Canvas/HUD/ReviveStatement"), "Watch video to Revive for free.");
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 0.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 0.0f);
     // The panel's animation plays on real time: 2 s, though the game is frozen.
     t.world.StepSeconds(1.9f);
     EXPECT_FALSE(Shown("Canvas/LevelFailedPanel"));
@@ -463,7 +463,7 @@ TEST_F(MissionEndTest, RevivingAfterTheClockRanOutRefillsHealthButTheMissionStay
     t.world.StepSeconds(2.0f);
     EXPECT_TRUE(Shown("Canvas/LevelFailedPanel"));
     EXPECT_FALSE(Shown("Canvas/RevivePanel"));
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 0.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 0.0f);
     EXPECT_TRUE(gp->isEnd);
 }
 
@@ -671,7 +671,7 @@ TEST_P(ReviveRefillTest, TheRewardRefillsTheAllyInAnAllyMissionElseThePlayer) {
     } else {
         EXPECT_FLOAT_EQ(PlayerHealth().Health, PlayerHealth().MaxHealth);
     }
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 1.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 1.0f);
     EXPECT_FALSE(gp->isEnd);      // the mission goes on
     EXPECT_FALSE(Shown(button));  // back above the line, the bar takes its button away
 }
@@ -702,7 +702,7 @@ TEST_F(MissionEndTest, ASkippedVideoLosesTheMissionWhileTheClockStillRuns) {
     ASSERT_EQ(Click(t.world, "Canvas/HUD/Revive"), ClickResult::Clicked);
     t.world.Step(10);
     EXPECT_TRUE(Shown("Canvas/LevelFailedPanel"));
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 0.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 0.0f);
     EXPECT_GT(gp->timeCount, 0.0f);
     EXPECT_FLOAT_EQ(PlayerHealth().Health, 0.3f * PlayerHealth().MaxHealth);
 }
@@ -829,7 +829,7 @@ TEST_F(MissionEndTest, ADeathTheMissionHasNotSeenEndsItAtFullFadeWithoutThePause
     t.world.StepSeconds(0.52f);
     EXPECT_TRUE(gp->isEnd);
     EXPECT_TRUE(Shown("Canvas/LevelFailedPanel"));
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 0.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 0.0f);
     EXPECT_FLOAT_EQ(Get<engine::Image>("Canvas/Fade").color.a, 1.0f);
     // A second later the fade hides, though the failed panel froze the game.
     t.world.StepSeconds(0.9f);

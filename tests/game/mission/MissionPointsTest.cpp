@@ -51,7 +51,7 @@ protected:
 
     // Steps whole frames until `seconds` of game time have passed since `since`.
     void StepUntil(double since, double seconds) {
-        while (w.time.time < since + seconds) w.Step(1);
+        while (w.time().time < since + seconds) w.Step(1);
     }
 
     test::TestWorld t;
@@ -81,7 +81,7 @@ TEST_F(MissionPoints, PlayerMovesOnTwoSecondsAfterTheLastKillOfAPointNotAtTheDea
 
     engine::Ref<engine::GameObject> last(&m.Member(0, 1).gameObject());
     pointstest::Kill(m.Member(0, 1));
-    const double killedAt = w.time.time;
+    const double killedAt = w.time().time;
     EXPECT_EQ(G::enemiesKilledCount, 2);
 
     StepUntil(killedAt, 1.9);
@@ -114,7 +114,7 @@ TEST_F(MissionPoints, LevelClearedTwoSecondsAfterTheFinalKillAndASinglePointNeve
     Build({{Role::Enemy}});
     EXPECT_EQ(G::enemiesToBeKilledLastPoint, 0);
     pointstest::Kill(m.Member(0, 0));
-    const double killedAt = w.time.time;
+    const double killedAt = w.time().time;
 
     StepUntil(killedAt, 1.9);
     EXPECT_FALSE(G::LevelCleared);
@@ -162,7 +162,7 @@ TEST_F(MissionPoints, LastPointCounterGoesThreeTwoOneAndStaysOne) {
     const int expectedAfter[] = {2, 1, 1};
     for (int k = 0; k < 3; ++k) {
         pointstest::Kill(m.Member(1, k));
-        const double killedAt = w.time.time;
+        const double killedAt = w.time().time;
         StepUntil(killedAt, 1.4);
         EXPECT_EQ(G::enemiesToBeKilledLastPoint, k == 0 ? 3 : expectedAfter[k - 1])
             << "kill " << k << ": not before 1.5 s";

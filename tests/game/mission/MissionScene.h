@@ -24,6 +24,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInput.h"
 #include "game/core/GameConstantsLocal.h"
+#include "game/core/SceneIndex.h"
 #include "game/mission/CharacterHealth.h"
 #include "game/mission/GamePlay.h"
 #include "kits/third_person/Crosshair.h"
@@ -297,7 +298,7 @@ protected:
     void Load(int levelNo, const SceneOptions& options = {}) {
         GameConstantsLocal::LevelNo = levelNo;
         auto scene = std::make_unique<engine::Scene>();
-        scene->buildIndex = 5;
+        scene->buildIndex = SceneIndex::Mission;
         std::string error;
         engine::SceneLoader loader(t.world, t.registry);
         loader.LoadText(SceneJson(options), "mission.json", *scene, error);

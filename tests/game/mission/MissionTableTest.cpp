@@ -101,7 +101,7 @@ TEST_P(MissionRowTest, MissionStartAppliesTheRowAndOpensTheBriefing) {
     EXPECT_EQ(TextAt("Canvas/ObjectivePanel/Statement"), e.statement);
     EXPECT_EQ(TextAt("Canvas/PausePanel/Statement"), std::string("Objective\n") + e.statement);
     EXPECT_TRUE(Shown("Canvas/ObjectivePanel"));
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 0.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFifty, MissionRowTest, ::testing::ValuesIn(kMissions),

@@ -49,7 +49,7 @@ protected:
         for (int i = 0; i < frames; ++i) {
             const int before = gun->LoadedBullets;
             w.Step(1);
-            if (gun->LoadedBullets != before) times.push_back(w.time.time);
+            if (gun->LoadedBullets != before) times.push_back(w.time().time);
         }
         return times;
     }
