@@ -18,7 +18,7 @@ GameSession::GameSession(const Options& options, std::unique_ptr<engine::Progres
     ::RegisterAllTypes(registry_);
     world_.SetRegistry(&registry_);
     world_.SetStore(store_.get());
-    world_.SetBuildList(BuildList(options.contentDir));
+    world_.scenes().SetBuildList(BuildList(options.contentDir));
     world_.random.Seed(options.seed);
     world_.application.platform =
         options.editor ? engine::RuntimePlatform::Editor : engine::RuntimePlatform::Android;

@@ -68,8 +68,8 @@ bool MissionRun::Start(std::string& error) {
     cashBefore_ = Balance(world_, ProgressKeys::CurrentCash);
     diamondsBefore_ = Balance(world_, ProgressKeys::Diamond);
     if (options_.record) world_.input.StartRecording(*options_.record);
-    if (!world_.LoadSceneNow(SceneIndex::Mission)) {
-        error = world_.lastContentError();
+    if (!world_.scenes().LoadSceneNow(SceneIndex::Mission)) {
+        error = world_.scenes().lastContentError();
         return false;
     }
     Begin();

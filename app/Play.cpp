@@ -49,11 +49,11 @@ std::string Summary(const MissionResult& r, const std::string& savePath) {
 // until it is closed (or the screenshot frame), headless for --frames frames.
 int ShowScene(GameSession& session, const PlayOptions& options, WindowPlay* windowPlay) {
     engine::World& world = session.world();
-    const auto& list = world.buildList();
+    const auto& list = world.scenes().buildList();
     int index = -1;
     for (size_t i = 0; i < list.size(); ++i)
         if (std::filesystem::path(list[i]).stem() == options.scene) index = static_cast<int>(i);
-    if (index < 0 || !world.LoadSceneNow(index)) return 2;
+    if (index < 0 || !world.scenes().LoadSceneNow(index)) return 2;
     if (windowPlay) return windowPlay->Show(world, std::cout, std::cerr);
     const long frames = options.frames.value_or(1);
     world.Step(static_cast<int>(std::clamp(frames, 0L, 1L << 30)));

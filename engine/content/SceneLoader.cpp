@@ -111,8 +111,8 @@ bool SceneLoader::LoadAdditive(const std::string& path, std::string& error) {
     auto doc = std::make_shared<Json>();
     if (!ReadJsonFile(path, *doc, error)) return false;
     std::vector<GameObject*> roots;
-    if (!LoadDocument(doc, path, world_.activeScene(), roots, error)) return false;
-    for (GameObject* root : roots) world_.GoLive(*root);
+    if (!LoadDocument(doc, path, world_.scenes().activeScene(), roots, error)) return false;
+    for (GameObject* root : roots) staging_.GoLive(*root);
     return true;
 }
 
@@ -159,7 +159,7 @@ bool SceneLoader::LoadDocument(std::shared_ptr<const Json> doc, const std::strin
 
     auto fail = [&](const std::string& e) {
         error = e;
-        for (auto it = roots.rbegin(); it != roots.rend(); ++it) world_.DiscardStaged(**it);
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it) staging_.DiscardStaged(**it);
         roots.clear();
         return false;
     };
@@ -201,7 +201,7 @@ bool SceneLoader::LoadDocument(std::shared_ptr<const Json> doc, const std::strin
         if (!parent) return fail(ctx.Error("dangling reference \"" + reference + "\""));
         if (parent->transform().IsChildOf(&go->transform()))
             return fail(ctx.Error("the object would be its own ancestor"));
-        world_.AttachStaged(*go, &parent->transform());
+        staging_.AttachStaged(*go, &parent->transform());
     }
     std::string e;
     if (!ResolvePending(ctx, e)) return fail(e);
@@ -319,7 +319,7 @@ GameObject* SceneLoader::BuildNode(LoadContext& ctx, const Json& node, Transform
     // Whatever this node built goes again if any part of it is refused.
     GameObject* created = nullptr;
     GameObject* go = BuildNodeParts(ctx, node, parent, templateStack, error, created);
-    if (!go && created) world_.DiscardStaged(*created);
+    if (!go && created) staging_.DiscardStaged(*created);
     return go;
 }
 
@@ -393,9 +393,9 @@ GameObject* SceneLoader::BuildNodeParts(LoadContext& ctx, const Json& node, Tran
             }
             name = node["name"].get<std::string>();
         }
-        go = &world_.CreateStaged(name, ctx.scene);
+        go = &staging_.CreateStaged(name, ctx.scene);
         created = go;
-        world_.AttachStaged(*go, parent);
+        staging_.AttachStaged(*go, parent);
         if (!ctx.instanceRoot) ctx.instanceRoot = go;
     }
 
@@ -635,15 +635,15 @@ Template Template::FromFactory(std::string name, std::function<GameObject&(World
 namespace {
 
 // Builds the copy dormant so its pose is in place before Awake runs.
-GameObject* BuildDormant(World& world, const Template& tmpl, Transform* parent,
-                         const std::shared_ptr<const Json>& document, const Json* node,
-                         const std::string& file) {
+GameObject* BuildDormant(World& world, WorldStaging& staging, const Template& tmpl,
+                         Transform* parent, const std::shared_ptr<const Json>& document,
+                         const Json* node, const std::string& file) {
     if (!node || !world.registry()) {
         world.log.Error("Cannot instantiate an empty template.");
         return nullptr;
     }
     LoadContext ctx{world, *world.registry()};
-    ctx.scene = parent ? parent->gameObject().scene() : &world.activeScene();
+    ctx.scene = parent ? parent->gameObject().scene() : &world.scenes().activeScene();
     ctx.file = file;
     ctx.document = document;
     auto templates = document->find("templates");
@@ -654,7 +654,7 @@ GameObject* BuildDormant(World& world, const Template& tmpl, Transform* parent,
     std::string error;
     GameObject* go = loader.BuildNode(ctx, wrapper, parent, stack, error);
     if (go && !loader.ResolvePending(ctx, error)) {
-        world.DiscardStaged(*go);
+        staging.DiscardStaged(*go);
         go = nullptr;
     }
     if (!go) world.log.Error(error);
@@ -669,8 +669,10 @@ GameObject* Instantiate(World& world, const Template& tmpl, Transform* parent) {
         if (parent) go.transform().SetParent(parent, false);
         return &go;
     }
-    GameObject* go = BuildDormant(world, tmpl, parent, tmpl.document_, tmpl.node_, tmpl.file_);
-    if (go) world.GoLive(*go);
+    WorldStaging staging(world);
+    GameObject* go =
+        BuildDormant(world, staging, tmpl, parent, tmpl.document_, tmpl.node_, tmpl.file_);
+    if (go) staging.GoLive(*go);
     return go;
 }
 
@@ -681,10 +683,12 @@ GameObject* Instantiate(World& world, const Template& tmpl, const glm::vec3& pos
         go->transform().SetPositionAndRotation(position, rotation);
         return go;
     }
-    GameObject* go = BuildDormant(world, tmpl, parent, tmpl.document_, tmpl.node_, tmpl.file_);
+    WorldStaging staging(world);
+    GameObject* go =
+        BuildDormant(world, staging, tmpl, parent, tmpl.document_, tmpl.node_, tmpl.file_);
     if (!go) return nullptr;
     go->transform().SetPositionAndRotation(position, rotation);
-    world.GoLive(*go);
+    staging.GoLive(*go);
     return go;
 }
 

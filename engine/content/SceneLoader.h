@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/content/LoadContext.h"
+#include "engine/core/WorldStaging.h"
 
 namespace engine {
 
@@ -27,7 +28,8 @@ struct Scene;
 // file, the object path and the field.
 class SceneLoader {
 public:
-    SceneLoader(World& world, const TypeRegistry& registry) : world_(world), registry_(registry) {}
+    SceneLoader(World& world, const TypeRegistry& registry)
+        : world_(world), staging_(world), registry_(registry) {}
 
     // Loads a file into `scene` (dormant; the world brings it to life).
     bool LoadFile(const std::string& path, Scene& scene, std::string& error);
@@ -50,6 +52,7 @@ private:
                       std::vector<GameObject*>& roots, std::string& error);
 
     World& world_;
+    WorldStaging staging_;
     const TypeRegistry& registry_;
     int includeDepth_ = 0;
 };

@@ -13,6 +13,7 @@ GameObject::~GameObject() = default;
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
+    if (live_ && world().RefuseWhileSwitching(*this, active ? "switch on" : "switch off")) return;
     activeSelf_ = active;
     if (live_) world().OnActiveChanged(*this);
 }
@@ -42,15 +43,11 @@ std::string GameObject::Path() const {
 
 void GameObject::Reparent(Transform* parent, bool worldPositionStays) {
     if (parent == transform_.parent_) return;
-    if (parent && parent->IsChildOf(&transform_)) {
-        world().log.Error("Cannot parent \"" + Path() + "\" under its own descendant \"" +
-                          parent->gameObject().Path() + "\".");
-        return;
-    }
+    if (!world().MayReparent(*this, parent)) return;
     glm::vec3 pos = transform_.position();
     glm::quat rot = transform_.rotation();
     glm::vec3 scale = transform_.lossyScale();
-    world().OnReparented(*this);  // detaches
+    world().OnReparented(*this, parent);  // detaches
     if (parent) {
         transform_.parent_ = parent;
         parent->children_.push_back(&transform_);

@@ -6,22 +6,16 @@
 
 #include <fmt/format.h>
 
-#include "engine/content/SceneLoader.h"
 #include "engine/store/ProgressStore.h"
 
 namespace engine {
 
-World::World() {
-    activeScene_ = std::make_unique<Scene>();
-    activeScene_->name = "Untitled";
-    persistent_.name = "DontDestroyOnLoad";
-}
+World::World() = default;
 
 World::~World() {
     // Tear down without call-backs into half-gone scenes: behaviours get
     // OnDisable/OnDestroy while everything they may touch still exists.
-    UnloadScene(*activeScene_);
-    UnloadScene(persistent_);
+    scenes_.UnloadAll();
     for (GameObject* go : std::vector<GameObject*>(allObjects_)) DeleteObject(go);
 }
 
@@ -48,8 +42,8 @@ GameObject& World::CreateStaged(std::string name, Scene* scene) {
 }
 
 GameObject& World::CreateGameObject(std::string name, Transform* parent) {
-    GameObject& go =
-        CreateStaged(std::move(name), parent ? parent->gameObject().scene_ : activeScene_.get());
+    GameObject& go = CreateStaged(std::move(name),
+                                  parent ? parent->gameObject().scene_ : &scenes_.activeScene());
     if (parent) {
         go.transform_.parent_ = parent;
         parent->children_.push_back(&go.transform_);
@@ -127,6 +121,20 @@ void World::OnBehaviourEnabledChanged(Behaviour& b) {
     }
 }
 
+bool World::RefuseWhileSwitching(const GameObject& go, const char* change) {
+    for (const GameObject* s : switching_) {
+        if (!s->transform_.IsChildOf(&go.transform_)) continue;
+        const std::string who =
+            s == &go ? std::string("it is") : fmt::format("\"{}\", under it, is", s->Path());
+        log.Error(fmt::format(
+            "Cannot {} \"{}\" while {} being switched on or off (from an Awake, OnEnable or "
+            "OnDisable); do it from Start or Update, or delay it with Invoke.",
+            change, go.Path(), who));
+        return true;
+    }
+    return false;
+}
+
 void World::OnActiveChanged(GameObject& go) {
     if (!go.live_) return;
     Transform* parent = go.transform_.parent();
@@ -141,6 +149,8 @@ void World::RefreshActive(GameObject& go, bool parentActive) {
     bool now = parentActive && go.activeSelf_ && !go.destroying_;
     if (now == go.activeInHierarchy_) return;
     go.activeInHierarchy_ = now;
+    switching_.push_back(&go);
+    ++callbackDepth_;
     if (now) {
         for (size_t i = 0; i < go.components_.size() && go.activeInHierarchy_; ++i) {
             auto* b = dynamic_cast<Behaviour*>(go.components_[i].get());
@@ -159,10 +169,19 @@ void World::RefreshActive(GameObject& go, bool parentActive) {
             scheduler_.StopAll(b->instanceId(), Scheduler::Which::Routines);
         }
     }
-    // A call-back above may have flipped the object back; follow its state.
-    bool childParentActive = go.activeInHierarchy_;
-    for (size_t i = 0; i < go.transform_.children_.size(); ++i)
-        RefreshActive(go.transform_.children_[i]->gameObject(), childParentActive);
+    // The children as they are now: one a call-back moves away later is
+    // skipped (its new place decides its state), one added later came in
+    // live already.
+    const size_t mark = walk_.size();
+    walk_.insert(walk_.end(), go.transform_.children_.begin(), go.transform_.children_.end());
+    const size_t end = walk_.size();
+    for (size_t i = mark; i < end; ++i) {
+        Transform* child = walk_[i];
+        if (child->parent_ == &go.transform_) RefreshActive(child->gameObject(), now);
+    }
+    walk_.resize(mark);
+    --callbackDepth_;
+    switching_.pop_back();
 }
 
 void World::EnableBehaviour(Behaviour& b) {
@@ -241,10 +260,11 @@ void World::Destroy(Component* component) {
 void World::DontDestroyOnLoad(GameObject& object) {
     Transform& root = *object.transform_.root();
     GameObject& go = root.gameObject();
-    if (go.scene_ == &persistent_) return;
+    Scene& persistent = scenes_.persistentScene();
+    if (go.scene_ == &persistent) return;
     DetachFromParentOrScene(go);
-    SetSceneRecursive(go, &persistent_);
-    persistent_.roots.push_back(&go.transform_);
+    SetSceneRecursive(go, &persistent);
+    persistent.roots.push_back(&go.transform_);
 }
 
 void World::SetSceneRecursive(GameObject& go, Scene* scene) {
@@ -259,11 +279,26 @@ void World::DetachFromParentOrScene(GameObject& go) {
     t.parent_ = nullptr;
 }
 
-void World::OnReparented(GameObject& go) {
+bool World::MayReparent(GameObject& go, Transform* parent) {
+    if (parent && parent->IsChildOf(&go.transform_)) {
+        log.Error(fmt::format(
+            "Cannot parent \"{}\" under its own descendant \"{}\"; move the descendant out "
+            "first.",
+            go.Path(), parent->gameObject().Path()));
+        return false;
+    }
+    return !go.live_ || !RefuseWhileSwitching(go, "move");
+}
+
+void World::OnReparented(GameObject& go, Transform* parent) {
     DetachFromParentOrScene(go);
+    // An object follows its parent's scene, so it unloads (or survives) with it.
+    if (parent && parent->gameObject().scene_ != go.scene_)
+        SetSceneRecursive(go, parent->gameObject().scene_);
 }
 
 void World::FlushDestroys() {
+    ++callbackDepth_;
     // Call-backs may destroy more; keep going until nothing is queued.
     while (!destroyQueue_.empty()) {
         destroyBatch_.swap(destroyQueue_);
@@ -277,15 +312,16 @@ void World::FlushDestroys() {
         }
         destroyBatch_.clear();
     }
+    --callbackDepth_;
 }
 
 void World::DestroyNow(GameObject& go) {
     go.destroying_ = true;
-    // Children first so a parent's OnDestroy still sees an intact self.
-    for (Transform* c : std::vector<Transform*>(go.transform_.children_)) {
-        if (objects_.Get(c->gameObject().instanceId())) DestroyNow(c->gameObject());
-    }
-    if (!objects_.Get(go.instanceId())) return;
+    // Children first so a parent's OnDestroy still sees an intact self. A
+    // call-back may move a child out (it lives on) or one in (it goes too,
+    // with its call-backs): take whichever child is first until none is left.
+    while (!go.transform_.children_.empty())
+        DestroyNow(go.transform_.children_.front()->gameObject());
     for (auto& comp : go.components_) {
         auto* b = dynamic_cast<Behaviour*>(comp.get());
         if (!b) continue;
@@ -296,6 +332,21 @@ void World::DestroyNow(GameObject& go) {
     for (auto& comp : go.components_) {
         auto* b = dynamic_cast<Behaviour*>(comp.get());
         if (b && b->awoken_) b->OnDestroy();
+    }
+    while (!go.transform_.children_.empty())
+        DestroyNow(go.transform_.children_.front()->gameObject());
+    DetachFromParentOrScene(go);
+    DeleteObject(&go);
+}
+
+void World::ForgetNow(GameObject& go) {
+    for (Transform* c : std::vector<Transform*>(go.transform_.children_))
+        ForgetNow(c->gameObject());
+    for (auto& comp : go.components_) {
+        auto* b = dynamic_cast<Behaviour*>(comp.get());
+        if (!b) continue;
+        RemoveFromLists(*b);
+        scheduler_.StopAll(b->instanceId(), Scheduler::Which::All);
     }
     DetachFromParentOrScene(go);
     DeleteObject(&go);
@@ -322,8 +373,7 @@ GameObject* World::Find(std::string_view nameOrPath) const {
         GameObject* go = FindByPath(nameOrPath);
         return go && go->activeInHierarchy_ ? go : nullptr;
     }
-    for (const Scene* scene :
-         {static_cast<const Scene*>(activeScene_.get()), static_cast<const Scene*>(&persistent_)}) {
+    for (const Scene* scene : {&scenes_.activeScene(), &scenes_.persistentScene()}) {
         std::vector<const Transform*> stack(scene->roots.rbegin(), scene->roots.rend());
         while (!stack.empty()) {
             const Transform* t = stack.back();
@@ -351,8 +401,8 @@ GameObject* World::FindInScene(const Scene& scene, std::string_view path) {
 }
 
 GameObject* World::FindByPath(std::string_view path) const {
-    if (GameObject* go = FindInScene(*activeScene_, path)) return go;
-    return FindInScene(persistent_, path);
+    if (GameObject* go = FindInScene(scenes_.activeScene(), path)) return go;
+    return FindInScene(scenes_.persistentScene(), path);
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {
@@ -380,15 +430,17 @@ void World::StepSeconds(float seconds) {
 
 // The whole frame, in order. Anyone asking "when does X run?" reads this.
 void World::Frame(float realSeconds) {
-    AdvanceClock(realSeconds);          // the clock
-    input.BeginFrame(time.frameCount);  // what the driver fed since the last frame
-    RunStarts();                        // Start before the first Update of new behaviours
-    RunFixedSteps();                    // FixedUpdate, physics step, trigger/collision call-backs
-    RunList<kUpdateList>();             // Update
-    scheduler_.ResumeReady();           // routines and delayed calls
-    RunList<kLateList>();               // LateUpdate
-    RunList<kGuiList>();                // OnGUI (the window draws the UI model after this)
-    EndOfFrame();                       // destroys, scene switch, store commit
+    ++callbackDepth_;
+    AdvanceClock(realSeconds);           // the clock
+    input.BeginFrame(time_.frameCount);  // what the driver fed since the last frame
+    RunStarts();                         // Start before the first Update of new behaviours
+    RunFixedSteps();                     // FixedUpdate, physics step, trigger/collision call-backs
+    RunList<kUpdateList>();              // Update
+    scheduler_.ResumeReady();            // routines and delayed calls
+    RunList<kLateList>();                // LateUpdate
+    RunList<kGuiList>();                 // OnGUI (the window draws the UI model after this)
+    --callbackDepth_;
+    EndOfFrame();  // destroys, scene switch, store commit
 }
 
 void World::AdvanceClock(float realSeconds) {
@@ -413,7 +465,8 @@ void World::RunStarts() {
             auto* b = static_cast<Behaviour*>(objects_.Get(id));
             if (!b) continue;
             b->queuedForStart_ = false;
-            if (b->started_ || !b->enableCalled_) continue;
+            // An object destroyed before its first frame never starts.
+            if (b->started_ || !b->enableCalled_ || b->gameObject().destroying_) continue;
             b->started_ = true;
             b->Start();
             if (b->enableCalled_) AddToLists(*b);
@@ -470,111 +523,25 @@ void World::EndOfFrame() {
     }
     FlushDestroys();
     CompactLists();
-
-    if (asyncLoad_) StepAsyncLoad();
-    if (pendingLoad_ >= 0) {
-        int index = pendingLoad_;
-        pendingLoad_ = -1;
-        LoadSceneNow(index);
-    }
+    scenes_.EndOfFrame();
     if (store_) store_->Commit();
 }
 
-// ---------------------------------------------------------------- scenes
-
-void World::LoadScene(int buildIndex) {
-    pendingLoad_ = buildIndex;
-}
-
-std::shared_ptr<const AsyncOperation> World::LoadSceneAsync(int buildIndex) {
-    asyncLoad_ = std::make_unique<AsyncLoad>();
-    asyncLoad_->op = std::make_shared<AsyncOperation>();
-    asyncLoad_->op->buildIndex = buildIndex;
-    return asyncLoad_->op;
-}
-
-void World::StepAsyncLoad() {
-    AsyncLoad& load = *asyncLoad_;
-    int index = load.op->buildIndex;
-    switch (load.stage) {
-        case 0:
-            // First frame: nothing visible yet, the request is in.
-            load.op->progress = 0.3f;
-            load.stage = 1;
-            return;
-        case 1: {
-            if (index < 0 || index >= static_cast<int>(buildList_.size())) {
-                log.Error(fmt::format("Scene {} is not in the build list.", index));
-                load.op->progress = 1.0f;
-                load.op->isDone = true;
-                asyncLoad_.reset();
-                return;
-            }
-            if (!BuildSceneFromFile(buildList_[static_cast<size_t>(index)], index, load.scene)) {
-                load.op->progress = 1.0f;
-                load.op->isDone = true;
-                asyncLoad_.reset();
-                return;
-            }
-            load.op->progress = 0.9f;
-            load.stage = 2;
-            return;
-        }
-        default: {
-            auto scene = std::move(load.scene);
-            auto op = load.op;
-            asyncLoad_.reset();
-            op->progress = 1.0f;
-            op->isDone = true;
-            SwapInScene(std::move(scene));
-            return;
-        }
-    }
-}
-
-bool World::LoadSceneNow(int buildIndex) {
-    if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
-        lastContentError_ = fmt::format("Scene {} is not in the build list.", buildIndex);
-        log.Error(lastContentError_);
-        return false;
-    }
-    return LoadSceneFileNow(buildList_[static_cast<size_t>(buildIndex)], buildIndex);
-}
-
-bool World::LoadSceneFileNow(const std::string& path, int buildIndex) {
-    std::unique_ptr<Scene> scene;
-    if (!BuildSceneFromFile(path, buildIndex, scene)) return false;
-    SwapInScene(std::move(scene));
-    return true;
-}
-
-bool World::BuildSceneFromFile(const std::string& path, int buildIndex,
-                               std::unique_ptr<Scene>& out) {
-    auto scene = std::make_unique<Scene>();
-    scene->path = path;
-    scene->buildIndex = buildIndex;
-    std::string error;
-    if (!registry_ || !SceneLoader(*this, *registry_).LoadFile(path, *scene, error)) {
-        lastContentError_ = registry_ ? error : "No component registry is set on the world.";
-        log.Error(lastContentError_);
-        return false;
-    }
-    out = std::move(scene);
-    return true;
-}
-
-void World::UnloadScene(Scene& scene) {
+void World::UnloadObjectsOf(Scene& scene) {
     for (WorldSystem* s : systems_) s->OnSceneUnload(scene);
-    for (Transform* root : std::vector<Transform*>(scene.roots)) Destroy(&root->gameObject());
-    FlushDestroys();
+    // OnDestroy may make new objects in the scene going away; they go too.
+    for (int pass = 0; pass < 8 && !scene.roots.empty(); ++pass) {
+        for (Transform* root : std::vector<Transform*>(scene.roots)) Destroy(&root->gameObject());
+        FlushDestroys();
+    }
+    if (!scene.roots.empty()) {
+        log.Error(fmt::format(
+            "Objects of scene \"{}\" kept making new objects while it unloaded; the rest go "
+            "without their OnDestroy. Make objects in OnDestroy only where they outlive it.",
+            scene.name));
+        for (Transform* root : std::vector<Transform*>(scene.roots)) ForgetNow(root->gameObject());
+    }
     CompactLists();
-}
-
-void World::SwapInScene(std::unique_ptr<Scene> scene) {
-    UnloadScene(*activeScene_);
-    activeScene_ = std::move(scene);
-    Emit(fmt::format("scene: loaded {} ({})", activeScene_->name, activeScene_->buildIndex));
-    for (Transform* root : std::vector<Transform*>(activeScene_->roots)) GoLive(root->gameObject());
 }
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
@@ -37,16 +38,17 @@ public:
     virtual void OnSceneUnload(Scene& /*scene*/) {}
 };
 
-// Progress of an asynchronous scene load.
-struct AsyncOperation {
-    float progress = 0.0f;  // 0 to 1
-    bool isDone = false;
-    int buildIndex = -1;
-};
-
-// Everything one running game has: its objects, clock, routines, scenes,
-// log, random numbers, platform facts and progress store. Nothing here is
-// global; tests make as many worlds as they like.
+// Everything one running game has: its objects, clock, routines, scenes
+// (see SceneManager), log, random numbers, platform facts and progress
+// store. Nothing here is global; tests make as many worlds as they like.
+//
+// The object tree may change from inside its own call-backs, within rules
+// that keep every walk over it sound: Destroy is deferred to the end of the
+// frame; objects created or moved during an activation walk are taken as
+// they are when the walk reaches them; an object cannot be switched on or
+// off, or moved, while it is itself being switched (from its own Awake,
+// OnEnable or OnDisable, or a child's), and no scene is loaded at once
+// from inside a frame: those are refused with one line naming the fix.
 class World {
 public:
     World();
@@ -73,6 +75,8 @@ public:
 
     ObjectTable& objects() { return objects_; }
     Scheduler& scheduler() { return scheduler_; }
+    SceneManager& scenes() { return scenes_; }
+    const SceneManager& scenes() const { return scenes_; }
 
     // The progress store is owned by whoever runs the world.
     void SetStore(ProgressStore* store) { store_ = store; }
@@ -99,7 +103,6 @@ public:
     // Moves on whenever any transform changes, so a system can tell cheaply
     // that nothing moved since it last looked.
     uint64_t poseEpoch() const { return poseEpoch_; }
-    void NotePoseChange() { ++poseEpoch_; }
 
     void AddSystem(WorldSystem* system) { systems_.push_back(system); }
     void RemoveSystem(WorldSystem* system);
@@ -152,25 +155,24 @@ public:
     void SetTimeScale(float scale);
     void SetTargetFrameRate(int framesPerSecond) { time_.targetFrameRate = framesPerSecond; }
 
-    // --- Scenes ----------------------------------------------------------
-    void SetBuildList(std::vector<std::string> scenePaths) { buildList_ = std::move(scenePaths); }
-    const std::vector<std::string>& buildList() const { return buildList_; }
-    // Replaces the active scene at the end of this frame.
-    void LoadScene(int buildIndex);
-    // Reads and builds over the next frames, then swaps.
-    std::shared_ptr<const AsyncOperation> LoadSceneAsync(int buildIndex);
-    // Loads a scene file now, replacing the active scene (start-up, tests).
-    // False (with the refusal logged) if the content was refused.
-    bool LoadSceneNow(int buildIndex);
-    bool LoadSceneFileNow(const std::string& path, int buildIndex = -1);
-    Scene& activeScene() { return *activeScene_; }
-    Scene& persistentScene() { return persistent_; }
-    // Replaces the active scene with one built dormant by a SceneLoader.
-    void ActivateScene(std::unique_ptr<Scene> scene) { SwapInScene(std::move(scene)); }
-    // The last content refusal, one line naming file, object and field.
-    const std::string& lastContentError() const { return lastContentError_; }
+    // Writes one line to the trace, when one is set.
+    void Emit(std::string_view traceLine) const {
+        if (trace) trace(traceLine);
+    }
 
-    // --- Used by the loader and the object model -----------------------
+    // True while call-backs run: a frame's phases, an activation walk, a
+    // destroy. A scene is not loaded at once then.
+    bool inCallbacks() const { return callbackDepth_ > 0; }
+
+private:
+    // The object model reports its changes; the loader and the scene
+    // manager build, place, bring to life and discard (see WorldStaging).
+    friend class GameObject;
+    friend class Behaviour;
+    friend class Transform;
+    friend class WorldStaging;
+    friend class SceneManager;
+
     GameObject& CreateStaged(std::string name, Scene* scene);
     // Places a dormant object under `parent`, or at the root of its scene.
     void AttachStaged(GameObject& go, Transform* parent);
@@ -179,12 +181,13 @@ public:
     void OnComponentAttached(GameObject& go, Component& c);
     void OnBehaviourEnabledChanged(Behaviour& b);
     void OnActiveChanged(GameObject& go);
-    void OnReparented(GameObject& go);
-    void Emit(std::string_view traceLine) const {
-        if (trace) trace(traceLine);
-    }
+    // False (with the refusal logged) when `go` may not move now.
+    bool MayReparent(GameObject& go, Transform* parent);
+    void OnReparented(GameObject& go, Transform* parent);
+    void NotePoseChange() { ++poseEpoch_; }
+    // Destroys every object of `scene` now, call-backs included.
+    void UnloadObjectsOf(Scene& scene);
 
-private:
     enum ListKind { kUpdateList, kFixedList, kLateList, kGuiList, kListCount };
 
     void AdvanceClock(float realSeconds);
@@ -197,19 +200,20 @@ private:
     void CompactLists();
 
     void RefreshActive(GameObject& go, bool parentActive);
+    // Refuses (with one line) a change to `go` that would reach an object
+    // whose activation walk is running (`go` itself or one under it).
+    bool RefuseWhileSwitching(const GameObject& go, const char* change);
     void EnableBehaviour(Behaviour& b);
     void DisableBehaviour(Behaviour& b);
     void AddToLists(Behaviour& b);
     void RemoveFromLists(Behaviour& b);
     void DestroyNow(GameObject& go);
     void DestroyComponentNow(Component& c);
+    // Removes a live tree without call-backs (a last resort).
+    void ForgetNow(GameObject& go);
     void DetachFromParentOrScene(GameObject& go);
     void SetSceneRecursive(GameObject& go, Scene* scene);
     void DeleteObject(GameObject* go);
-    void UnloadScene(Scene& scene);
-    bool BuildSceneFromFile(const std::string& path, int buildIndex, std::unique_ptr<Scene>& out);
-    void SwapInScene(std::unique_ptr<Scene> scene);
-    void StepAsyncLoad();
 
     Time time_;
     ObjectTable objects_{this};
@@ -233,18 +237,15 @@ private:
     };
     std::vector<TimedDestroy> timedDestroys_;
     double fixedAccumulator_ = 0.0;
+    int callbackDepth_ = 0;
+    // The objects whose activation walk is running, outermost first.
+    std::vector<const GameObject*> switching_;
+    // Children as each activation walk found them (one stretch per walk
+    // level), so a call-back that moves a child cannot make the walk skip
+    // or repeat one.
+    std::vector<Transform*> walk_;
 
-    std::unique_ptr<Scene> activeScene_;
-    Scene persistent_;
-    std::vector<std::string> buildList_;
-    int pendingLoad_ = -1;
-    struct AsyncLoad {
-        std::shared_ptr<AsyncOperation> op;
-        int stage = 0;
-        std::unique_ptr<Scene> scene;
-    };
-    std::unique_ptr<AsyncLoad> asyncLoad_;
-    std::string lastContentError_;
+    SceneManager scenes_{*this};
 };
 
 }  // namespace engine

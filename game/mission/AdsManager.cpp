@@ -332,7 +332,7 @@ namespace {
 // controller in the mission scene, the gun shop anywhere else.
 template <class OnMission, class OnShop>
 void DeliverToActiveScene(engine::World& world, OnMission onMission, OnShop onShop) {
-    if (world.activeScene().buildIndex == SceneIndex::Mission) {
+    if (world.scenes().activeScene().buildIndex == SceneIndex::Mission) {
         if (GamePlay* gamePlay = world.FindObjectOfType<GamePlay>()) onMission(*gamePlay);
     } else if (RewardedVideoShop* shop = world.FindObjectOfType<RewardedVideoShop>()) {
         onShop(*shop);

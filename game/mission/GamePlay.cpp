@@ -474,21 +474,21 @@ void GamePlay::OnClickResume() {
 void GamePlay::OnClickRestart() {
     PlayButtonClick();
     world().SetTimeScale(1.0f);
-    StartRoutine(LoadLevelLoadingProgress(world().activeScene().buildIndex));
+    StartRoutine(LoadLevelLoadingProgress(world().scenes().activeScene().buildIndex));
 }
 
 void GamePlay::OnClickExit() {
     PlayButtonClick();
     world().SetTimeScale(1.0f);
     ResumeMenuMusic();
-    world().LoadScene(SceneIndex::MainMenu);
+    world().scenes().LoadScene(SceneIndex::MainMenu);
 }
 
 void GamePlay::OnClickUpgrade() {
     PlayButtonClick();
     world().SetTimeScale(1.0f);
     ResumeMenuMusic();
-    world().LoadScene(SceneIndex::GunShop);
+    world().scenes().LoadScene(SceneIndex::GunShop);
 }
 
 void GamePlay::OnClickNextLevel() {
@@ -497,7 +497,7 @@ void GamePlay::OnClickNextLevel() {
     world().SetTimeScale(1.0f);
     Show(objectivePanel, false);
     ResumeMenuMusic();
-    world().LoadScene(SceneIndex::LevelSelection);
+    world().scenes().LoadScene(SceneIndex::LevelSelection);
 }
 
 engine::Transform* GamePlay::GunButtonHolder() const {
@@ -589,7 +589,7 @@ void GamePlay::ResumeMenuMusic() {
 engine::Routine GamePlay::LoadLevelLoadingProgress(int sceneIndex) {
     ResumeMenuMusic();
     Show(loadingPanel, true);
-    asyncOper = world().LoadSceneAsync(sceneIndex);
+    asyncOper = world().scenes().LoadSceneAsync(sceneIndex);
     while (!asyncOper->isDone) {
         if (loadingBar) loadingBar->SetFillAmount(asyncOper->progress);
         co_await engine::NextFrame();

@@ -36,7 +36,7 @@ struct LoadedMissionScene {
         GameConstantsLocal::ResetToInitial();
         GameConstantsLocal::LevelNo = mission;
         world().log.SetCapture(true);
-        loaded = world().LoadSceneNow(SceneIndex::Mission);
+        loaded = world().scenes().LoadSceneNow(SceneIndex::Mission);
     }
 
     static longshot::GameSession::Options Options() {
@@ -70,7 +70,7 @@ float DistanceToSegment(glm::vec3 p, glm::vec3 a, glm::vec3 b) {
 
 TEST(MissionContentTest, EveryContainerHoldsTheFiftyMissionsInOrder) {
     LoadedMissionScene scene(1);
-    ASSERT_TRUE(scene.loaded) << scene.world().lastContentError();
+    ASSERT_TRUE(scene.loaded) << scene.world().scenes().lastContentError();
     for (const char* container :
          {"PositionManager", "TargetObjective", "CoverManager", "LevelManager"}) {
         engine::Transform* c = scene.Find(container);
@@ -87,7 +87,7 @@ class AuthoredMissionTest : public testing::TestWithParam<int> {};
 TEST_P(AuthoredMissionTest, PointsGroupsAndCoversMatchAndThePointsCanBeReachedAndSeen) {
     const int mission = GetParam();
     LoadedMissionScene scene(mission);
-    ASSERT_TRUE(scene.loaded) << scene.world().lastContentError();
+    ASSERT_TRUE(scene.loaded) << scene.world().scenes().lastContentError();
     const std::string name = fmt::format("Mission{:02}", mission);
     engine::Transform* start = scene.Find("PositionManager/" + name);
     engine::Transform* route = scene.Find("TargetObjective/" + name);
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Missions, AuthoredMissionTest, testing::Values(1, 2, 3,
 
 TEST(AllyMissionContentTest, MissionThreesCommandoIsOnThePlayersSideUnderFireAndOutOfCrossfire) {
     LoadedMissionScene scene(3);
-    ASSERT_TRUE(scene.loaded) << scene.world().lastContentError();
+    ASSERT_TRUE(scene.loaded) << scene.world().scenes().lastContentError();
     engine::Transform* route = scene.Find("TargetObjective/Mission03");
     engine::Transform* groups = scene.Find("LevelManager/Mission03");
     engine::GameObject* player = scene.world().FindByPath("Player");

@@ -46,7 +46,8 @@ protected:
         GameConstantsLocal::LevelNo = 1;
         world().log.SetCapture(true);
         longshot::ConfigureServices(session, LONGSHOT_CONTENT_DIR, "ready", "");
-        ASSERT_TRUE(world().LoadSceneNow(SceneIndex::Mission)) << world().lastContentError();
+        ASSERT_TRUE(world().scenes().LoadSceneNow(SceneIndex::Mission))
+            << world().scenes().lastContentError();
         world().Step();
         gp = world().FindObjectOfType<GamePlay>();
         ASSERT_NE(gp, nullptr);

@@ -285,7 +285,7 @@ TEST_P(MenuMusicTest, PausedForTheMissionResumedOnExitAndOptional) {
     EXPECT_EQ(engine::ui::Click(world, "UiCanvas/LevelClearedPanel/ExitButton"),
               engine::ClickResult::Clicked);
     world.Step(1);
-    EXPECT_EQ(world.activeScene().buildIndex, SceneIndex::MainMenu);
+    EXPECT_EQ(world.scenes().activeScene().buildIndex, SceneIndex::MainMenu);
     if (music) {
         EXPECT_TRUE(music->isPlaying()) << "resumed where it was";
     }

@@ -48,7 +48,7 @@ std::string LoadInto(engine::World& world, const engine::TypeRegistry& registry,
     std::string error;
     if (!engine::SceneLoader(world, registry).LoadText(text, "every_type.json", *scene, error))
         return error;
-    world.ActivateScene(std::move(scene));
+    world.scenes().ActivateScene(std::move(scene));
     return "";
 }
 

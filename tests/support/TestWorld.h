@@ -37,7 +37,7 @@ struct TestWorld {
         std::string error;
         engine::SceneLoader loader(world, registry);
         if (!loader.LoadText(json, name, *scene, error)) return error;
-        world.ActivateScene(std::move(scene));
+        world.scenes().ActivateScene(std::move(scene));
         return "";
     }
 

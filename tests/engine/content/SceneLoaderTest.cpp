@@ -76,7 +76,7 @@ TEST_F(SceneLoaderTest, BuildsTreeFieldsAndReferencesBeforeAwake) {
     EXPECT_EQ(a->tag, "Player");
     EXPECT_EQ(a->transform().position(), glm::vec3(1, 2, 3));
     EXPECT_FALSE(t.Find("Root/B")->activeSelf());
-    EXPECT_EQ(t.world.activeScene().name, "Demo");
+    EXPECT_EQ(t.world.scenes().activeScene().name, "Demo");
 
     // A template instance is a fresh copy whose "." points at itself.
     GameObject* b1 =
@@ -159,8 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SceneLoaderTest, RefusedSceneFileKeepsTheRunningSceneAndSaysWhy) {
     ASSERT_EQ(t.LoadScene(R"({"objects": [{"name": "Keep"}]})"), "");
-    EXPECT_FALSE(t.world.LoadSceneFileNow(std::string(LONGSHOT_TEST_FIXTURES) + "/missing.json"));
-    EXPECT_NE(t.world.lastContentError().find("missing.json"), std::string::npos);
+    EXPECT_FALSE(
+        t.world.scenes().LoadSceneFileNow(std::string(LONGSHOT_TEST_FIXTURES) + "/missing.json"));
+    EXPECT_NE(t.world.scenes().lastContentError().find("missing.json"), std::string::npos);
     EXPECT_NE(t.Find("Keep"), nullptr);
 }
 
@@ -185,18 +186,21 @@ TEST(SceneIncludeTest, IncludedFilesPlaceTheirPartsUnderTheScenesObjects) {
         {"name": "Group0", "parent": "LevelManager/1", "position": "here"}]})";
 
     test::TestWorld t;
-    ASSERT_TRUE(t.world.LoadSceneFileNow(dir.File("mission.json"))) << t.world.lastContentError();
+    ASSERT_TRUE(t.world.scenes().LoadSceneFileNow(dir.File("mission.json")))
+        << t.world.scenes().lastContentError();
     EXPECT_NE(t.Find("LevelManager/1/Group0/Enemy"), nullptr);
 
     const size_t before = t.world.objectCount();
-    EXPECT_FALSE(t.world.LoadSceneFileNow(dir.File("escape.json")));
-    EXPECT_NE(t.world.lastContentError().find("inside the scene's folder"), std::string::npos);
-    EXPECT_FALSE(t.world.LoadSceneFileNow(dir.File("broken.json")));
-    EXPECT_NE(t.world.lastContentError().find("02.json"), std::string::npos);
-    EXPECT_FALSE(t.world.LoadSceneFileNow(dir.File("badpart.json")));
-    EXPECT_NE(t.world.lastContentError().find("03.json: LevelManager/1/Group0: position:"),
+    EXPECT_FALSE(t.world.scenes().LoadSceneFileNow(dir.File("escape.json")));
+    EXPECT_NE(t.world.scenes().lastContentError().find("inside the scene's folder"),
+              std::string::npos);
+    EXPECT_FALSE(t.world.scenes().LoadSceneFileNow(dir.File("broken.json")));
+    EXPECT_NE(t.world.scenes().lastContentError().find("02.json"), std::string::npos);
+    EXPECT_FALSE(t.world.scenes().LoadSceneFileNow(dir.File("badpart.json")));
+    EXPECT_NE(t.world.scenes().lastContentError().find("03.json: LevelManager/1/Group0: position:"),
               std::string::npos)
-        << "a placed part is named by the path it would have: " << t.world.lastContentError();
+        << "a placed part is named by the path it would have: "
+        << t.world.scenes().lastContentError();
     EXPECT_EQ(t.world.objectCount(), before) << "a refused include leaves nothing behind";
 }
 

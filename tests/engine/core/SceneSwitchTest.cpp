@@ -18,7 +18,7 @@ protected:
                                 << i << R"("}]})";
             paths.push_back(path);
         }
-        t.world.SetBuildList(paths);
+        t.world.scenes().SetBuildList(paths);
     }
     test::TempDir dir;
     std::vector<std::string> paths;
@@ -26,24 +26,24 @@ protected:
 };
 
 TEST_F(SceneSwitchTest, LoadSceneSwapsAtTheEndOfTheFrame) {
-    ASSERT_TRUE(t.world.LoadSceneNow(0));
-    t.world.LoadScene(1);
+    ASSERT_TRUE(t.world.scenes().LoadSceneNow(0));
+    t.world.scenes().LoadScene(1);
     EXPECT_NE(t.world.Find("Marker0"), nullptr);
     t.world.Step(1);
     EXPECT_EQ(t.world.Find("Marker0"), nullptr);
     EXPECT_NE(t.world.Find("Marker1"), nullptr);
-    EXPECT_EQ(t.world.activeScene().buildIndex, 1);
+    EXPECT_EQ(t.world.scenes().activeScene().buildIndex, 1);
 }
 
 TEST_F(SceneSwitchTest, AsyncLoadReportsProgressOverFramesAndKeepsPersistentObjects) {
-    ASSERT_TRUE(t.world.LoadSceneNow(0));
+    ASSERT_TRUE(t.world.scenes().LoadSceneNow(0));
     GameObject& keeper = t.world.CreateGameObject("Keeper");
     t.world.DontDestroyOnLoad(keeper);
     engine::Ref<GameObject> keeperRef(&keeper);
 
     for (int round = 1; round <= 4; ++round) {
         int target = round % 3;
-        auto op = t.world.LoadSceneAsync(target);
+        auto op = t.world.scenes().LoadSceneAsync(target);
         int framesBeforeSwap = 0;
         float last = -1.0f;
         while (!op->isDone) {

@@ -38,7 +38,7 @@ protected:
         ASSERT_TRUE(loader.LoadText(mission_test::SceneJson(), "mission.json", *scene, error))
             << error;
         scene->buildIndex = SceneIndex::Mission;
-        t.world.ActivateScene(std::move(scene));
+        t.world.scenes().ActivateScene(std::move(scene));
         gp = t.Find("GamePlay")->GetComponent<GamePlay>();
         ASSERT_NE(gp, nullptr);
         t.world.Step();

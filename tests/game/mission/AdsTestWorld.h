@@ -67,7 +67,7 @@ protected:
         auto scene = std::make_unique<engine::Scene>();
         scene->name = "Scene" + std::to_string(buildIndex);
         scene->buildIndex = buildIndex;
-        t.world.ActivateScene(std::move(scene));
+        t.world.scenes().ActivateScene(std::move(scene));
         if (!withShop) return nullptr;
         return &t.world.CreateGameObject("GunShop").AddComponent<ShopDouble>();
     }

@@ -572,9 +572,9 @@ TEST_F(MissionTest, RestartReloadsTheSceneBehindTheLoadingBar) {
         std::ofstream out(scene);
         out << SceneJson();
     }
-    t.world.SetBuildList({"0", "1", "2", "3", "4", scene});
+    t.world.scenes().SetBuildList({"0", "1", "2", "3", "4", scene});
     G::LevelNo = 1;
-    ASSERT_TRUE(t.world.LoadSceneNow(SceneIndex::Mission));
+    ASSERT_TRUE(t.world.scenes().LoadSceneNow(SceneIndex::Mission));
     t.world.Step();
     ASSERT_EQ(Click(t.world, "Canvas/ObjectivePanel/Ok"), ClickResult::Clicked);
     auto* first = t.Find("GamePlay")->GetComponent<GamePlay>();

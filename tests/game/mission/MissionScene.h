@@ -303,7 +303,7 @@ protected:
         engine::SceneLoader loader(t.world, t.registry);
         loader.LoadText(SceneJson(options), "mission.json", *scene, error);
         ASSERT_EQ(error, "");
-        t.world.ActivateScene(std::move(scene));
+        t.world.scenes().ActivateScene(std::move(scene));
         gp = t.Find("GamePlay")->GetComponent<GamePlay>();
         ASSERT_NE(gp, nullptr);
     }
