@@ -230,7 +230,12 @@ TEST(TreeChangeTest, AnObjectDestroyedAsItWakesNeverStartsAndGoesAtTheEndOfTheFr
 TEST(TreeChangeTest, AChildMovedIntoADyingParentGoesWithItsCallbacksAndOneMovedOutLives) {
     Rig r;
     r.Get("Top/Root").SetActive(true);
+    r.t.world.CreateGameObject("Y", &r.T("Elsewhere")).AddComponent<Hooks>();
     r.t.world.CreateGameObject("Z", &r.T("Elsewhere")).AddComponent<Hooks>();
+    // Root's own OnDestroy, after its children's, brings Y in.
+    r.Get("Top/Root").AddComponent<Hooks>().onDestroy = [&r] {
+        r.T("Elsewhere/Y").SetParent(&r.T("Top/Root"));
+    };
     // Children go first to last: A's OnDestroy takes C out and brings Z in.
     r.H("Top/Root/A").onDestroy = [&r] {
         r.T("Top/Root/C").SetParent(&r.T("Elsewhere"));
@@ -239,8 +244,11 @@ TEST(TreeChangeTest, AChildMovedIntoADyingParentGoesWithItsCallbacksAndOneMovedO
     r.t.world.Destroy(&r.Get("Top/Root"));
     r.t.world.Step();
     EXPECT_EQ(r.t.world.FindByPath("Top/Root"), nullptr);
-    EXPECT_EQ(Count("Z.OnDisable"), 1);
-    EXPECT_EQ(Count("Z.OnDestroy"), 1);
+    for (const char* moved : {"Y", "Z"}) {
+        EXPECT_EQ(Count(std::string(moved) + ".OnDisable"), 1) << moved;
+        EXPECT_EQ(Count(std::string(moved) + ".OnDestroy"), 1) << moved;
+    }
+    EXPECT_EQ(r.t.world.FindByPath("Elsewhere/Y"), nullptr);
     ASSERT_NE(r.t.world.FindByPath("Elsewhere/C"), nullptr);
     EXPECT_EQ(Count("C.OnDestroy"), 0);
     EXPECT_TRUE(r.Get("Elsewhere/C").activeInHierarchy());
@@ -316,6 +324,20 @@ TEST(TreeChangeTest, AnObjectMovedUnderAKeptObjectSurvivesTheSceneLoadWithIt) {
     // Back to a root of its own scene, the persistent one.
     moved.transform().SetParent(nullptr);
     EXPECT_EQ(t.world.FindByPath("Moved"), &moved);
+}
+
+TEST(TreeChangeTest, ObjectsMadeWhileASceneUnloadsGoWithIt) {
+    test::TestWorld t;
+    ASSERT_EQ(t.LoadScene(R"({"objects": [{"name": "Level"}]})"), "");
+    events.clear();
+    t.Find("Level")->AddComponent<Hooks>().onDestroy = [&t] {
+        t.world.CreateGameObject("Debris").AddComponent<Hooks>();
+    };
+    ASSERT_EQ(t.LoadScene(R"({"objects": [{"name": "Next"}]})"), "");
+    EXPECT_EQ(Count("Level.OnDestroy"), 1);
+    EXPECT_EQ(Count("Debris.OnDestroy"), 1);
+    EXPECT_EQ(t.world.FindByPath("Debris"), nullptr);
+    EXPECT_NE(t.world.FindByPath("Next"), nullptr);
 }
 
 }  // namespace
