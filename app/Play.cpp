@@ -25,7 +25,7 @@ namespace {
 
 // "[1370 22.83s] ", so a traced run reads as a timeline.
 std::string Stamp(const engine::World& world) {
-    return fmt::format("[{} {:.2f}s] ", world.time.frameCount, world.time.time);
+    return fmt::format("[{} {:.2f}s] ", world.time().frameCount, world.time().time);
 }
 
 std::string Summary(const MissionResult& r, const std::string& savePath) {

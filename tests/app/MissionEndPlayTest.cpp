@@ -214,7 +214,7 @@ TEST_P(SecondChanceTest, TheIdlePilotTakesTheOfferOnceAndTheMissionStaysLost) {
                      .FindByPath("UiCanvas/LevelFailedPanel/SecondChanceButton")
                      ->activeInHierarchy());
     EXPECT_FALSE(gp->revivePanel->activeInHierarchy());
-    EXPECT_FLOAT_EQ(game.world().time.timeScale, 0.0f);
+    EXPECT_FLOAT_EQ(game.world().time().timeScale, 0.0f);
     EXPECT_EQ(AdsManager::instance->counter, 1) << "one interstitial for the one mission end";
     kit::AdNetworks& ads = kit::AdNetworks::Of(game.world());
     EXPECT_EQ(ads.primarySimulator()->rewardedVideosShown(), c.primaryVideos);

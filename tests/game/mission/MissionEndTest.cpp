@@ -509,7 +509,7 @@ TEST_P(SecondChanceTest, TheOfferClosesOverTheFailedPanelAndTheEndKeepsItsOneInt
     // A paid revive closes the offer at once; the game stays still under the
     // failed panel rather than running beneath the offer.
     EXPECT_EQ(Shown("Canvas/RevivePanel"), !c.paid && !c.decline);
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 0.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 0.0f);
     EXPECT_EQ(PlayerHealth().Health == PlayerHealth().MaxHealth, c.paid);
 
     // Past the offer's animation, whatever it decides.
@@ -517,7 +517,7 @@ TEST_P(SecondChanceTest, TheOfferClosesOverTheFailedPanelAndTheEndKeepsItsOneInt
     if (!c.timeUp && !c.paid && !c.decline) gp->ShowFailedPanel();  // the player gives up
     EXPECT_FALSE(Shown("Canvas/RevivePanel"));
     EXPECT_TRUE(Shown("Canvas/LevelFailedPanel"));
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 0.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 0.0f);
     EXPECT_TRUE(gp->isEnd);
     EXPECT_FALSE(failedSound.isPlaying()) << "the failed panel ran a second time";
     EXPECT_EQ(AdsManager::instance->counter, 1) << "a second interstitial for the same end";
