@@ -92,7 +92,8 @@ void Frame(engine::World& world, longshot::window::FrontEnd& fe, FrameTimes& tim
 
 void BM_MainMenu(benchmark::State& state) {
     Game game;
-    if (!game.world().LoadSceneNow(1)) return state.SkipWithError("the main menu did not load");
+    if (!game.world().scenes().LoadSceneNow(1))
+        return state.SkipWithError("the main menu did not load");
     auto fe = OpenWindow(state);
     if (!fe) return;
     FrameTimes times;

@@ -160,10 +160,6 @@ public:
         if (trace) trace(traceLine);
     }
 
-    // True while call-backs run: a frame's phases, an activation walk, a
-    // destroy. A scene is not loaded at once then.
-    bool inCallbacks() const { return callbackDepth_ > 0; }
-
 private:
     // The object model reports its changes; the loader and the scene
     // manager build, place, bring to life and discard (see WorldStaging).
@@ -187,6 +183,9 @@ private:
     void NotePoseChange() { ++poseEpoch_; }
     // Destroys every object of `scene` now, call-backs included.
     void UnloadObjectsOf(Scene& scene);
+    // True while call-backs run: a frame's phases, an activation walk, a
+    // destroy. A scene is not replaced at once then.
+    bool inCallbacks() const { return callbackDepth_ > 0; }
 
     enum ListKind { kUpdateList, kFixedList, kLateList, kGuiList, kListCount };
 

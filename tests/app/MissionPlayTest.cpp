@@ -345,7 +345,7 @@ WatchedRun PlayAndWatch(const MissionRun::Options& o) {
     while (more) {
         more = run.Step();
         FrameState f;
-        f.time = game.world().time.time;
+        f.time = game.world().time().time;
         f.kills = GameConstantsLocal::enemiesKilledCount;
         if (engine::GameObject* p = run.player()) {
             f.player = p->transform().position();
@@ -353,7 +353,7 @@ WatchedRun PlayAndWatch(const MissionRun::Options& o) {
         }
         if (GamePlay* gp = run.gamePlay(); gp && gp->cameraTransform)
             f.view = gp->cameraTransform->forward();
-        f.timeScale = game.world().time.timeScale;
+        f.timeScale = game.world().time().timeScale;
         w.frames.push_back(f);
     }
     w.result = run.result();
@@ -465,7 +465,7 @@ TEST(GunPanelTest, AGunChosenInThePanelIsDrawnAndALockedOneIsNot) {
         }
         run->Step();
         EXPECT_FALSE(gp.selectGunPanel->activeInHierarchy());
-        EXPECT_FLOAT_EQ(game.world().time.timeScale, 1.0f);
+        EXPECT_FLOAT_EQ(game.world().time().timeScale, 1.0f);
         EXPECT_EQ(gp.selectedWeaponIndex, c.selectedWeaponIndex);
         EXPECT_EQ(inHand(), c.inHand);
     }
