@@ -56,7 +56,7 @@ void PlayerWeapon::SayOnce(int which, const std::string& line) {
 }
 
 void PlayerWeapon::Start() {
-    if (world().activeScene().buildIndex != kMissionScene) return;
+    if (world().scenes().activeScene().buildIndex != kMissionScene) return;
     // The knife and the grenade keep what the scene gave them.
     if (gunName == "Knife" || gunName == "Frag Grenade") return;
     const size_t clip = silentShots ? 1 : 0;

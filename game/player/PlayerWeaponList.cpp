@@ -17,14 +17,14 @@ constexpr int kMissionScene = 5;
 void PlayerWeaponList::OnStartUp() {
     for (size_t i = 1; i < weapons.size(); ++i)
         if (weapons[i]) weapons[i]->haveWeapon = true;
-    if (world().activeScene().buildIndex == kGunShopScene)
+    if (world().scenes().activeScene().buildIndex == kGunShopScene)
         log().Info("Give Weapons to the Player");
     else
         log().Info("Give Weapons to the Player in gameplay");
 }
 
 void PlayerWeaponList::OnStartUpEnd() {
-    if (world().activeScene().buildIndex != kMissionScene || !world().hasStore()) return;
+    if (world().scenes().activeScene().buildIndex != kMissionScene || !world().hasStore()) return;
     const int gun = world().store().GetInt(ProgressKeys::SelectedVehicle, 0);
     // Wide arithmetic: a stored value near the int limit must not wrap into a slot.
     const long long slot = static_cast<long long>(gun) + kCatalogueOffset;

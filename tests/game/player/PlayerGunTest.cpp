@@ -101,7 +101,7 @@ protected:
     void Load() {
         const std::string error = t.LoadScene(RigJson());
         ASSERT_EQ(error, "");
-        t.world.activeScene().buildIndex = 5;
+        t.world.scenes().activeScene().buildIndex = 5;
         t.world.Step(1);
         list = t.Find("Camera/Rig")->GetComponent<PlayerWeaponList>();
         ASSERT_NE(list, nullptr);
@@ -240,7 +240,7 @@ TEST_F(PlayerGunTest, RangeLevelsAndRiflesOutsideTheTableNeverReachPastAnArray) 
 TEST_F(PlayerGunTest, SilencedGunsShowTheSilencerAndFireQuietlyTheKnifeKeepsItsOwn) {
     ASSERT_NO_FATAL_FAILURE(Load());
     // Start-up has run with every gun loud: set one silenced and start again.
-    t.world.activeScene().buildIndex = 5;
+    t.world.scenes().activeScene().buildIndex = 5;
     Gun(4).silentShots = true;
     Gun(4).Start();
     Gun(5).Start();
@@ -298,7 +298,7 @@ TEST_F(PlayerGunTest, TheSlowMotionBulletTakesHeadShotsAndVictimsOfGunsThatHaveI
         ASSERT_TRUE(FireCurrent());
         EXPECT_EQ(CapturedShot::made, c.bullet ? 1 : 0);
         if (c.bullet) {
-            EXPECT_FLOAT_EQ(t.world.time.timeScale, 0.1f);
+            EXPECT_FLOAT_EQ(t.world.time().timeScale, 0.1f);
             EXPECT_TRUE(ai->stopped());
             EXPECT_EQ(CapturedShot::headshot, c.head);
             EXPECT_FLOAT_EQ(CapturedShot::damage, 10.0f);
@@ -306,7 +306,7 @@ TEST_F(PlayerGunTest, TheSlowMotionBulletTakesHeadShotsAndVictimsOfGunsThatHaveI
             EXPECT_FLOAT_EQ(character->hitPoints, 990.0f);
             EXPECT_EQ(Lines("headshot"), 0) << "no ordinary head-shot reward";
         } else {
-            EXPECT_FLOAT_EQ(t.world.time.timeScale, 1.0f);
+            EXPECT_FLOAT_EQ(t.world.time().timeScale, 1.0f);
         }
         t.world.SetTimeScale(1.0f);
     }
