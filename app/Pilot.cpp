@@ -245,7 +245,7 @@ void Pilot::Fly() {
     const glm::vec3 want = toAim / distance;
     // A slow-motion bullet is watched, not fired through: hands off until
     // the game runs at full speed again.
-    if (world_.time.timeScale < 1.0f) {
+    if (world_.time().timeScale < 1.0f) {
         ++slowMotionFrames_;
         HoldFire(false);
         steadyFrames_ = 0;
