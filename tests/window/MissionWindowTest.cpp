@@ -174,7 +174,7 @@ TEST_F(MissionWindowTest, MissionOneShowsTheForestSkyTheHudCornersAndTheEnemy) {
 TEST_F(MissionWindowTest, ClickingTheHudsPauseAndResumeButtonsWorksTheMission) {
     Start(1);
     for (int i = 0; i < 30; ++i) ASSERT_TRUE(run->Step());
-    ASSERT_GT(world().time.timeScale, 0.0f) << "the briefing was dismissed";
+    ASSERT_GT(world().time().timeScale, 0.0f) << "the briefing was dismissed";
     auto clickOn = [&](const std::string& path) {
         frontEnd->Render(world());
         const engine::UiItem* button = UiItemOf(path);
@@ -188,10 +188,10 @@ TEST_F(MissionWindowTest, ClickingTheHudsPauseAndResumeButtonsWorksTheMission) {
     const engine::GameObject* panel = world().FindByPath("UiCanvas/PausePanel");
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->activeInHierarchy());
-    EXPECT_EQ(world().time.timeScale, 0.0f);
+    EXPECT_EQ(world().time().timeScale, 0.0f);
     clickOn("UiCanvas/PausePanel/ResumeButton");
     EXPECT_FALSE(panel->activeInHierarchy());
-    EXPECT_GT(world().time.timeScale, 0.0f);
+    EXPECT_GT(world().time().timeScale, 0.0f);
 }
 
 TEST_F(MissionWindowTest, WithTheScopeOnTheCornersAreDarkAndTheCentreIsClear) {
