@@ -18,11 +18,11 @@ bool ContentObjects::Read(engine::World& world, std::string& error) {
         error = "No component registry is set on the world.";
         return false;
     }
-    for (size_t i = 0; i < world.buildList().size(); ++i) {
+    for (size_t i = 0; i < world.scenes().buildList().size(); ++i) {
         engine::Scene scene;
         scene.buildIndex = static_cast<int>(i);
         engine::SceneLoader loader(world, *world.registry());
-        if (!loader.LoadFile(world.buildList()[i], scene, error)) return false;
+        if (!loader.LoadFile(world.scenes().buildList()[i], scene, error)) return false;
         std::vector<std::pair<engine::Transform*, std::string>> stack;
         for (engine::Transform* root : scene.roots)
             stack.emplace_back(root, root->gameObject().name);
@@ -36,8 +36,7 @@ bool ContentObjects::Read(engine::World& world, std::string& error) {
             for (engine::Transform* child : t->children())
                 stack.emplace_back(child, path + "/" + child->gameObject().name);
         }
-        for (engine::Transform* root : std::vector<engine::Transform*>(scene.roots))
-            world.DiscardStaged(root->gameObject());
+        loader.DiscardDormant(scene);
     }
     return true;
 }

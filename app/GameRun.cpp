@@ -7,17 +7,14 @@
 #include "engine/store/ProgressStore.h"
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
+#include "game/core/SceneIndex.h"
 #include "game/menus/Garage.h"
 #include "game/menus/RewardedVideoShop.h"
 #include "game/mission/GamePlay.h"
 
 namespace longshot {
 
-namespace {
-
-constexpr int kGunShopScene = 4;
-
-}  // namespace
+namespace {}  // namespace
 
 GameRun::GameRun(engine::World& world, const Options& options)
     : world_(world), options_(options), menuPilot_(world) {}
@@ -35,8 +32,8 @@ bool GameRun::Start(std::string& error) {
             if (onNotice) onNotice(notice);
         return true;
     }
-    if (!world_.LoadSceneNow(0)) {
-        error = world_.lastContentError();
+    if (!world_.scenes().LoadSceneNow(SceneIndex::Splash)) {
+        error = world_.scenes().lastContentError();
         return false;
     }
     return true;
@@ -48,7 +45,7 @@ bool GameRun::PilotOn() const {
 }
 
 bool GameRun::InMission() const {
-    return world_.activeScene().buildIndex == MissionRun::kMissionScene &&
+    return world_.scenes().activeScene().buildIndex == SceneIndex::Mission &&
            world_.FindObjectOfType<GamePlay>() != nullptr;
 }
 
@@ -69,9 +66,9 @@ bool GameRun::Step(float realSeconds) {
         MenuFrame(realSeconds);
     ++frames_;
     if (end_) return false;
-    if (!world_.lastContentError().empty()) {
+    if (!world_.scenes().lastContentError().empty()) {
         // A scene the menus opened was refused; the line is in the log.
-        Finish(End::ContentRefused, world_.lastContentError());
+        Finish(End::ContentRefused, world_.scenes().lastContentError());
         return false;
     }
     if (world_.application.quitRequested()) {
@@ -91,8 +88,8 @@ void GameRun::RunToEnd() {
 }
 
 void GameRun::NoteScene() {
-    if (scene_ == &world_.activeScene()) return;
-    scene_ = &world_.activeScene();
+    if (scene_ == &world_.scenes().activeScene()) return;
+    scene_ = &world_.scenes().activeScene();
     sceneFrames_ = 0;
     idleFrames_ = 0;
     shopPilot_.reset();
@@ -137,7 +134,7 @@ bool GameRun::PilotLooks() {
     }
     if (++idleFrames_ > kStuckFrames) {
         Finish(End::Stuck,
-               fmt::format("nothing in the scene {} leads on", world_.activeScene().name));
+               fmt::format("nothing in the scene {} leads on", world_.scenes().activeScene().name));
         return false;
     }
     return true;
@@ -161,7 +158,7 @@ void GameRun::MenuFrame(float realSeconds) {
         return;
     }
     // Looked at like any screen before the run goes past it.
-    if (world_.activeScene().buildIndex == kGunShopScene &&
+    if (world_.scenes().activeScene().buildIndex == SceneIndex::GunShop &&
         !world_.FindObjectOfType<RewardedVideoShop>(true) && sceneFrames_ == MenuPilot::kTapPause)
         PassEmptyShop();
     if (!PilotLooks()) return;
@@ -187,7 +184,7 @@ void GameRun::PassEmptyShop() {
         onNotice(fmt::format(
             "The gun shop has nothing to buy yet: on to mission {} with the chosen gun ({}).",
             GameConstantsLocal::LevelNo, gun));
-    world_.LoadScene(MissionRun::kMissionScene);
+    world_.scenes().LoadScene(SceneIndex::Mission);
 }
 
 void GameRun::EndMission() {

@@ -32,8 +32,8 @@ engine::GameObject* ButtonOn(const engine::GameObject* parent, std::string_view 
 
 // The first shown button called `name` in the active scene, in tree order.
 engine::GameObject* SceneButton(engine::World& world, std::string_view name) {
-    std::vector<engine::Transform*> stack(world.activeScene().roots.rbegin(),
-                                          world.activeScene().roots.rend());
+    std::vector<engine::Transform*> stack(world.scenes().activeScene().roots.rbegin(),
+                                          world.scenes().activeScene().roots.rend());
     while (!stack.empty()) {
         engine::Transform* t = stack.back();
         stack.pop_back();
@@ -57,8 +57,8 @@ bool MenuPilot::Tap(engine::GameObject* button) {
 
 void MenuPilot::BeforeFrame() {
     // A new screen is looked at before it is tapped.
-    if (scene_ != &world_.activeScene()) {
-        scene_ = &world_.activeScene();
+    if (scene_ != &world_.scenes().activeScene()) {
+        scene_ = &world_.scenes().activeScene();
         wait_ = kTapPause;
     }
     if (wait_ > 0) {

@@ -180,7 +180,8 @@ bool MissionRun::Step(float realSeconds) {
     const bool hadController = static_cast<bool>(gamePlay_);
     world_.Frame(realSeconds);
     ++result_.frames;
-    if (hadController && !gamePlay_ && world_.activeScene().buildIndex == SceneIndex::Mission) {
+    if (hadController && !gamePlay_ &&
+        world_.scenes().activeScene().buildIndex == SceneIndex::Mission) {
         // The mission scene opened again (restart): this attempt is over.
         Record();
         Finish(MissionResult::Outcome::Stopped, "restarted");
@@ -188,7 +189,7 @@ bool MissionRun::Step(float realSeconds) {
     }
 
     if (!gamePlay_) gamePlay_.Reset(world_.FindObjectOfType<GamePlay>());
-    if (!gamePlay_ && world_.activeScene().buildIndex != SceneIndex::Mission) {
+    if (!gamePlay_ && world_.scenes().activeScene().buildIndex != SceneIndex::Mission) {
         // The player went home, or on to the shop, from the pause panel.
         Finish(MissionResult::Outcome::Stopped, "left the mission");
         return false;

@@ -64,7 +64,7 @@ int ShowScene(GameSession& session, const PlayOptions& options, WindowPlay* wind
 // The run's last line when it ended other than with its missions played,
 // or after more than one: where it stopped and why.
 std::string EndLine(const GameRun& run, engine::World& world, const std::string& savePath) {
-    const std::string scene = world.activeScene().name;
+    const std::string scene = world.scenes().activeScene().name;
     switch (run.end()) {
         case GameRun::End::Played: {
             if (run.missions().size() < 2) return "";

@@ -237,7 +237,7 @@ void Script::BeforeFrame(engine::World& world) {
     }
     if (waiting_) {
         // A little slack: sixtieths of a second add up to the waited time.
-        if (world.time.unscaledTime + 1e-4 < waitUntil_) return;
+        if (world.time().unscaledTime + 1e-4 < waitUntil_) return;
         waiting_ = false;
     }
     while (next_ < steps_.size()) {
@@ -273,7 +273,7 @@ void Script::BeforeFrame(engine::World& world) {
             case Kind::Wait:
                 if (step.value <= 0.0f) break;
                 waiting_ = true;
-                waitUntil_ = world.time.unscaledTime + step.value;
+                waitUntil_ = world.time().unscaledTime + step.value;
                 return;
         }
     }

@@ -107,6 +107,12 @@ bool SceneLoader::LoadText(const std::string& text, const std::string& name, Sce
     return LoadDocument(doc, name, scene, roots, error);
 }
 
+void SceneLoader::DiscardDormant(Scene& scene) {
+    for (Transform* root : std::vector<Transform*>(scene.roots))
+        staging_.DiscardStaged(root->gameObject());
+    scene.roots.clear();
+}
+
 bool SceneLoader::LoadAdditive(const std::string& path, std::string& error) {
     auto doc = std::make_shared<Json>();
     if (!ReadJsonFile(path, *doc, error)) return false;

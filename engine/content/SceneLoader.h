@@ -35,6 +35,9 @@ public:
     bool LoadFile(const std::string& path, Scene& scene, std::string& error);
     // Loads a file into the active scene and brings it to life (mission sets).
     bool LoadAdditive(const std::string& path, std::string& error);
+    // Throws away a scene loaded here and never brought to life (tools
+    // that only read a file's objects).
+    void DiscardDormant(Scene& scene);
     // Parses text as if it were the file `name` (tests, tools).
     bool LoadText(const std::string& text, const std::string& name, Scene& scene,
                   std::string& error);

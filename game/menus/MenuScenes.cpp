@@ -12,7 +12,7 @@ int RelativeIndex(const engine::Behaviour& from, int offset) {
 }
 
 void LoadRelative(engine::Behaviour& from, int offset) {
-    from.world().LoadScene(RelativeIndex(from, offset));
+    from.world().scenes().LoadScene(RelativeIndex(from, offset));
 }
 
 }  // namespace MenuScenes

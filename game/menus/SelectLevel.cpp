@@ -118,7 +118,7 @@ void SelectLevel::OnClickSelect() {
 
 engine::Routine SelectLevel::LoadLevelLoadingProgress(int a) {
     if (loadingPanel) loadingPanel->SetActive(true);
-    asyncOper = world().LoadSceneAsync(a);
+    asyncOper = world().scenes().LoadSceneAsync(a);
     while (!asyncOper->isDone) {
         if (loadingBar) loadingBar->SetFillAmount(asyncOper->progress);
         co_await engine::NextFrame();

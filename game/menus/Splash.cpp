@@ -10,7 +10,7 @@ namespace {
 
 // A music object already kept from an earlier splash, other than `mine`.
 engine::GameObject* KeptMusic(engine::World& world, const engine::GameObject& mine) {
-    for (engine::Transform* root : world.persistentScene().roots) {
+    for (engine::Transform* root : world.scenes().persistentScene().roots) {
         engine::GameObject& go = root->gameObject();
         if (&go != &mine && go.name == mine.name && !go.isDestroying()) return &go;
     }

@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/ui/Slider.h"
+#include "game/core/SceneIndex.h"
 #include "game/mission/GamePlay.h"
 #include "game/player/GunScope.h"
 #include "game/player/SlowMotionShot.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int kMissionScene = 5;
 constexpr float kUpgradeDelay = 0.5f;           // seconds of game time after the draw
 constexpr float kHeadshotPopupLifetime = 1.2f;  // seconds of game time
 constexpr int kMaxUpgradeLevel = 5;
@@ -56,7 +56,7 @@ void PlayerWeapon::SayOnce(int which, const std::string& line) {
 }
 
 void PlayerWeapon::Start() {
-    if (world().scenes().activeScene().buildIndex != kMissionScene) return;
+    if (world().scenes().activeScene().buildIndex != SceneIndex::Mission) return;
     // The knife and the grenade keep what the scene gave them.
     if (gunName == "Knife" || gunName == "Frag Grenade") return;
     const size_t clip = silentShots ? 1 : 0;

@@ -5,26 +5,23 @@
 #include "engine/core/World.h"
 #include "engine/store/ProgressStore.h"
 #include "game/core/ProgressKeys.h"
+#include "game/core/SceneIndex.h"
 #include "game/mission/GamePlay.h"
 #include "kits/first_person/Weapon.h"
 #include "kits/third_person/ThirdPersonController.h"
 
-namespace {
-constexpr int kGunShopScene = 4;
-constexpr int kMissionScene = 5;
-}  // namespace
-
 void PlayerWeaponList::OnStartUp() {
     for (size_t i = 1; i < weapons.size(); ++i)
         if (weapons[i]) weapons[i]->haveWeapon = true;
-    if (world().scenes().activeScene().buildIndex == kGunShopScene)
+    if (world().scenes().activeScene().buildIndex == SceneIndex::GunShop)
         log().Info("Give Weapons to the Player");
     else
         log().Info("Give Weapons to the Player in gameplay");
 }
 
 void PlayerWeaponList::OnStartUpEnd() {
-    if (world().scenes().activeScene().buildIndex != kMissionScene || !world().hasStore()) return;
+    if (world().scenes().activeScene().buildIndex != SceneIndex::Mission || !world().hasStore())
+        return;
     const int gun = world().store().GetInt(ProgressKeys::SelectedVehicle, 0);
     // Wide arithmetic: a stored value near the int limit must not wrap into a slot.
     const long long slot = static_cast<long long>(gun) + kCatalogueOffset;

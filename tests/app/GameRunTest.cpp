@@ -14,6 +14,7 @@
 #include "engine/store/ProgressStore.h"
 #include "engine/store/StoreBackend.h"
 #include "game/core/GameConstantsLocal.h"
+#include "game/core/SceneIndex.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 
@@ -158,7 +159,7 @@ TEST(GameRunTest, AMenuThatLeadsNowhereEndsTheRun) {
     EXPECT_EQ(game.Play(run), GameRun::End::Stuck);
     EXPECT_EQ(run.frames(), GameRun::kStuckFrames + 1);
     EXPECT_TRUE(run.missions().empty());
-    EXPECT_EQ(game.world().activeScene().buildIndex, 0);
+    EXPECT_EQ(game.world().scenes().activeScene().buildIndex, SceneIndex::Splash);
 }
 
 // A script for the run; the test fails where it would be refused.
@@ -207,7 +208,7 @@ TEST(GameRunTest, AScriptThatEndsWithoutThePilotEndsTheRunWhereItStands) {
     o.script = &script;
     GameRun run(game.world(), o);
     EXPECT_EQ(game.Play(run), GameRun::End::ScriptDone);
-    EXPECT_EQ(game.world().activeScene().name, "mode_selection");
+    EXPECT_EQ(game.world().scenes().activeScene().name, "mode_selection");
     EXPECT_EQ(run.menuClicks(), 0);
 }
 
@@ -240,7 +241,7 @@ frames 3
     EXPECT_EQ(run.missions()[0].mission, 2);
     EXPECT_EQ(run.missions()[0].outcome, Outcome::Stopped);
     EXPECT_EQ(run.missions()[0].reason, "left the mission");
-    EXPECT_EQ(game.world().activeScene().name, "main_menu");
+    EXPECT_EQ(game.world().scenes().activeScene().name, "main_menu");
 }
 
 TEST(GameRunTest, ARestartedMissionIsANewAttempt) {

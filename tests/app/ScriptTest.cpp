@@ -210,7 +210,7 @@ TEST(ScriptTest, ActionsAndTurnsReachTheEnginesInputOnTheFramesTheyAreGiven) {
 class ClickProbe : public engine::Behaviour {
 public:
     std::vector<uint64_t> frames;
-    void OnClickProbe() { frames.push_back(world().time.frameCount); }
+    void OnClickProbe() { frames.push_back(world().time().frameCount); }
 };
 
 TEST(ScriptTest, AWaitCountsTheUnscaledClockAndAClickIsRefusedAsTheScreenWouldRefuseIt) {

@@ -16,7 +16,7 @@ using MainMenuTest = MenuTest;
 
 int MusicObjects(engine::World& world) {
     int n = 0;
-    for (engine::Transform* root : world.persistentScene().roots)
+    for (engine::Transform* root : world.scenes().persistentScene().roots)
         n += root->gameObject().name == "MenuSound" && !root->gameObject().isDestroying();
     return n;
 }
@@ -95,8 +95,9 @@ TEST(MainMenuRestartTest, AVolumeMovedToZeroStartsAtZeroWhenTheGameIsStartedAgai
         auto store = engine::ProgressStore::OpenFile(save, t.world.log, error);
         ASSERT_NE(store, nullptr) << error;
         t.world.SetStore(store.get());
-        t.world.SetBuildList(GameBuildList());
-        ASSERT_TRUE(t.world.LoadSceneNow(kMainMenu)) << t.world.lastContentError();
+        t.world.scenes().SetBuildList(GameBuildList());
+        ASSERT_TRUE(t.world.scenes().LoadSceneNow(kMainMenu))
+            << t.world.scenes().lastContentError();
         t.world.Step();
         auto* slider = t.Find(kSlider)->GetComponent<engine::Slider>();
         if (run == 0) {

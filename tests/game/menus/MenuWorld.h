@@ -35,16 +35,16 @@ protected:
 
     void SetUp() override {
         GameConstantsLocal::ResetToInitial();
-        t.world.SetBuildList(GameBuildList());
+        t.world.scenes().SetBuildList(GameBuildList());
     }
     void TearDown() override { GameConstantsLocal::ResetToInitial(); }
 
     // Loads a scene of the build order and runs its first frame (Start).
     void Open(Scene scene) {
-        ASSERT_TRUE(t.world.LoadSceneNow(scene)) << t.world.lastContentError();
+        ASSERT_TRUE(t.world.scenes().LoadSceneNow(scene)) << t.world.scenes().lastContentError();
         t.world.Step();
     }
-    int ActiveScene() { return t.world.activeScene().buildIndex; }
+    int ActiveScene() { return t.world.scenes().activeScene().buildIndex; }
 
     engine::GameObject& At(const std::string& path) {
         engine::GameObject* go = t.Find(path);

@@ -105,7 +105,7 @@ TEST_F(SelectModeTest, EveryModeButtonLeadsToTheSameLevelSelection) {
         Open(kModeSelection);
         EXPECT_EQ(Tap(Mode(slot, "Button")), engine::ClickResult::Clicked) << slot;
         EXPECT_EQ(ActiveScene(), kLevelSelection) << slot;
-        EXPECT_EQ(t.world.activeScene().name, "level_selection");
+        EXPECT_EQ(t.world.scenes().activeScene().name, "level_selection");
     }
 }
 
