@@ -200,11 +200,11 @@ TEST_F(NPCAttackTest, ABurstFiresItsShotsOneIntervalApartAndNoBurstStillFiresOne
             const int before = second.damageCount();
             attack->Fire();  // the AI's one call
             EXPECT_EQ(second.damageCount(), before + 1);
-            std::vector<double> times{t.world.time.time};
+            std::vector<double> times{t.world.time().time};
             for (int f = 0; f < 90; ++f) {
                 const int n = second.damageCount();
                 t.world.Step(1);
-                if (second.damageCount() > n) times.push_back(t.world.time.time);
+                if (second.damageCount() > n) times.push_back(t.world.time().time);
             }
             const int shots = static_cast<int>(times.size());
             EXPECT_GE(shots, row.minShots);

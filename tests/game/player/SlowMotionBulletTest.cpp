@@ -136,10 +136,10 @@ TEST_F(SlowMotionBulletTest, OnlyAGunWithTheEffectFiresOneForAHeadOrAMarkedVicti
         ShootAt(row.part);
         EXPECT_EQ(Bullet() != nullptr, row.bullet);
         if (row.bullet) {
-            EXPECT_FLOAT_EQ(t.world.time.timeScale, 0.1f);
+            EXPECT_FLOAT_EQ(t.world.time().timeScale, 0.1f);
             EXPECT_FLOAT_EQ(enemy->hitPoints, 100.0f) << "no damage before the bullet lands";
         } else {
-            EXPECT_FLOAT_EQ(t.world.time.timeScale, 1.0f);
+            EXPECT_FLOAT_EQ(t.world.time().timeScale, 1.0f);
             EXPECT_LT(enemy->hitPoints, 100.0f);
         }
     }
@@ -156,7 +156,7 @@ TEST_F(SlowMotionBulletTest, AHeadShotIsSlowFromShotToHoldDealsOnceAndShowsTheBa
     // at 20/s² take 1.39 s of game time, fourteen of real time when slowed.
     int frames = 0;
     while (!Bullet()->isHitEnemy && frames < 60 * 30) {
-        ASSERT_FLOAT_EQ(t.world.time.timeScale, 0.1f);
+        ASSERT_FLOAT_EQ(t.world.time().timeScale, 0.1f);
         t.world.Step(1);
         ++frames;
     }
@@ -168,10 +168,10 @@ TEST_F(SlowMotionBulletTest, AHeadShotIsSlowFromShotToHoldDealsOnceAndShowsTheBa
     EXPECT_EQ(Lines("slow motion: bullet toward Enemy/Head (head) started"), 1);
     // The hold: one second of game time, still slowed.
     t.world.StepSeconds(9.8f);
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 0.1f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 0.1f);
     EXPECT_FALSE(HudShown());
     t.world.StepSeconds(0.4f);
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 1.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 1.0f);
     EXPECT_FALSE(HudShown());
     EXPECT_FALSE(GameConstantsLocal::ApplyDamage);
     t.world.StepSeconds(1.05f);  // a second later the HUD and enemy fire return
@@ -214,9 +214,9 @@ TEST_F(SlowMotionBulletTest, TimeIsRestoredAfterTheHoldAlsoWhenTheMissionEndedMe
     ASSERT_TRUE(Bullet() && Bullet()->isHitEnemy);
     gp->isEnd = true;  // the mission ended during the hold
     t.world.StepSeconds(10.5f);
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 1.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 1.0f);
     t.world.StepSeconds(2.0f);
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 1.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 1.0f);
     EXPECT_EQ(Bullet(), nullptr);
     EXPECT_FALSE(HudShown()) << "the ended mission keeps its HUD hidden";
     EXPECT_FALSE(GameConstantsLocal::ApplyDamage);
@@ -245,7 +245,7 @@ TEST_F(SlowMotionBulletTest, ABulletWithoutFleshInReachGivesUpAndDealsNothing) {
         if (row.removeTarget) t.world.Destroy(head.get());
         t.world.StepSeconds(row.seconds);
         EXPECT_EQ(Bullet(), nullptr);
-        EXPECT_FLOAT_EQ(t.world.time.timeScale, 1.0f);
+        EXPECT_FLOAT_EQ(t.world.time().timeScale, 1.0f);
         EXPECT_TRUE(HudShown());
         EXPECT_TRUE(GameConstantsLocal::ApplyDamage);
         EXPECT_FLOAT_EQ(enemy->hitPoints, 100.0f);

@@ -222,12 +222,12 @@ TEST_F(WeaponEffectsTest, AlertedEnemiesOpenFireAfterARandomDelayUpTo1Point2Seco
     for (int i = 0; i < 10; ++i) enemies.push_back(&Enemy(names[i], {i, 0, 40}));
     fx->ImpactEffects(Surface("Dirt"), {5, 0, 40}, false, false, {0, 1, 0});
     std::vector<double> opened(enemies.size(), -1.0);
-    const double start = t.world.time.time;
+    const double start = t.world.time().time;
     for (int f = 0; f < 90; ++f) {
         t.world.Step(1);
         for (size_t i = 0; i < enemies.size(); ++i)
             if (opened[i] < 0 && enemies[i]->shootRange == 1000.0f)
-                opened[i] = t.world.time.time - start;
+                opened[i] = t.world.time().time - start;
     }
     double first = 10, last = 0;
     for (double o : opened) {
