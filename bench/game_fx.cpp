@@ -152,7 +152,7 @@ void BM_SlowMotionFrame(benchmark::State& state) {
     }
     state.counters["allocs/frame"] =
         frames ? static_cast<double>(bench::allocations.load() - before) / frames : 0.0;
-    state.counters["timeScale"] = world.time.timeScale;
+    state.counters["timeScale"] = world.time().timeScale;
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST_P(ShootingPlayTest, TheRifleWinsWithSlowMotionKillsAndAlertsOnlyWhenLoud) {
     EXPECT_EQ(game.Traced("slow motion: bullet ended"), started) << "every bullet ends";
     EXPECT_EQ(game.Traced("alert: ") > 0, c.alerts);
     EXPECT_EQ(game.Alerted() > 0, c.alerts && c.soldiersOfTheFirstPersonKind);
-    EXPECT_FLOAT_EQ(game.world().time.timeScale, 1.0f);
+    EXPECT_FLOAT_EQ(game.world().time().timeScale, 1.0f);
     ASSERT_NE(game.world().FindObjectOfType<WeaponEffects>(), nullptr);
     EXPECT_GT(game.world().audio.pointSoundCount, 0) << "the impacts were heard";
 }

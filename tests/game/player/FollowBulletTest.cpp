@@ -108,7 +108,7 @@ TEST_F(FollowBulletTest, TwoOrdinaryShotsThenTheFollowBulletThenOrdinaryAgain) {
     EXPECT_TRUE(gun->fireOnce);
     t.world.StepSeconds(30.0f);
     ASSERT_EQ(Following(), nullptr);
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 1.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 1.0f);
     const size_t before = tally->damage.size();
     ASSERT_TRUE(FireAt("Enemy/Chest"));
     EXPECT_EQ(Following(), nullptr) << "once a mission";
@@ -141,27 +141,27 @@ TEST_F(FollowBulletTest, TimeAllButStopsInFlightAndTheBlowLandsFiveTimes) {
     ASSERT_TRUE(FireAt("Enemy/Chest"));
     MissionProjectile* bullet = Following();
     ASSERT_NE(bullet, nullptr);
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 0.05f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 0.05f);
     EXPECT_FALSE(t.Find("Hud")->activeSelf());
     EXPECT_FLOAT_EQ(animator->speed, 0.0f) << "the target freezes";
     EXPECT_EQ(body->constraints, engine::RigidBodyConstraints::FreezeAll);
     t.world.StepSeconds(1.05f);  // 0.05 s of game time at 0.05
     EXPECT_FALSE(bullet->startWaiter);
-    EXPECT_LT(t.world.time.timeScale, 0.0011f);
-    float last = t.world.time.timeScale;
+    EXPECT_LT(t.world.time().timeScale, 0.0011f);
+    float last = t.world.time().timeScale;
     int frames = 0;
     while (tally->damage.empty() && frames < 60 * 600) {
         t.world.Step(1);
         ++frames;
         if (tally->damage.empty()) {
-            ASSERT_GE(t.world.time.timeScale, last) << "rising toward a quarter";
-            ASSERT_LT(t.world.time.timeScale, 0.25f);
-            last = t.world.time.timeScale;
+            ASSERT_GE(t.world.time().timeScale, last) << "rising toward a quarter";
+            ASSERT_LT(t.world.time().timeScale, 0.25f);
+            last = t.world.time().timeScale;
         }
     }
     ASSERT_EQ(tally->damage.size(), 1u);
     EXPECT_FLOAT_EQ(tally->damage[0], 1500.0f);
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 0.85f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 0.85f);
     EXPECT_FALSE(t.Find("Follow/Mesh") && t.Find("Follow/Mesh")->activeSelf());
     EXPECT_FLOAT_EQ(animator->speed, 1.0f);
     EXPECT_EQ(body->constraints, engine::RigidBodyConstraints::None);
@@ -170,7 +170,7 @@ TEST_F(FollowBulletTest, TimeAllButStopsInFlightAndTheBlowLandsFiveTimes) {
     EXPECT_NE(Following(), nullptr);
     t.world.StepSeconds(1.5f / 0.85f);
     EXPECT_EQ(Following(), nullptr);
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 1.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 1.0f);
     t.world.StepSeconds(0.15f);
     EXPECT_TRUE(t.Find("Hud")->activeSelf());
     int started = 0, ended = 0;
@@ -189,7 +189,7 @@ TEST_F(FollowBulletTest, ABulletWhoseTargetIsGoneLeavesAtOnceAndTheHudReturns) {
     t.world.Destroy(t.Find("Enemy"));
     for (int f = 0; f < 60 * 600 && Following(); ++f) t.world.Step(1);
     EXPECT_EQ(Following(), nullptr);
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 1.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 1.0f);
     t.world.StepSeconds(0.15f);
     EXPECT_TRUE(t.Find("Hud")->activeSelf());
 }

@@ -77,7 +77,7 @@ protected:
     void Load(bool effect = true, float distance = 20.0f, bool missionHealth = false) {
         GameConstantsLocal::ApplyDamage = true;
         ASSERT_EQ(t.LoadScene(Scene(effect, distance, missionHealth)), "");
-        t.world.activeScene().buildIndex = 5;
+        t.world.scenes().activeScene().buildIndex = 5;
         t.world.trace = [this](std::string_view l) { lines.emplace_back(l); };
         t.world.Step(1);
         gp = t.Find("GamePlay")->GetComponent<GamePlay>();
