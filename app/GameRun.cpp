@@ -151,7 +151,7 @@ void GameRun::MenuFrame(float realSeconds) {
         mission_.reset();
     }
     NoteScene();
-    if (world_.activeScene().buildIndex == kGunShopScene && world_.FindObjectOfType<Garage>()) {
+    if (world_.scenes().activeScene().buildIndex == SceneIndex::GunShop && world_.FindObjectOfType<Garage>()) {
         if (!ShopPilotLooks()) return;
         world_.Frame(realSeconds);
         ++sceneFrames_;
@@ -174,7 +174,7 @@ bool GameRun::ShopPilotLooks() {
     shopTaps_ += shopPilot_->taps() - before;
     if (shopPilot_->problem().empty()) return true;
     Finish(End::Stuck, fmt::format("the shop pilot stopped in the scene {}: {}",
-                                   world_.activeScene().name, shopPilot_->problem()));
+                                   world_.scenes().activeScene().name, shopPilot_->problem()));
     return false;
 }
 

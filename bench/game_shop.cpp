@@ -29,7 +29,7 @@ void BM_ShopFrame(benchmark::State& state) {
     session.store().SetInt("Warden", 1);
     session.store().SetInt("WardenScope", 1);
     session.store().SetInt("CurrentCash", 12345);
-    if (!world.LoadSceneNow(kShopScene)) {
+    if (!world.scenes().LoadSceneNow(kShopScene)) {
         state.SkipWithError("the shop scene was refused");
         return;
     }

@@ -486,7 +486,7 @@ void Garage::OnClickSelectaAndContinue() {
     SetInt(ProgressKeys::GunSelectedTexturePref(Shown().name), selectedTextureIndex);
     Trace(fmt::format("shop: continue with gun {} ({}), skin {}", selectedIndex, Shown().name,
                       selectedTextureIndex));
-    StartRoutine(LoadLevelLoadingProgress(world().activeScene().buildIndex + 1));
+    StartRoutine(LoadLevelLoadingProgress(world().scenes().activeScene().buildIndex + 1));
 }
 
 void Garage::OnClickSelectaAndContinueOk() {
@@ -502,7 +502,7 @@ void Garage::OnClickmandatoryUpgradePanelOk() {
 
 engine::Routine Garage::LoadLevelLoadingProgress(int a) {
     Show(loadingPanel, true);
-    asyncOper = world().LoadSceneAsync(a);
+    asyncOper = world().scenes().LoadSceneAsync(a);
     while (!asyncOper->isDone) {
         if (loadingBar) loadingBar->SetFillAmount(asyncOper->progress);
         co_await engine::NextFrame();
@@ -512,7 +512,7 @@ engine::Routine Garage::LoadLevelLoadingProgress(int a) {
 void Garage::OnClickBack() {
     if (AdsManager::instance) AdsManager::instance->ShowSecondaryAd();
     PlayButtonClick();
-    world().LoadScene(world().activeScene().buildIndex - 1);
+    world().scenes().LoadScene(world().scenes().activeScene().buildIndex - 1);
 }
 
 // ---------------------------------------------------------------- free cash

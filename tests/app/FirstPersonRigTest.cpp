@@ -90,7 +90,9 @@ TEST(FirstPersonRigTest, SlotsHoldTheKnifeTheGrenadeAndTheCatalogueInOrder) {
         ASSERT_NE(g, nullptr);
         EXPECT_EQ(g->gunName, gp->gunsName[static_cast<size_t>(i)]);
         EXPECT_EQ(g->isSniperGun, i >= 5);
-        if (i >= 5) EXPECT_EQ(g->sniperGunIndex, i - 5);
+        if (i >= 5) {
+            EXPECT_EQ(g->sniperGunIndex, i - 5);
+        }
         EXPECT_FALSE(g->silentShots) << "the mission's guns are loud as placed";
     }
     // The rig's damage lands on the character's one health pool.

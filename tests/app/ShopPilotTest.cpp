@@ -68,7 +68,7 @@ TEST_P(ShopPilotTest, TakesTheRecommendationOrBuysTowardsItOrGoesOnWithTheBestGu
     EXPECT_EQ(Get("SelectedVehicle"), c.gun);
     c.check(*this);
     t.world.Step(5);
-    EXPECT_EQ(t.world.activeScene().buildIndex, 5) << "the shop went on to the mission";
+    EXPECT_EQ(t.world.scenes().activeScene().buildIndex, 5) << "the shop went on to the mission";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -159,7 +159,7 @@ TEST_F(ShopTest, APilotWinningEveryMissionInOrderTakesEachRecommendationInTime) 
         EXPECT_TRUE(garage->MeetsRequirement(r.gun)) << "mission " << n;
         EXPECT_GE(Get("CurrentCash"), 0) << "mission " << n;
         t.world.Step(5);  // on to the mission
-        ASSERT_EQ(t.world.activeScene().buildIndex, 5);
+        ASSERT_EQ(t.world.scenes().activeScene().buildIndex, 5);
         const MissionRow* row = MissionTable::Find(n);
         Set("CurrentCash", Get("CurrentCash") + row->cash);
         if (row->diamonds > 0) Set("Diamond", Get("Diamond") + row->diamonds);

@@ -55,7 +55,7 @@ TEST_F(ShopTest, OpeningShowsTheRecommendedGunAndLogsTheScene) {
     Visit(10);  // recommends gun 1 with no requirement
     EXPECT_EQ(garage->selectedIndex, 1);
     EXPECT_EQ(TextOf("Canvas/TopBar/GunName"), "Ranger");
-    EXPECT_EQ(t.world.time.timeScale, 1.0f);
+    EXPECT_EQ(t.world.time().timeScale, 1.0f);
     for (int gun = 0; gun < 12; ++gun) {
         EXPECT_EQ(Shown(GunButton(gun) + "/Highlight"), gun == 1) << gun;
         EXPECT_EQ(Shown(GunButton(gun) + "/Recommended"), gun == 1) << gun;
@@ -350,7 +350,7 @@ TEST_F(ShopTest, TheRecommendedGunMeetingTheRequirementGoesStraightToTheMission)
     EXPECT_TRUE(Shown("Canvas/LoadingPanel"));
     EXPECT_EQ(Get("SelectedVehicle"), 0);
     t.world.Step(5);
-    EXPECT_EQ(t.world.activeScene().buildIndex, 5);
+    EXPECT_EQ(t.world.scenes().activeScene().buildIndex, 5);
     EXPECT_NE(t.world.FindByPath("Mission"), nullptr);
 }
 
@@ -439,7 +439,7 @@ TEST_F(ShopTest, TheSkinChosenLastIsStoredForTheGunTakenWhicheverGunItWasChosenO
 TEST_F(ShopTest, BackGoesToLevelSelectionAtOnce) {
     Visit(1);
     ASSERT_EQ(Tap("Canvas/TopBar/Back"), ClickResult::Clicked);
-    EXPECT_EQ(t.world.activeScene().buildIndex, 3);
+    EXPECT_EQ(t.world.scenes().activeScene().buildIndex, 3);
     EXPECT_NE(t.world.FindByPath("Levels"), nullptr);
 }
 

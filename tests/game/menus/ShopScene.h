@@ -54,7 +54,7 @@ protected:
         std::ofstream(dir.File("level_selection.json")) << R"({"objects": [{"name": "Levels"}]})";
         std::ofstream(dir.File("mission.json")) << R"({"objects": [{"name": "Mission"}]})";
         const std::string shop = std::string(LONGSHOT_TEST_CONTENT_DIR) + "/scenes/gun_shop.json";
-        t.world.SetBuildList(
+        t.world.scenes().SetBuildList(
             {"", "", "", dir.File("level_selection.json"), shop, dir.File("mission.json")});
         kit::AnalyticsSink::Of(t.world).SetCapture(true);
     }
@@ -64,7 +64,7 @@ protected:
     // frame: with `open` false the test may change the catalogue first.
     Garage& Visit(int levelNo, bool open = true) {
         GameConstantsLocal::LevelNo = levelNo;
-        EXPECT_TRUE(t.world.LoadSceneNow(kShopScene)) << t.world.lastContentError();
+        EXPECT_TRUE(t.world.scenes().LoadSceneNow(kShopScene)) << t.world.scenes().lastContentError();
         garage = t.world.FindObjectOfType<Garage>();
         EXPECT_NE(garage, nullptr);
         if (open) t.world.Step();

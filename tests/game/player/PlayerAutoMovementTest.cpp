@@ -459,8 +459,11 @@ TEST_F(RouteMovement, APlanEndingShortOfThePointReportsItUnreachable) {
             ASSERT_LT(FlatDistance(pm._pathPoints[pm._pathLength - 1], c.goal), 1.0f);
         }
         ASSERT_EQ(rig.messages->Count("OnPositionUnreachable"), c.unreachable ? 1 : 0);
-        for (const auto& e : rig.messages->entries)
-            if (e.name == "OnPositionUnreachable") EXPECT_EQ(e.value, c.goal);
+        for (const auto& e : rig.messages->entries) {
+            if (e.name == "OnPositionUnreachable") {
+                EXPECT_EQ(e.value, c.goal);
+            }
+        }
     }
 }
 
