@@ -1,17 +1,29 @@
 #pragma once
 
-#include "engine/core/Behaviour.h"
+#include <vector>
 
-// The lock of a prison door. For now only what the prison-door death rule
-// of CharacterHealth needs: the lock counts as "alive" until it has been shot
-// off, and releasing it happens once. The door animation and the prisoners'
-// run come with the level props.
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+class Animator;
+}
+class CivilianMovement;
+
+// The lock of a prison door. The lock object also carries the character
+// health with its prison-door role and a motor whose alive flag says the
+// lock is still on; shooting the lock off opens the door and sends the
+// prisoners running.
 class DoorLock : public engine::Behaviour {
 public:
-    // The lock's motor-alive state: true until the lock is released.
-    bool IsAlive = true;
+    std::vector<engine::Ref<CivilianMovement>> civilians;  // the prisoners behind the door
+    engine::Ref<engine::Animator> prisonDoor;  // the door's animation, off until released
 
-    // Opens the door and lets the prisoners run. So far it only takes the
-    // lock's colliders out of the world, so it cannot be hit again.
+    void Awake() override;
+
+    // Hides the lock so it can no longer be hit, lets the door's animation
+    // run, and sends the prisoners off a second later.
     void AskCiviliansToRun();
+    engine::Routine Wait();
 };

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/content/Registry.h"
+#include "engine/render/Animator.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
 #include "game/enemies/DoorLock.h"
@@ -10,6 +11,7 @@
 #include "game/enemies/MissionCharacterDamage.h"
 #include "game/enemies/MissionHealthBar.h"
 #include "game/enemies/NPCAttack.h"
+#include "game/player/CivilianMovement.h"
 #include "game/player/WeaponEffects.h"
 #include "kits/first_person/CharacterDamage.h"
 #include "kits/first_person/NpcAI.h"
@@ -20,7 +22,9 @@
 void RegisterEnemyTypes(engine::TypeRegistry& registry) {
     registry.Register<MissionAIFire>("MissionAIFire")
         .Inherit(registry.Table<kit::AIFire>("AIFire"));
-    registry.Register<DoorLock>("DoorLock");
+    registry.Register<DoorLock>("DoorLock")
+        .Field("civilians", &DoorLock::civilians)
+        .Field("prisonDoor", &DoorLock::prisonDoor);
     registry.Register<MissionHealthBar>("MissionHealthBar")
         .Inherit(registry.Table<kit::HealthBar>("HealthBar"))
         .Field("playerHealthImage", &MissionHealthBar::playerHealthImage)

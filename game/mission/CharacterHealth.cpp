@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -15,7 +17,13 @@
 void CharacterHealth::Awake() {
     kit::HealthBase::Awake();  // remembers the starting health, joins the registry
     _motor.Reset(GetComponent<kit::CharacterMotor>());
-    if (IsPrisonDoor) _doorLock.Reset(GetComponent<DoorLock>());
+    if (IsPrisonDoor) {
+        _doorLock.Reset(GetComponent<DoorLock>());
+        if (!_doorLock || !_motor)
+            log().Info(fmt::format(
+                "The prison door \"{}\" has no {}; shooting it opens nothing.", gameObject().Path(),
+                !_doorLock ? "door lock (DoorLock)" : "motor to count the lock as on"));
+    }
     if (IsPlayer) _gamePlay.Reset(world().FindObjectOfType<GamePlay>());
 }
 
@@ -77,8 +85,9 @@ void CharacterHealth::Die(bool isHead) {
 }
 
 void CharacterHealth::OpenPrisonDoor() {
-    if (!_doorLock || !_doorLock->IsAlive) return;
-    _doorLock->IsAlive = false;  // so the door opens once
+    // The lock's motor counts as alive while the lock is on.
+    if (!_doorLock || !_motor || !_motor->IsAlive) return;
+    _motor->IsAlive = false;  // so the door opens once
     _doorLock->AskCiviliansToRun();
     GameConstantsLocal::CivilianReleased = true;
     log().Info("Open Prison Door.");

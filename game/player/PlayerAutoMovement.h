@@ -1,21 +1,10 @@
 #pragma once
 
-#include <array>
-#include <memory>
-#include <vector>
-
-#include <glm/glm.hpp>
-
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
-#include "kits/third_person/AIBase.h"
+#include "game/player/RouteWalker.h"
 
-namespace engine {
-class Collider;
-class NavMeshPath;
-}  // namespace engine
 namespace kit {
-class CharacterMotor;
 class ThirdPersonController;
 class ThirdPersonInput;
 }  // namespace kit
@@ -26,55 +15,19 @@ class TargetObjective;
 // along it, slows down near the point, eases onto it and takes cover. While
 // it walks, enemy fire does no damage and the camera turns with the
 // character; the moment it stops, both come back.
-class PlayerAutoMovement : public kit::AIBase {
+class PlayerAutoMovement : public RouteWalker {
 public:
-    enum class Mode : int {
-        none = 0,         // stand still
-        inDirection = 1,  // walk in a fixed direction for a short time
-        toPosition = 2,   // walk the planned path to the target point
-    };
-    static constexpr int kMaxCorners = 64;
-
-    PlayerAutoMovement();
-    ~PlayerAutoMovement() override;
-
     engine::Ref<kit::ThirdPersonInput> thirdPersonInput;
     engine::Ref<kit::ThirdPersonController> thirdPersonController;
     engine::Ref<TargetObjective> targetObjective;  // its `target` is where we go
-    engine::Ref<kit::CharacterMotor> _motor;
-    Mode _mode = Mode::none;
-    std::unique_ptr<engine::NavMeshPath> _path;  // made at start, reused by every plan
-    int _pathLength = 0;                         // valid corners in _pathPoints
-    std::array<glm::vec3, kMaxCorners> _pathPoints{};
-    int _currentPathIndex = 0;  // the corner last reached
-    bool _hasCheckedIfReachable = false;
-    glm::vec3 _positionToCheckIfReachable{0.0f};
-    glm::vec3 _direction{0.0f};     // the walking direction last announced
-    float _speed = 1.0f;            // motor magnitude: 2 sprint, 1 run, 0.5 walk
-    float _inDirectionLeft = 0.0f;  // seconds
-    bool _wasMoving = false;
-    bool _isMoving = false;
-    bool startDelay = true;  // the per-frame step waits for the start routine
 
     void Start() override;
-    void Update() override;
 
-    // Re-plans to the current target, always, and sprints there.
-    void SetAgentDestination();
-    void ToSprintTo(const glm::vec3& destination);
-    void ToSprintInDirection(const glm::vec3& direction);
-
-    void moveTo(const glm::vec3& destination, float speed);
-    void updatePath();
-    void updateDirection(const glm::vec3& value, bool force);
-    bool canMoveInDirection(const glm::vec3& vector);
-    void move(glm::vec3 direction, float speed, bool noPath);
+protected:
+    engine::Transform* Target() const override;
+    void OnStartedMoving() override;
+    void OnStoppedMoving() override;
 
 private:
     engine::Routine StartDelay();
-    engine::Transform* Target() const;
-    bool IsFree(const glm::vec3& origin, const glm::vec3& direction);
-    void StepToPosition(const glm::vec3& flat, const glm::vec3& flatDir);
-
-    std::vector<engine::Collider*> ownColliders_;  // refilled per probe; capacity kept
 };

@@ -3,6 +3,7 @@
 #include "engine/content/Registry.h"
 #include "engine/ui/Slider.h"
 #include "game/mission/TargetObjective.h"
+#include "game/player/CivilianMovement.h"
 #include "game/player/GunScope.h"
 #include "game/player/MissionGun.h"
 #include "game/player/PlayerAutoMovement.h"
@@ -41,6 +42,8 @@ void RegisterPlayerTypes(engine::TypeRegistry& registry) {
         .Field("thirdPersonInput", &PlayerAutoMovement::thirdPersonInput)
         .Field("thirdPersonController", &PlayerAutoMovement::thirdPersonController)
         .Field("targetObjective", &PlayerAutoMovement::targetObjective);
+    registry.Register<CivilianMovement>("CivilianMovement")
+        .Field("targetToMove", &CivilianMovement::targetToMove);
 
     registry.Register<PlayerWeapon>("PlayerWeapon")
         .Inherit(registry.Table<kit::Weapon>("Weapon"))

@@ -7,13 +7,17 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Animator.h"
 #include "game/core/GameConstantsLocal.h"
+#include "game/enemies/DoorLock.h"
 #include "game/mission/CharacterHealth.h"
 #include "game/mission/GamePlay.h"
 #include "game/mission/LevelManager.h"
 #include "game/mission/PointsTestScene.h"
 #include "game/mission/TargetObjective.h"
+#include "kits/third_person/CharacterMotor.h"
 #include "kits/third_person/Hit.h"
 #include "support/TestWorld.h"
 
@@ -321,7 +325,8 @@ TEST_P(DeathRules, ZeroHealthActsByRole) {
         EXPECT_EQ(w.log.Count(line), c.logLine && std::string(line) == c.logLine ? 1 : 0) << line;
     EXPECT_EQ(body.useGravity, !c.dies);
     if (auto* motor = h.GetComponent<kit::CharacterMotor>()) {
-        EXPECT_EQ(motor->IsAlive, !c.dies);
+        // A door is not killed, but its lock's motor no longer counts as alive.
+        EXPECT_EQ(motor->IsAlive, !c.dies && c.role != Role::PrisonDoor);
     }
 
     // At 0 nothing is dealt again: no second kill, flag or line.
@@ -349,26 +354,91 @@ INSTANTIATE_TEST_SUITE_P(
                                 false, false, false, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PrisonDoor, OpensOnceAndNotAtAllWithoutALock) {
-    G::ResetToInitial();
+// A prison door counts while the lock's motor counts as alive; its 0 health
+// marks that motor not alive, so it opens once.
+struct DoorCase {
+    const char* name;
+    bool lock, motor, motorAlive;
+    bool opens;
+};
+
+class PrisonDoorRule : public ::testing::TestWithParam<DoorCase> {
+protected:
+    void SetUp() override { G::ResetToInitial(); }
+    void TearDown() override { G::ResetToInitial(); }
     test::TestWorld t;
-    CharacterHealth& door = pointstest::MakeCharacter(t.world, nullptr, Role::PrisonDoor);
-    auto* lock = door.GetComponent<DoorLock>();
-    ASSERT_NE(lock, nullptr);
-    EXPECT_EQ(door._doorLock.get(), lock);
+};
 
-    pointstest::Kill(door);
-    EXPECT_FALSE(lock->IsAlive);
-    door.Resurrect();
-    pointstest::Kill(door);
-    EXPECT_EQ(t.world.log.Count("Open Prison Door."), 1) << "a released lock opens nothing";
+TEST_P(PrisonDoorRule, OpensOnlyWhileTheLocksMotorIsAlive) {
+    const DoorCase& c = GetParam();
+    engine::World& w = t.world;
+    engine::GameObject& go = pointstest::Dormant(w, "Door");
+    go.layer = 13;
+    auto* lock = c.lock ? &go.AddComponent<DoorLock>() : nullptr;
+    auto* motor = c.motor ? &go.AddComponent<kit::CharacterMotor>() : nullptr;
+    if (motor) motor->IsAlive = c.motorAlive;
+    auto& box = go.AddComponent<engine::BoxCollider>();
+    auto& health = go.AddComponent<CharacterHealth>();
+    health.IsPrisonDoor = true;
+    go.SetActive(true);
+    EXPECT_EQ(health._doorLock.get(), lock);
+    w.Step(1);
 
+    pointstest::Kill(health);
+    EXPECT_EQ(G::CivilianReleased, c.opens);
+    EXPECT_EQ(w.log.Count("Open Prison Door."), c.opens ? 1 : 0);
+    EXPECT_EQ(box.enabled(), !c.opens) << "a released lock can no longer be hit";
+    EXPECT_FALSE(G::CivilianKilled);
+    EXPECT_EQ(G::enemiesKilledCount, 0);
+    if (motor) {
+        EXPECT_FALSE(motor->IsAlive && c.opens) << "opening marks the lock's motor not alive";
+    }
+
+    // Brought back and shot off again: a released lock opens nothing more.
     G::CivilianReleased = false;
-    CharacterHealth& bare = pointstest::MakeCharacter(t.world, nullptr, Role::EnemyWithoutMotor);
-    bare.IsPrisonDoor = true;
-    pointstest::Kill(bare);
+    health.Resurrect();
+    pointstest::Kill(health);
     EXPECT_FALSE(G::CivilianReleased);
-    EXPECT_EQ(t.world.log.Count("Open Prison Door."), 1);
+    EXPECT_EQ(w.log.Count("Open Prison Door."), c.opens ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Doors, PrisonDoorRule,
+                         ::testing::Values(DoorCase{"LockAndLivingMotor", true, true, true, true},
+                                           DoorCase{"LockAndDeadMotor", true, true, false, false},
+                                           DoorCase{"LockWithoutMotor", true, false, false, false},
+                                           DoorCase{"MotorWithoutLock", false, true, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PrisonDoor, ADoorWithoutALockOrAMotorIsToldInOneLineNamingIt) {
+    G::ResetToInitial();
+    struct Case {
+        bool lock, motor;
+        const char* line;  // nullptr: nothing to tell
+    };
+    const Case cases[] = {
+        {false, true,
+         "The prison door \"Jail\" has no door lock (DoorLock); shooting it opens nothing."},
+        {true, false,
+         "The prison door \"Jail\" has no motor to count the lock as on; shooting it opens "
+         "nothing."},
+        {true, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        test::TestWorld t;
+        engine::GameObject& go = pointstest::Dormant(t.world, "Jail");
+        if (c.lock) go.AddComponent<DoorLock>().prisonDoor = &go.AddComponent<engine::Animator>();
+        if (c.motor) go.AddComponent<kit::CharacterMotor>();
+        go.AddComponent<CharacterHealth>().IsPrisonDoor = true;
+        go.SetActive(true);
+        t.world.Step(1);
+        int told = 0;
+        for (const auto& line : t.world.log.Lines())
+            told += line.text.find("Jail") != std::string::npos;
+        EXPECT_EQ(told, c.line ? 1 : 0) << c.lock << c.motor;
+        if (c.line) {
+            EXPECT_EQ(t.world.log.Count(c.line), 1);
+        }
+    }
     G::ResetToInitial();
 }
 

@@ -46,6 +46,7 @@ const char* const kScene = R"({
             {"type": "CharacterHealth", "fields": {"IsCivilian": true}}]},
           {"name": "Lock", "position": [6, 1, 8], "components": [
             {"type": "DoorLock"},
+            {"type": "CharacterMotor"},
             {"type": "BoxCollider", "fields": {"size": [0.3, 0.3, 0.3]}},
             {"type": "CharacterHealth", "fields": {"IsPrisonDoor": true, "Health": 10}}]}]}]},
       {"name": "Mission2", "children": [{"name": "Group0", "active": false}]}]},

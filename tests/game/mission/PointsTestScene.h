@@ -132,10 +132,9 @@ inline CharacterHealth& MakeCharacter(engine::World& w, engine::Transform* paren
                                       glm::vec3 position = {}, std::string name = "Character") {
     engine::GameObject& go = Dormant(w, std::move(name), parent, position);
     go.layer = 13;
-    if (role == Role::PrisonDoor)
-        go.AddComponent<DoorLock>();
-    else if (role != Role::EnemyWithoutMotor)
-        go.AddComponent<kit::CharacterMotor>();
+    // A prison door is the lock: its motor's alive flag says the lock is on.
+    if (role == Role::PrisonDoor) go.AddComponent<DoorLock>();
+    if (role != Role::EnemyWithoutMotor) go.AddComponent<kit::CharacterMotor>();
     auto& health = go.AddComponent<CharacterHealth>();
     health.IsAlly = role == Role::Ally;
     health.IsCivilian = role == Role::Civilian;
