@@ -2,15 +2,22 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/content/Registry.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
 #include "game/enemies/DoorLock.h"
+#include "game/enemies/EdgeClimbTriggerActivate.h"
 #include "game/enemies/EnableAllyHealthBar.h"
+#include "game/enemies/IkControllerScientist.h"
+#include "game/enemies/LevelMarkers.h"
 #include "game/enemies/MissionAIFire.h"
 #include "game/enemies/MissionCharacterDamage.h"
 #include "game/enemies/MissionHealthBar.h"
 #include "game/enemies/NPCAttack.h"
+#include "game/enemies/ReviveAnimationCalling.h"
+#include "game/enemies/Rotate.h"
+#include "game/enemies/SecurityBreachHadler.h"
 #include "game/player/CivilianMovement.h"
 #include "game/player/WeaponEffects.h"
 #include "kits/first_person/CharacterDamage.h"
@@ -25,6 +32,19 @@ void RegisterEnemyTypes(engine::TypeRegistry& registry) {
     registry.Register<DoorLock>("DoorLock")
         .Field("civilians", &DoorLock::civilians)
         .Field("prisonDoor", &DoorLock::prisonDoor);
+    registry.Register<SecurityBreachHadler>("SecurityBreachHadler")
+        .Field("bar", &SecurityBreachHadler::bar)
+        .Field("setBarValue", &SecurityBreachHadler::setBarValue);
+    registry.Register<EdgeClimbTriggerActivate>("EdgeClimbTriggerActivate")
+        .Field("triggerToActivate", &EdgeClimbTriggerActivate::triggerToActivate);
+    registry.Register<Rotate>("Rotate").Field("angle", &Rotate::angle);
+    registry.Register<IkControllerScientist>("IkControllerScientist")
+        .Field("leftHandSetting", &IkControllerScientist::leftHandSetting)
+        .Field("RightHandSetting", &IkControllerScientist::RightHandSetting);
+    registry.Register<ReviveAnimationCalling>("ReviveAnimationCalling")
+        .Method("CallFromAnimation", &ReviveAnimationCalling::CallFromAnimation);
+    registry.Register<LookingTowardsEnemy>("LookingTowardsEnemy");
+    registry.Register<SetShader>("SetShader");
     registry.Register<MissionHealthBar>("MissionHealthBar")
         .Inherit(registry.Table<kit::HealthBar>("HealthBar"))
         .Field("playerHealthImage", &MissionHealthBar::playerHealthImage)

@@ -3,6 +3,8 @@
 #include "engine/content/Registry.h"
 #include "engine/ui/Slider.h"
 #include "game/mission/TargetObjective.h"
+#include "game/player/CamAndWeapAnims.h"
+#include "game/player/CameraSwitching.h"
 #include "game/player/CivilianMovement.h"
 #include "game/player/GunScope.h"
 #include "game/player/MissionGun.h"
@@ -10,6 +12,8 @@
 #include "game/player/PlayerWeapon.h"
 #include "game/player/PlayerWeaponList.h"
 #include "game/player/SlowMotionBullet.h"
+#include "game/player/SniperPronePosition.h"
+#include "game/player/UpgradeGunScript.h"
 #include "game/player/WeaponEffects.h"
 #include "kits/first_person/CameraControl.h"
 #include "kits/first_person/Weapon.h"
@@ -44,6 +48,21 @@ void RegisterPlayerTypes(engine::TypeRegistry& registry) {
         .Field("targetObjective", &PlayerAutoMovement::targetObjective);
     registry.Register<CivilianMovement>("CivilianMovement")
         .Field("targetToMove", &CivilianMovement::targetToMove);
+    registry.Register<UpgradeGunScript>("UpgradeGunScript")
+        .Field("gunName", &UpgradeGunScript::gunName)
+        .Method("UpgradeWeapon", &UpgradeGunScript::UpgradeWeapon);
+    registry.Register<CameraSwitching>("CameraSwitching")
+        .Field("Cameras", &CameraSwitching::Cameras)
+        .Method("EnableSecondCam", &CameraSwitching::EnableSecondCam)
+        .Method("EnableThirsCam", &CameraSwitching::EnableThirsCam);
+    registry.Register<SniperPronePosition>("SniperPronePosition")
+        .Field("normalController", &SniperPronePosition::normalController)
+        .Field("proneController", &SniperPronePosition::proneController);
+    registry.Register<CamAndWeapAnims>("CamAndWeapAnims")
+        .Field("camPosAnim", &CamAndWeapAnims::camPosAnim)
+        .Field("camAngleAnim", &CamAndWeapAnims::camAngleAnim)
+        .Field("weapPosAnim", &CamAndWeapAnims::weapPosAnim)
+        .Field("weapAngleAnim", &CamAndWeapAnims::weapAngleAnim);
 
     registry.Register<PlayerWeapon>("PlayerWeapon")
         .Inherit(registry.Table<kit::Weapon>("Weapon"))
