@@ -557,12 +557,6 @@ void GamePlay::OnClickModeButton(int /*mode*/) {
     PlayButtonClick();
 }
 
-// The cut-scene skip is filled in with the cut scenes; the click is all it
-// does so far.
-void GamePlay::OnClickSkip() {
-    PlayButtonClick();
-}
-
 void GamePlay::OnClickRate() {
     PlayButtonClick();
     engine::World& w = world();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/content/Template.h"
@@ -24,6 +26,7 @@ struct AsyncOperation;
 }  // namespace engine
 
 namespace kit {
+class CameraPathPlayer;
 class Crosshair;
 class HealthBar;
 class ThirdPersonController;
@@ -98,6 +101,21 @@ public:
     // empty the rate button opens nothing.
     std::string storePagePrefix;
     std::string applicationIdentifier;
+
+    // Cut scenes: what the story sequences show, hide and type into.
+    engine::Ref<kit::CameraPathPlayer> cameraPathPlayer;
+    engine::Ref<engine::GameObject> runningSoldiers;
+    engine::Ref<engine::GameObject> shootingSoldiers;
+    engine::Ref<TextTyper> storyText;
+    engine::Ref<engine::GameObject> cutSceneObjectEnd;
+    engine::Ref<engine::GameObject> fadePanel;
+    engine::Ref<engine::GameObject> movingCamera;
+    engine::Ref<engine::GameObject> staticCamera;
+    engine::Ref<engine::GameObject> shootingSoldiersEnd;
+    engine::Ref<TextTyper> storyTextEnd;
+    engine::Ref<TextTyper> newStoryCutSceneStoryText1;  // the whole story
+    engine::Ref<TextTyper> newStoryCutSceneStoryText2;  // the story line by line
+    engine::Ref<TextTyper> newStoryCutSceneStoryText16to20;
 
     // Scenery: the two settings' materials, the six shared ones, the skies.
     std::vector<ZoneTextures> zoneTextures;  // 0 forest, 1 city
@@ -193,6 +211,26 @@ public:
     void SetZoneTextures(int zoneIndex);
     void SetSkyWRTMode();
 
+    // --- Cut scenes --------------------------------------------------------
+    // Started by the scene by name; each runs its steps once, with fixed
+    // waits of game time between them. An intro ends by reloading the
+    // mission (so it starts fresh); the outro by the cleared panel.
+    engine::Routine CutsceneHandler();              // the research base under attack
+    engine::Routine NewStoryCutSceneStart();        // the story, line by line
+    engine::Routine NewStoryCutSceneStart16to20();  // the story goes on
+    engine::Routine CutsceneHandlerEnd();           // the outro
+    engine::Routine NewStoryCutSceneEnd();
+    engine::Routine NewStoryCutSceneEnd16to20();
+    // What the scene's bindings call to start them.
+    void PlayCutsceneHandler();
+    void PlayNewStoryCutSceneStart();
+    void PlayNewStoryCutSceneStart16to20();
+    void PlayCutsceneHandlerEnd();
+    void PlayNewStoryCutSceneEnd();
+    void PlayNewStoryCutSceneEnd16to20();
+    // The cut scene running now, or empty.
+    const std::string& runningCutScene() const { return runningCutScene_; }
+
     // --- Routines and helpers --------------------------------------------
     void GunsLockHandler();
     void SetAnalytics();
@@ -205,6 +243,15 @@ public:
     CharacterHealth* PlayerCharacterHealth() const;
 
 private:
+    // Cut scenes: start and end lines, one step's trace line and its check
+    // that the scene has what the step needs.
+    void BeginCutScene(std::string name);
+    void EndCutScene();
+    bool CutSceneStep(int step, std::initializer_list<std::pair<bool, const char*>> needs);
+    void TypeCaption(const engine::Ref<TextTyper>& typer, std::string_view text);
+    // "CutshotScene" = 1 and the mission reloaded behind the loading bar.
+    void FinishIntro();
+
     engine::Routine AddHealthAfterHeadshot();
     engine::Routine RestoreAfterSlowMotionBullet();
     void ResumeMenuMusic();
@@ -220,6 +267,7 @@ private:
     void AddToStoreInt(std::string_view key, int amount);
     engine::Transform* GunButtonHolder() const;
 
+    std::string runningCutScene_;
     bool clockWarning_ = false;  // the "Start" state when the clock has no animator
     int shownKills_ = -1;        // the kill count the text shows
 };

@@ -10,6 +10,7 @@
 #include "game/mission/AdsManager.h"
 #include "game/mission/CharacterHealth.h"
 #include "game/mission/CountGameFPS.h"
+#include "game/mission/CutSceneDirector.h"
 #include "game/mission/GamePlay.h"
 #include "game/mission/LevelManager.h"
 #include "game/mission/MissionDeathFade.h"
@@ -18,6 +19,8 @@
 #include "game/mission/TestScript.h"
 #include "game/player/PlayerAutoMovement.h"
 #include "kits/first_person/DeathFade.h"
+#include "kits/services/CameraPathPlayer.h"
+#include "kits/services/CutSceneSequencer.h"
 #include "kits/third_person/CharacterMotor.h"
 #include "kits/third_person/Crosshair.h"
 #include "kits/third_person/HealthBar.h"
@@ -87,6 +90,19 @@ void RegisterMissionTypes(engine::TypeRegistry& registry) {
         .Field("forestSkybox", &GamePlay::forestSkybox)
         .Field("citySkybox", &GamePlay::citySkybox)
         .Field("revive", &GamePlay::revive)
+        .Field("cameraPathPlayer", &GamePlay::cameraPathPlayer)
+        .Field("runningSoldiers", &GamePlay::runningSoldiers)
+        .Field("shootingSoldiers", &GamePlay::shootingSoldiers)
+        .Field("storyText", &GamePlay::storyText)
+        .Field("cutSceneObjectEnd", &GamePlay::cutSceneObjectEnd)
+        .Field("fadePanel", &GamePlay::fadePanel)
+        .Field("movingCamera", &GamePlay::movingCamera)
+        .Field("staticCamera", &GamePlay::staticCamera)
+        .Field("shootingSoldiersEnd", &GamePlay::shootingSoldiersEnd)
+        .Field("storyTextEnd", &GamePlay::storyTextEnd)
+        .Field("newStoryCutSceneStoryText1", &GamePlay::newStoryCutSceneStoryText1)
+        .Field("newStoryCutSceneStoryText2", &GamePlay::newStoryCutSceneStoryText2)
+        .Field("newStoryCutSceneStoryText16to20", &GamePlay::newStoryCutSceneStoryText16to20)
         .Method("OnClickObjectivePanelOk", &GamePlay::OnClickObjectivePanelOk)
         .Method("OnClickPause", &GamePlay::OnClickPause)
         .Method("OnClickResume", &GamePlay::OnClickResume)
@@ -102,6 +118,13 @@ void RegisterMissionTypes(engine::TypeRegistry& registry) {
         .Method("OnClickGunSelectionBack", &GamePlay::OnClickGunSelectionBack)
         .Method("OnClickModeButton", &GamePlay::OnClickModeButton)
         .Method("OnClickSkip", &GamePlay::OnClickSkip)
+        // The cut scenes, started by the scene under their own names.
+        .Method("CutsceneHandler", &GamePlay::PlayCutsceneHandler)
+        .Method("NewStoryCutSceneStart", &GamePlay::PlayNewStoryCutSceneStart)
+        .Method("NewStoryCutSceneStart16to20", &GamePlay::PlayNewStoryCutSceneStart16to20)
+        .Method("CutsceneHandlerEnd", &GamePlay::PlayCutsceneHandlerEnd)
+        .Method("NewStoryCutSceneEnd", &GamePlay::PlayNewStoryCutSceneEnd)
+        .Method("NewStoryCutSceneEnd16to20", &GamePlay::PlayNewStoryCutSceneEnd16to20)
         .Method("OnClickRate", &GamePlay::OnClickRate)
         .Method("OnClickRateCross", &GamePlay::OnClickRateCross)
         .Method("OnClickReviveButton", &GamePlay::OnClickReviveButton)
@@ -113,6 +136,13 @@ void RegisterMissionTypes(engine::TypeRegistry& registry) {
         .Method("LevelFailed", &GamePlay::LevelFailed)
         .Method("OnCompleteReviveAnim", &GamePlay::OnCompleteReviveAnim)
         .Method("ShowFailedPanel", &GamePlay::ShowFailedPanel);
+    registry.Register<CutSceneDirector>("CutSceneDirector")
+        .Field("gamePlay", &CutSceneDirector::gamePlay)
+        .Field("storyIntro", &CutSceneDirector::storyIntro)
+        .Field("laterStoryIntro", &CutSceneDirector::laterStoryIntro)
+        .Field("baseIntro", &CutSceneDirector::baseIntro)
+        .Field("outro", &CutSceneDirector::outro)
+        .Field("missionObjects", &CutSceneDirector::missionObjects);
     registry.Register<CountGameFPS>("CountGameFPS")
         .Field("updateInterval", &CountGameFPS::updateInterval)
         .Field("x_location", &CountGameFPS::x_location)
