@@ -271,8 +271,6 @@ TEST_F(CutScenes, TheBaseIntrosExplosionsComeFourSecondsInAfterTheCaptionAndTheC
     const double start = t.world.time.time;
     auto& barrel = Get<kit::ExplosiveObject>("BaseIntro/Barrel");
     auto& path = Get<kit::CameraPathPlayer>("BaseIntro/PathCamera");
-    EXPECT_EQ(TextAt("BaseIntro/Caption"),
-              "Army research base is under attacked by the terrorists group.");
     StepTo(start, 1.95);
     EXPECT_FALSE(path.isPlaying());
     StepTo(start, 2.05);
@@ -281,20 +279,23 @@ TEST_F(CutScenes, TheBaseIntrosExplosionsComeFourSecondsInAfterTheCaptionAndTheC
     EXPECT_FALSE(barrel.detonated());
     StepTo(start, 4.05);
     EXPECT_TRUE(barrel.detonated());
-    StepTo(start, 6.05);
+    // Each caption has been typed out before the next replaces it.
+    StepTo(start, 5.95);
     EXPECT_EQ(TextAt("BaseIntro/Caption"),
-              "They captured and kill many of soldiers and civilians.");
-    StepTo(start, 11.05);
-    EXPECT_EQ(TextAt("BaseIntro/Caption"),
-              "Be the responsible elite soldier to rescue base and soldiers as well.");
+              "Army research base is under attacked by the terrorists group.");
+    StepTo(start, 10.95);
+    EXPECT_EQ(TextAt("BaseIntro/Caption"), "They captured and kill many of soldiers and civilians.");
     // 20 s of flight from 2 s: half way at 12 s.
     StepTo(start, 12.0);
     EXPECT_NEAR(Get("BaseIntro/PathCamera").transform().position().x, 10.0f, 0.1f);
     StepTo(start, 20.95);
+    EXPECT_EQ(TextAt("BaseIntro/Caption"),
+              "Be the responsible elite soldier to rescue base and soldiers as well.");
     EXPECT_TRUE(Shown("BaseIntro/Shooting"));
     StepTo(start, 21.05);
     EXPECT_FALSE(Shown("BaseIntro/Shooting"));
     EXPECT_FALSE(Shown("BaseIntro/Running"));
+    StepTo(start, 26.9);
     EXPECT_EQ(TextAt("BaseIntro/Caption"),
               "Use all types of weapons to kill maximum number of enemies.");
     // Each wait resumes on the first frame after it: a few frames late in all.
@@ -309,11 +310,11 @@ TEST_F(CutScenes, TheBaseIntrosExplosionsComeFourSecondsInAfterTheCaptionAndTheC
 TEST_F(CutScenes, TheLaterStoryIntroTypesItsTextAndReloadsAfterThirtyFiveSeconds) {
     Open(16, 15, 1);
     const double start = t.world.time.time;
-    EXPECT_EQ(TextAt("LaterIntro/Story16").substr(0, 29), "After the first strike to pro");
+    StepTo(start, 34.95);
     const std::string& text = TextAt("LaterIntro/Story16");
+    EXPECT_EQ(text.substr(0, 29), "After the first strike to pro");
     EXPECT_NE(text.find("don\u2019t give up"), std::string::npos);
     EXPECT_NE(text.find("near  lake."), std::string::npos) << "two blanks before lake";
-    StepTo(start, 34.95);
     EXPECT_FALSE(Shown("Canvas/LoadingPanel"));
     StepTo(start, 35.05);
     EXPECT_EQ(Cutshot(), 1);
@@ -366,10 +367,10 @@ TEST_F(CutScenes, TheOutroPlaysBeforeTheLastMissionsClearedPanelAndPaysNothing) 
     EXPECT_EQ(gp->runningCutScene(), "CutsceneHandlerEnd");
     EXPECT_TRUE(Shown("Outro/EndObjects"));
     EXPECT_FALSE(Shown("Canvas/HUD/Pause")) << "the HUD goes";
+    StepTo(start, 14.95);
     EXPECT_EQ(TextAt("Outro/EndCaption"),
               "Well done commando!\nCongratulations mission completed.It\u2019s time to rescue "
               "all the respected scientists.");
-    StepTo(start, 14.95);
     EXPECT_FALSE(Shown("Outro/Fade"));
     StepTo(start, 15.05);
     EXPECT_TRUE(Shown("Outro/Fade"));
