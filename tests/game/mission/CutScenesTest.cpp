@@ -311,10 +311,14 @@ TEST_F(CutScenes, TheLaterStoryIntroTypesItsTextAndReloadsAfterThirtyFiveSeconds
     Open(16, 15, 1);
     const double start = t.world.time.time;
     StepTo(start, 34.95);
-    const std::string& text = TextAt("LaterIntro/Story16");
-    EXPECT_EQ(text.substr(0, 29), "After the first strike to pro");
-    EXPECT_NE(text.find("don\u2019t give up"), std::string::npos);
-    EXPECT_NE(text.find("near  lake."), std::string::npos) << "two blanks before lake";
+    EXPECT_EQ(TextAt("LaterIntro/Story16"),
+              "After the first strike to protect we have noticed one group ready to launch "
+              "another part of the nuclear bomb at the other side of the jungle. So don\u2019t "
+              "give up and start your mission again and try to figure out who they are? Stop them "
+              "from nuclear invasion. So continue sniper march and find another building of the "
+              "terrorists. But be careful while in the side of the building you will face earth "
+              "mines as well as hidden enemies attacks. So take your time and start gorilla war "
+              "against terrorists. The building located near  lake.");
     EXPECT_FALSE(Shown("Canvas/LoadingPanel"));
     StepTo(start, 35.05);
     EXPECT_EQ(Cutshot(), 1);
