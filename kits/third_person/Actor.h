@@ -7,7 +7,9 @@ namespace kit {
 // A character's side in a fight. Characters on the same side do not fight.
 class Actor : public engine::Behaviour {
 public:
-    int Side = 0;  // the player's side is 0 by convention of our content
+    // The player's side is 0 by convention of our content; a side below 0
+    // is nobody's target (prisoners, a door's lock).
+    int Side = 0;
     bool IsAlive = true;
 };
 

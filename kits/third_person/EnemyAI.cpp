@@ -85,7 +85,9 @@ void EnemyAI::FindTarget() {
     const Characters::Entry* best = nullptr;
     float bestDistance = SightRange;
     for (const Characters::Entry& e : Characters::Of(world()).All()) {
-        if (e.Object == &gameObject() || !IsLiving(e) || SideOf(e) == ownSide) continue;
+        const int side = SideOf(e);
+        // A negative side stays out of the fight (prisoners, a door's lock).
+        if (e.Object == &gameObject() || !IsLiving(e) || side == ownSide || side < 0) continue;
         const glm::vec3 targetEye = e.Object->transform().position() + glm::vec3(0, AimHeight, 0);
         const float distance = glm::length(targetEye - eye);
         if (distance > bestDistance) continue;

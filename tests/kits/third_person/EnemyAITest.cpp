@@ -91,4 +91,20 @@ TEST_F(EnemyAITest, ADeadSoldierStopsFiring) {
     EXPECT_EQ(ai->CurrentTarget(), nullptr);
 }
 
+TEST_F(EnemyAITest, ACharacterOfANegativeSideIsNobodysTarget) {
+    // A prisoner right in front of the soldier, nearer than anyone.
+    engine::GameObject& prisoner = w.CreateGameObject("Prisoner");
+    prisoner.SetActive(false);
+    prisoner.transform().SetPosition({0, 0, 2});
+    prisoner.AddComponent<kit::Actor>().Side = -1;
+    prisoner.AddComponent<kit::HealthBase>();
+    prisoner.SetActive(true);
+    w.Step(1);
+    EXPECT_EQ(ai->CurrentTarget(), t.Find("Near"));
+    Kill("Near");
+    Kill("NoActor");
+    w.StepSeconds(1.0f);
+    EXPECT_EQ(ai->CurrentTarget(), nullptr) << "the prisoner stays out of the fight";
+}
+
 }  // namespace
