@@ -14,6 +14,7 @@
 #include "game/core/ProgressKeys.h"
 #include "game/core/SceneIndex.h"
 #include "game/mission/CharacterHealth.h"
+#include "game/mission/CutSceneDirector.h"
 #include "game/mission/GamePlay.h"
 #include "game/mission/LevelManager.h"
 #include "game/mission/TargetObjective.h"
@@ -88,11 +89,16 @@ void MissionRun::Attach() {
 void MissionRun::Begin() {
     startTime_ = world_.time().time;
     gamePlay_.Reset(world_.FindObjectOfType<GamePlay>());
+    director_.Reset(world_.FindObjectOfType<CutSceneDirector>());
     CheckMissionSet();
     // The navigation mesh is made now, with the scene's loading, so the
     // first frame of play does not wait for it (a bake takes a few hundred
     // milliseconds when no cached mesh is found).
     engine::NavigationSystem::Of(world_).EnsureBaked();
+}
+
+bool MissionRun::IntroPlaying() const {
+    return director_ && director_->playing() != CutSceneDirector::Sequence::None;
 }
 
 GamePlay* MissionRun::gamePlay() const {
@@ -110,8 +116,9 @@ void MissionRun::CheckMissionSet() {
     const auto* groups = world_.FindObjectOfType<LevelManager>(true);
     if (!objective || !groups || !objective->targetsContainer || !groups->targetsContainer) return;
     const int points = objective->targetsContainer->childCount();
-    // An ally to protect stands in the mission's set beside the groups; after
-    // them it is never a point's group (the mission is cleared first).
+    // An ally to protect, and the mission's props, stand in the mission's set
+    // beside the groups; after them they are never a point's group (the
+    // mission is cleared first).
     int count = 0;
     int targets = 0;  // what the groups hold to shoot at: enemies, prison doors
     std::vector<std::string> allyNotices;
@@ -121,11 +128,16 @@ void MissionRun::CheckMissionSet() {
         const engine::GameObject& child = set.GetChild(i)->gameObject();
         const auto* health = child.GetComponent<CharacterHealth>();
         if (!health || !health->IsAlly) {
-            ++count;
             healths.clear();
             child.GetComponentsInChildren(healths, true);
-            for (const CharacterHealth* h : healths)
+            int enemies = 0;
+            for (const CharacterHealth* h : healths) {
                 targets += h->IsPlayer || h->IsAlly || h->IsCivilian ? 0 : 1;
+                enemies += h->IsPlayer || h->IsAlly || h->IsCivilian || h->IsPrisonDoor ? 0 : 1;
+            }
+            // After the points, a child without enemies holds the mission's
+            // props (a jail and its prisoners, triggers): never a point's group.
+            if (i < points || enemies > 0) ++count;
             continue;
         }
         if (i < points) {
@@ -178,10 +190,17 @@ bool MissionRun::Step(float realSeconds) {
         pilot_.BeforeFrame();
     }
     const bool hadController = static_cast<bool>(gamePlay_);
+    const bool inIntro = IntroPlaying();
     world_.Frame(realSeconds);
     ++result_.frames;
-    if (hadController && !gamePlay_ &&
+    if (hadController && !gamePlay_ && inIntro &&
         world_.scenes().activeScene().buildIndex == SceneIndex::Mission) {
+        // The intro is over: the mission proper starts now, in this attempt.
+        startTime_ = world_.time().time;
+        gamePlay_.Reset(world_.FindObjectOfType<GamePlay>());
+        director_.Reset(world_.FindObjectOfType<CutSceneDirector>());
+    } else if (hadController && !gamePlay_ &&
+               world_.scenes().activeScene().buildIndex == SceneIndex::Mission) {
         // The mission scene opened again (restart): this attempt is over.
         Record();
         Finish(MissionResult::Outcome::Stopped, "restarted");

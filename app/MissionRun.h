@@ -14,6 +14,7 @@ namespace engine {
 class GameObject;
 class World;
 }  // namespace engine
+class CutSceneDirector;
 class GamePlay;
 
 namespace longshot {
@@ -103,6 +104,9 @@ public:
 private:
     // The loaded scene's controller, its checks and its navigation mesh.
     void Begin();
+    // Whether an intro is playing: its end reloads the mission scene, and the
+    // mission proper starts in the scene that opens.
+    bool IntroPlaying() const;
     // Notices for content the sequencer will trip over.
     void CheckMissionSet();
     void Finish(MissionResult::Outcome outcome, std::string reason);
@@ -113,6 +117,7 @@ private:
     Pilot pilot_;
     std::optional<engine::InputPlayback> playback_;
     engine::Ref<GamePlay> gamePlay_;
+    engine::Ref<CutSceneDirector> director_;  // the scene's story sequences, if any
     MissionResult result_;
     std::vector<std::string> notices_;
     bool finished_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -14,12 +15,14 @@
 #include "engine/ui/UiInput.h"
 #include "game/enemies/MissionHealthBar.h"
 #include "game/mission/CharacterHealth.h"
+#include "game/mission/CutSceneDirector.h"
 #include "game/mission/GamePlay.h"
 #include "game/mission/LevelManager.h"
 #include "game/mission/PanelAnimation.h"
 #include "game/mission/TargetObjective.h"
 #include "kits/first_person/Weapon.h"
 #include "kits/first_person/WeaponList.h"
+#include "kits/services/CutSceneSequencer.h"
 #include "kits/third_person/BodyPart.h"
 #include "kits/third_person/CharacterMotor.h"
 
@@ -36,9 +39,18 @@ constexpr float kSightRange = 300.0f;  // world units
 constexpr const char* kSecondChanceButton = "SecondChanceButton";  // on the failed panel
 constexpr const char* kOfferReviveButton = "ReviveButton";         // on the revive offer
 constexpr const char* kNoThanksButton = "NoThanksButton";          // on the revive offer
+constexpr const char* kSkipButton = "SkipButton";                  // on a story intro
 
 bool Shown(const engine::Ref<engine::GameObject>& go) {
     return go && go->activeInHierarchy();
+}
+
+// A lock a person can still see on its door and hit.
+bool LockOn(const engine::GameObject& go) {
+    if (!go.activeInHierarchy() || go.isDestroying()) return false;
+    const CharacterHealth* health = go.GetComponent<CharacterHealth>();
+    const engine::Collider* box = go.GetComponent<engine::Collider>();
+    return health && health->IsPrisonDoor && health->Health > 0.0f && box && box->enabled();
 }
 
 bool Alive(const engine::GameObject& go) {
@@ -74,6 +86,16 @@ bool Pilot::Refresh() {
         motor_.Reset(player_ ? player_->GetComponent<kit::CharacterMotor>() : nullptr);
         camera_.Reset(gamePlay_ ? gamePlay_->cameraTransform.get() : nullptr);
         weapons_.Reset(world_.FindObjectOfType<kit::WeaponList>(true));
+        director_.Reset(world_.FindObjectOfType<CutSceneDirector>(true));
+        locks_.clear();
+        if (levelManager_ && levelManager_->targetsContainer) {
+            std::vector<CharacterHealth*> healths;
+            levelManager_->targetsContainer->gameObject().GetComponentsInChildren(healths, true);
+            for (CharacterHealth* h : healths)
+                if (h->IsPrisonDoor) locks_.emplace_back(&h->gameObject());
+        }
+        introFrames_ = 0;
+        skipTapped_ = false;
         steadyFrames_ = 0;
         HoldFire(false);
     }
@@ -165,6 +187,10 @@ void Pilot::BeforeFrame() {
     if (mode_ == PilotMode::Off) return;
     if (!Refresh()) return;
     GamePlay& gp = *gamePlay_;
+    if (SkipIntro()) {
+        HoldFire(false);
+        return;
+    }
     if (Shown(gp.objectivePanel)) {
         HoldFire(false);
         TapFirstButtonOn(*gp.objectivePanel);
@@ -186,25 +212,65 @@ void Pilot::BeforeFrame() {
     Fly();
 }
 
-engine::GameObject* Pilot::NearestEnemy(const glm::vec3& from) const {
+bool Pilot::SkipIntro() {
+    if (!director_ || director_->playing() == CutSceneDirector::Sequence::None) return false;
+    if (mode_ != PilotMode::Auto || skipTapped_) return true;
+    if (++introFrames_ < kIntroLookFrames) return true;
+    if (const kit::CutSceneSequencer* intro = director_->playingSequencer()) {
+        std::vector<engine::Button*> buttons;
+        intro->gameObject().GetComponentsInChildren(buttons);
+        for (engine::Button* b : buttons) {
+            if (b->gameObject().name != kSkipButton) continue;
+            skipTapped_ = Tap(b->gameObject());
+            break;
+        }
+    }
+    return true;
+}
+
+engine::GameObject* Pilot::NearestTarget(const glm::vec3& from,
+                                         const engine::Transform& camera) const {
     if (!objective_ || !levelManager_) return nullptr;
     engine::Transform* group = levelManager_->Group(objective_->count);
-    if (!group || !group->gameObject().activeInHierarchy()) return nullptr;
     engine::GameObject* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
-    for (int i = 0; i < group->childCount(); ++i) {
-        engine::GameObject& enemy = group->GetChild(i)->gameObject();
-        if (!Alive(enemy)) continue;
-        const float d = glm::distance(from, enemy.transform().position());
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = &enemy;
+    if (group && group->gameObject().activeInHierarchy()) {
+        for (int i = 0; i < group->childCount(); ++i) {
+            engine::GameObject& enemy = group->GetChild(i)->gameObject();
+            if (!Alive(enemy) || enemy.GetComponent<CharacterHealth>()->IsPrisonDoor) continue;
+            const float d = glm::distance(from, enemy.transform().position());
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = &enemy;
+            }
         }
+    }
+    if (best) return best;
+    // The guards are down: free the prisoners of a jail in view.
+    for (const auto& ref : locks_) {
+        engine::GameObject* lock = ref.get();
+        if (!lock || !LockOn(*lock)) continue;
+        const glm::vec3 at = AimPoint(*lock);
+        const float d = glm::distance(camera.position(), at);
+        if (d > kLockRange || d >= bestDistance) continue;
+        engine::PhysicsHit hit;
+        const glm::vec3 dir = (at - camera.position()) / std::max(d, 1e-3f);
+        if (!engine::PhysicsSystem::Of(world_).Raycast(camera.position(), dir, d + 1.0f, kSightMask,
+                                                       &hit, engine::TriggerQuery::Ignore) ||
+            !hit.transform || !hit.transform->IsChildOf(&lock->transform()))
+            continue;
+        bestDistance = d;
+        best = lock;
     }
     return best;
 }
 
 glm::vec3 Pilot::AimPoint(engine::GameObject& enemy) const {
+    if (const auto* health = enemy.GetComponent<CharacterHealth>();
+        health && health->IsPrisonDoor) {
+        const auto* box = enemy.GetComponent<engine::Collider>();
+        return enemy.transform().TransformPoint(box ? box->center : glm::vec3(0.0f));
+    }
     // Heads are worth a bonus; a person aims there when it is in view.
     for (int i = 0; i < enemy.transform().childCount(); ++i) {
         engine::GameObject& part = enemy.transform().GetChild(i)->gameObject();
@@ -232,7 +298,7 @@ void Pilot::Fly() {
         return;
     }
     const engine::Transform& camera = *camera_;
-    engine::GameObject* enemy = NearestEnemy(player_->transform().position());
+    engine::GameObject* enemy = NearestTarget(player_->transform().position(), camera);
     if (!enemy) {
         HoldFire(false);
         input.Release(engine::InputAction::Zoom);

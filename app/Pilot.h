@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -15,6 +16,7 @@ namespace kit {
 class CharacterMotor;
 class WeaponList;
 }  // namespace kit
+class CutSceneDirector;
 class GamePlay;
 class LevelManager;
 class TargetObjective;
@@ -24,10 +26,13 @@ namespace longshot {
 // Who plays a headless mission. Both take the second chance of a lost
 // mission: the failed panel's offer and its revive video.
 enum class PilotMode {
-    Auto,  // dismisses the briefing, aims at the current point's enemies through the scope,
-           // fires once the aim is steady, reloads an empty gun, watches its slow-motion
-           // bullets, and taps the revive button a low health bar offers
-    Idle,  // dismisses the briefing and never touches the controls while the mission runs
+    Auto,  // skips a story intro after a look, dismisses the briefing, aims at the current
+           // point's enemies through the scope (and, once they are down, at a prison door's
+           // lock in view; never at a prisoner), fires once the aim is steady, reloads an
+           // empty gun, watches its slow-motion bullets, and taps the revive button a low
+           // health bar offers
+    Idle,  // watches the intros, dismisses the briefing and never touches the controls
+           // while the mission runs
     Off,   // touches nothing: a person plays in the window, or a script
 };
 
@@ -47,6 +52,10 @@ public:
     // the target for kSteadyFrames frames in a row.
     static constexpr float kSteadyAngle = 0.6f;
     static constexpr int kSteadyFrames = 4;
+    // A story intro is watched this many frames before its skip button is tapped.
+    static constexpr int kIntroLookFrames = 30;
+    // A prison door's lock farther than this, world units, is left alone.
+    static constexpr float kLockRange = 60.0f;
 
     Pilot(engine::World& world, PilotMode mode);
 
@@ -83,9 +92,13 @@ private:
     bool TapLowHealthRevive();
     engine::GameObject* SecondChanceButton() const;
     engine::GameObject* AllyReviveButton() const;
-    // The nearest living enemy of the current point, or null.
-    engine::GameObject* NearestEnemy(const glm::vec3& from) const;
-    // Where to aim on `enemy`: its head part when it has one.
+    // The skip button of a playing intro, tapped after a look. True while an
+    // intro holds the screen.
+    bool SkipIntro();
+    // The nearest living enemy of the current point; with none left, the
+    // nearest lock still on a prison door in clear view; or null.
+    engine::GameObject* NearestTarget(const glm::vec3& from, const engine::Transform& camera) const;
+    // Where to aim on `enemy`: its head part when it has one, a lock's middle.
     glm::vec3 AimPoint(engine::GameObject& enemy) const;
     // Whether the camera's centre ray meets `enemy` before anything else.
     bool OnTarget(const engine::Transform& camera, engine::GameObject& enemy) const;
@@ -101,6 +114,10 @@ private:
     engine::Ref<kit::CharacterMotor> motor_;
     engine::Ref<engine::Transform> camera_;
     engine::Ref<kit::WeaponList> weapons_;  // the first-person rig: the drawn gun and its rounds
+    engine::Ref<CutSceneDirector> director_;
+    std::vector<engine::Ref<engine::GameObject>> locks_;  // the mission's prison-door locks
+    int introFrames_ = 0;  // frames the playing intro has been watched
+    bool skipTapped_ = false;
     int steadyFrames_ = 0;
     bool fireHeld_ = false;  // the fire button as the pilot last left it
     long fireFrames_ = 0;

@@ -39,23 +39,15 @@ CutSceneDirector::Sequence CutSceneDirector::ChooseIntro(int levelNo, int cutsho
     return Sequence::None;
 }
 
-void CutSceneDirector::Update() {
-    // On the first frame, once the mission controller has set the mission up.
-    if (decided_) return;
-    decided_ = true;
+void CutSceneDirector::Awake() {
     if (G::SelectedZone != G::Zone::Zone1) return;
     engine::World& w = world();
     const int cutshot = w.hasStore() ? w.store().GetInt(ProgressKeys::CutshotScene) : 0;
     const int unlocked = w.hasStore() ? w.store().GetInt(ProgressKeys::UnlockedLevels) : 0;
     IntrosShown& shown = w.Service<IntrosShown>();
     const Sequence choice = ChooseIntro(G::LevelNo, cutshot, unlocked, shown.later, shown.base);
-    kit::CutSceneSequencer* sequencer = choice == Sequence::StoryIntro ? storyIntro.get()
-                                        : choice == Sequence::LaterStoryIntro
-                                            ? laterStoryIntro.get()
-                                        : choice == Sequence::BaseIntro ? baseIntro.get()
-                                                                        : nullptr;
     if (choice == Sequence::None) return;
-    if (!sequencer) {
+    if (!SequencerFor(choice)) {
         log().Info(fmt::format(
             "\"{}\" has no sequence for mission {}'s intro; the mission starts without it.",
             gameObject().Path(), G::LevelNo));
@@ -63,18 +55,43 @@ void CutSceneDirector::Update() {
     }
     if (choice == Sequence::LaterStoryIntro) shown.later = true;
     if (choice == Sequence::BaseIntro) shown.base = true;
-    PlayIntro(choice, *sequencer);
+    chosen_ = choice;
+    // The mission proper waits for the reload the intro ends with.
+    if (gamePlay) gamePlay->SetEnabled(false);
+}
+
+void CutSceneDirector::Start() {
+    if (chosen_ == Sequence::None) return;
+    if (gamePlay) {
+        // The scenery the mission would have set up.
+        gamePlay->SetZoneTextures(G::LevelNo > 20 ? 1 : 0);
+        gamePlay->SetSkyWRTMode();
+    }
+    PlayIntro(chosen_, *SequencerFor(chosen_));
+}
+
+kit::CutSceneSequencer* CutSceneDirector::SequencerFor(Sequence sequence) const {
+    switch (sequence) {
+        case Sequence::StoryIntro:
+            return storyIntro.get();
+        case Sequence::LaterStoryIntro:
+            return laterStoryIntro.get();
+        case Sequence::BaseIntro:
+            return baseIntro.get();
+        case Sequence::None:
+            break;
+    }
+    return nullptr;
+}
+
+kit::CutSceneSequencer* CutSceneDirector::playingSequencer() const {
+    return SequencerFor(playing_);
 }
 
 void CutSceneDirector::PlayIntro(Sequence sequence, kit::CutSceneSequencer& sequencer) {
     playing_ = sequence;
     for (const auto& go : missionObjects)
         if (go) go->SetActive(false);
-    if (gamePlay) {
-        // The briefing waits for the mission proper, after the reload.
-        if (gamePlay->objectivePanel) gamePlay->objectivePanel->SetActive(false);
-        gamePlay->isEnd = true;
-    }
     world().SetTimeScale(1.0f);
     sequencer.gameObject().SetActive(true);
     sequencer.Play();
@@ -104,6 +121,8 @@ void CutSceneDirector::StartOutro() {
         rateHeld_ = true;
         gp.ratePanel->SetActive(false);
     }
+    for (const auto& go : missionObjects)
+        if (go) go->SetActive(false);
     outro->gameObject().SetActive(true);
     outro->Play();
 }

@@ -20,8 +20,10 @@ class GamePlay;
 //   before mission 21, when that mission is the next one to win, once per
 //   run of the game;
 // - the outro when mission 50 is won, before its cleared panel.
-// An intro hides the mission (player, enemies, HUD) and runs the game clock;
-// its own end, or the skip button, reloads the mission fresh.
+// An intro is decided as the scene wakes: the mission controller then does
+// not start the mission (no briefing, clock or level-start event), the
+// mission (player, enemies, HUD) is hidden and the game clock runs; the
+// intro's own end, or the skip button, reloads the mission fresh.
 class CutSceneDirector : public engine::Behaviour {
 public:
     enum class Sequence { None, StoryIntro, LaterStoryIntro, BaseIntro };
@@ -33,7 +35,8 @@ public:
     engine::Ref<kit::CutSceneSequencer> laterStoryIntro;
     engine::Ref<kit::CutSceneSequencer> baseIntro;
     engine::Ref<kit::CutSceneSequencer> outro;
-    // What an intro hides: the player, the enemies, the gameplay camera, the HUD.
+    // What a story sequence hides: the player, the enemies, the gameplay
+    // camera, the HUD (not the panels: the outro ends on the cleared panel).
     std::vector<engine::Ref<engine::GameObject>> missionObjects;
 
     static constexpr int kLaterStoryMission = 16;
@@ -44,17 +47,21 @@ public:
     static Sequence ChooseIntro(int levelNo, int cutshotScene, int unlockedLevels, bool laterShown,
                                 bool baseShown);
 
-    void Update() override;
+    void Awake() override;
+    void Start() override;
     void LateUpdate() override;
 
     Sequence playing() const { return playing_; }
+    // The intro playing now, or null.
+    kit::CutSceneSequencer* playingSequencer() const;
 
 private:
+    kit::CutSceneSequencer* SequencerFor(Sequence sequence) const;
     void PlayIntro(Sequence sequence, kit::CutSceneSequencer& sequencer);
     void StartOutro();
 
     Sequence playing_ = Sequence::None;
-    bool decided_ = false;
+    Sequence chosen_ = Sequence::None;
     bool outroStarted_ = false;
     bool rateHeld_ = false;  // the rating prompt waits for the outro's end
 };

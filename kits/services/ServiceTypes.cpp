@@ -16,7 +16,9 @@ void RegisterServiceTypes(engine::TypeRegistry& registry) {
         .Method("Stop", &CutSceneSequencer::Stop);
     registry.Register<CameraPathPlayer>("CameraPathPlayer")
         .Field("target", &CameraPathPlayer::target)
-        .Field("points", &CameraPathPlayer::points);
+        .Field("points", &CameraPathPlayer::points)
+        .Method("Play(float)", &CameraPathPlayer::Play)
+        .Method("Stop", &CameraPathPlayer::Stop);
 }
 
 }  // namespace kit

@@ -1,6 +1,7 @@
 // The whole game played headless: from the splash through the menus and the
 // gun shop into missions and back, by the pilots or a script.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -92,10 +93,20 @@ TEST(GameRunTest, ThreeMissionsFromAFreshSavePassEveryMenuAndTheShopEachTime) {
         options);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto lines = Lines(r.out);
+    // A new game opens mission 1 with the story, which ends by opening the
+    // mission again; the pilot skips it, and it does not come back.
     const std::vector<std::string> chain = {
-        "splash",          "main_menu", "mode_selection", "level_selection", "gun_shop", "mission",
-        "level_selection", "gun_shop",  "mission",        "level_selection", "gun_shop", "mission"};
+        "splash",          "main_menu", "mode_selection",  "level_selection", "gun_shop",
+        "mission",         "mission",   "level_selection", "gun_shop",        "mission",
+        "level_selection", "gun_shop",  "mission"};
     EXPECT_EQ(ScenesLoaded(lines), chain) << r.out.substr(0, 4000);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) {
+                                return l.find("cut scene: NewStoryCutSceneStart skipped") !=
+                                       std::string::npos;
+                            }),
+              1)
+        << "one story, skipped once";
     std::vector<std::string> summaries;
     for (const std::string& line : lines)
         if (line.rfind("Mission ", 0) == 0 && line.find(" won: ") != std::string::npos)
@@ -246,6 +257,7 @@ frames 3
 
 TEST(GameRunTest, ARestartedMissionIsANewAttempt) {
     HeadlessGame game;
+    game.store().SetInt("CutshotScene", 1);  // the story seen: the script starts at the briefing
     longshot::Script script = ScriptOf(R"(frames 1
 click UiCanvas/ObjectivePanel/OkButton
 wait 2

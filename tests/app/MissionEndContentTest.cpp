@@ -46,6 +46,8 @@ protected:
         GameConstantsLocal::LevelNo = 1;
         world().log.SetCapture(true);
         longshot::ConfigureServices(session, LONGSHOT_CONTENT_DIR, "ready", "");
+        // A save that has seen the story: mission 1 opens without its intro.
+        session.store().SetInt(ProgressKeys::CutshotScene, 1);
         ASSERT_TRUE(world().scenes().LoadSceneNow(SceneIndex::Mission))
             << world().scenes().lastContentError();
         world().Step();

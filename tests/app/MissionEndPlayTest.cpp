@@ -57,6 +57,8 @@ public:
         world().log.SetCapture(true);
         longshot::ConfigureServices(*session_, LONGSHOT_CONTENT_DIR, ads,
                                     longshot::AnalyticsPathBeside(savePath()));
+        // A save that has seen the story: mission 1 opens without its intro.
+        session_->store().SetInt(ProgressKeys::CutshotScene, 1);
     }
 
     // Ends the session, which commits the save, and reads it back.

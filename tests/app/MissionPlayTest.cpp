@@ -48,6 +48,8 @@ struct HeadlessGame {
                                      std::make_unique<engine::MemoryStoreBackend>(), storeLog)) {
         GameConstantsLocal::ResetToInitial();
         world().log.SetCapture(true);
+        // A save that has seen the story: mission 1 opens without its intro.
+        session.store().SetInt(ProgressKeys::CutshotScene, 1);
     }
 
     static longshot::GameSession::Options Options(uint32_t seed) {

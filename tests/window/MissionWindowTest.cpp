@@ -38,6 +38,8 @@ protected:
             o, std::make_unique<engine::ProgressStore>(
                    std::make_unique<engine::MemoryStoreBackend>(), storeLog));
         world().log.SetCapture(true);
+        // A save that has seen the story: mission 1 opens without its intro.
+        session->store().SetInt(ProgressKeys::CutshotScene, 1);
         longshot::MissionRun::Options ro;
         ro.mission = mission;
         ro.pilot = longshot::PilotMode::Idle;

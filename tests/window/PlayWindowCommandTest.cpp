@@ -68,6 +68,11 @@ TEST_F(PlayWindowCommandTest, WithADisplayPlayOpensTheWindowAndAPersonPlaysUnles
         o.timeout = std::chrono::seconds(120);
         return test::RunProcess(argv, o);
     };
+    // A save that has seen the story: mission 1 opens without its intro.
+    ASSERT_EQ(test::RunProcess({LONGSHOT_BINARY, "--save", (dir.Path() / "save.db").string(),
+                                "save", "set", "CutshotScene", "1"})
+                  .exitCode,
+              0);
     const auto person = inXvfb({"--mission", "1", "--frames", "30"});
     ASSERT_EQ(person.exitCode, 0) << person.out << person.err;
     const std::string first = FirstLine(person.out);

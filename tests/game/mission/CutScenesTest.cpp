@@ -114,17 +114,20 @@ protected:
         t.world.SetBuildList({"0", "1", "2", "3", "4", scene});
         ASSERT_TRUE(t.world.LoadSceneNow(5));
         gp = t.Find("GamePlay")->GetComponent<GamePlay>();
+        controller = gp;
         t.world.Step();
     }
     int Cutshot() { return t.world.store().GetInt(ProgressKeys::CutshotScene); }
-    // Steps until the mission scene has been loaded again (at most 2 s).
+    // Steps until the mission scene has been loaded again (at most 2 s; it
+    // may have been already).
     bool WaitForReload() {
-        engine::Ref<GamePlay> old(gp);
-        for (int frame = 0; frame < 120 && old; ++frame) t.world.Step();
-        if (old) return false;
+        for (int frame = 0; frame < 120 && controller; ++frame) t.world.Step();
+        if (controller) return false;
         t.world.Step();
-        gp = t.Find("GamePlay")->GetComponent<GamePlay>();
-        return true;
+        engine::GameObject* found = t.Find("GamePlay");
+        gp = found ? found->GetComponent<GamePlay>() : nullptr;
+        controller = gp;
+        return gp != nullptr;
     }
     // Steps until `seconds` of game time have passed since `since`, or the
     // clock stands (the reloaded mission waits at its briefing).
@@ -147,6 +150,7 @@ protected:
 
     test::TempDir dir;
     std::vector<std::string> trace;
+    engine::Ref<GamePlay> controller;  // reads absent once its scene has gone
 };
 
 TEST(IntroChoice, TheStoryOpensANewGameAndEachChapterItsFirstMissionOncePerRun) {
@@ -284,7 +288,8 @@ TEST_F(CutScenes, TheBaseIntrosExplosionsComeFourSecondsInAfterTheCaptionAndTheC
     EXPECT_EQ(TextAt("BaseIntro/Caption"),
               "Army research base is under attacked by the terrorists group.");
     StepTo(start, 10.95);
-    EXPECT_EQ(TextAt("BaseIntro/Caption"), "They captured and kill many of soldiers and civilians.");
+    EXPECT_EQ(TextAt("BaseIntro/Caption"),
+              "They captured and kill many of soldiers and civilians.");
     // 20 s of flight from 2 s: half way at 12 s.
     StepTo(start, 12.0);
     EXPECT_NEAR(Get("BaseIntro/PathCamera").transform().position().x, 10.0f, 0.1f);
