@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/GameSession.h"
 #include "engine/core/GameObject.h"
@@ -59,6 +60,24 @@ bool IsAlly(const engine::Transform& t) {
     return health && health->IsAlly;
 }
 
+// How many enemies, and how many prisoners and door locks, stand under `t`.
+struct Held {
+    int enemies = 0;
+    int prisonersAndLocks = 0;
+};
+Held HeldUnder(const engine::Transform& t) {
+    std::vector<CharacterHealth*> healths;
+    t.gameObject().GetComponentsInChildren(healths, true);
+    Held held;
+    for (const CharacterHealth* h : healths) {
+        if (h->IsCivilian || h->IsPrisonDoor)
+            ++held.prisonersAndLocks;
+        else if (!h->IsPlayer && !h->IsAlly)
+            ++held.enemies;
+    }
+    return held;
+}
+
 // Horizontal distance from `p` to the segment a-b, world units.
 float DistanceToSegment(glm::vec3 p, glm::vec3 a, glm::vec3 b) {
     p.y = a.y = b.y = 0.0f;
@@ -97,15 +116,20 @@ TEST_P(AuthoredMissionTest, PointsGroupsAndCoversMatchAndThePointsCanBeReachedAn
 
     const int points = route->childCount();
     EXPECT_GE(points, 3);
-    // An ally to protect may stand in the set after the groups; among them
-    // its point would wait for it forever.
+    // An ally to protect, and the mission's props (a jail with its
+    // prisoners, triggers), may stand in the set after the groups; among
+    // them their point would wait for them forever, since neither leaves.
     int groupCount = 0;
     for (int i = 0; i < groups->childCount(); ++i) {
-        if (!IsAlly(*groups->GetChild(i))) {
+        const engine::Transform& child = *groups->GetChild(i);
+        const Held held = HeldUnder(child);
+        if (!IsAlly(child) && (i < points || held.enemies > 0)) {
             ++groupCount;
+            EXPECT_EQ(held.prisonersAndLocks, 0)
+                << child.gameObject().Path() << " holds prisoners or a lock among the groups";
             continue;
         }
-        EXPECT_GE(i, points) << groups->GetChild(i)->gameObject().Path() << " among the groups";
+        EXPECT_GE(i, points) << child.gameObject().Path() << " among the groups";
     }
     EXPECT_EQ(groupCount, points);
     EXPECT_EQ(covers->childCount(), points);
@@ -146,7 +170,7 @@ TEST_P(AuthoredMissionTest, PointsGroupsAndCoversMatchAndThePointsCanBeReachedAn
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Missions, AuthoredMissionTest, testing::Values(1, 2, 3, 21, 22),
+INSTANTIATE_TEST_SUITE_P(Missions, AuthoredMissionTest, testing::Values(1, 2, 3, 21, 22, 25, 30),
                          [](const auto& info) { return fmt::format("Mission{:02}", info.param); });
 
 TEST(AllyMissionContentTest, MissionThreesCommandoIsOnThePlayersSideUnderFireAndOutOfCrossfire) {
