@@ -78,7 +78,7 @@ void GamePlay::TypeCaption(const engine::Ref<TextTyper>& typer, std::string_view
 void GamePlay::FinishIntro() {
     engine::World& w = world();
     if (w.hasStore()) w.store().SetInt(ProgressKeys::CutshotScene, 1);
-    StartRoutine(LoadLevelLoadingProgress(w.activeScene().buildIndex));
+    StartRoutine(LoadLevelLoadingProgress(w.scenes().activeScene().buildIndex));
 }
 
 void GamePlay::OnClickSkip() {

@@ -17,6 +17,7 @@
 #include "engine/store/ProgressStore.h"
 #include "engine/store/StoreBackend.h"
 #include "game/core/GameConstantsLocal.h"
+#include "game/core/ProgressKeys.h"
 #include "game/player/PlayerWeapon.h"
 #include "game/player/WeaponEffects.h"
 #include "kits/first_person/WeaponList.h"
@@ -78,6 +79,8 @@ TEST_P(ShootingPlayTest, TheRifleWinsWithSlowMotionKillsAndAlertsOnlyWhenLoud) {
     const Case c = GetParam();
     Game game;
     game.world().store().SetInt("SelectedVehicle", c.storedGun);
+    // A save that has seen the story: mission 1 opens without its intro.
+    game.world().store().SetInt(ProgressKeys::CutshotScene, 1);
     MissionRun::Options o;
     o.mission = c.mission;
     o.pilot = PilotMode::Auto;

@@ -24,6 +24,7 @@
 #include "engine/ui/UiInput.h"
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
+#include "game/core/SceneIndex.h"
 #include "game/enemies/DoorLock.h"
 #include "game/enemies/EdgeClimbTriggerActivate.h"
 #include "game/enemies/IkControllerScientist.h"
@@ -176,7 +177,7 @@ struct Scene {
     explicit Scene(int mission, int cutshot = 1) {
         G::LevelNo = mission;
         game.store().SetInt(ProgressKeys::CutshotScene, cutshot);
-        loaded = game.world().LoadSceneNow(5);
+        loaded = game.world().scenes().LoadSceneNow(SceneIndex::Mission);
     }
     engine::GameObject* Find(const std::string& path) { return game.world().FindByPath(path); }
     template <class T>
@@ -190,7 +191,7 @@ struct Scene {
 TEST(StoryContentTest, EachJailsLockIsAPrisonDoorAndItsPrisonersStayOutOfTheFight) {
     for (const int mission : {25, 30}) {
         Scene scene(mission);
-        ASSERT_TRUE(scene.loaded) << scene.game.world().lastContentError();
+        ASSERT_TRUE(scene.loaded) << scene.game.world().scenes().lastContentError();
         const std::string prison = fmt::format("LevelManager/Mission{:02}/Prison", mission);
         auto* lock = scene.Get<DoorLock>(prison + "/Lock");
         ASSERT_NE(lock, nullptr) << prison;
@@ -303,7 +304,7 @@ TEST(StoryIntroPlayTest, ANewGameOpensWithTheStoryAndThePilotSkipsItIntoTheMissi
     EXPECT_EQ(skipped, 1);
     // The mission's own time starts after the story: it is what the mission
     // alone takes (its clock limit is longer than the story and the mission).
-    EXPECT_LT(r.gameTime, game.world().time.time);
+    EXPECT_LT(r.gameTime, game.world().time().time);
     // One start of the level: the mission proper's, not the story's.
     int starts = 0;
     for (const kit::AnalyticsEvent& e : kit::AnalyticsSink::Of(game.world()).Captured())
@@ -320,8 +321,8 @@ TEST(StoryIntroPlayTest, TheIdlePilotWatchesTheWholeStoryBeforeTheBriefing) {
         briefing = gp && gp->objectivePanel && gp->objectivePanel->activeInHierarchy();
     }
     ASSERT_TRUE(briefing);
-    EXPECT_GE(game.world().time.time, 28.0) << "the story runs 28 s";
-    EXPECT_LT(game.world().time.time, 28.5);
+    EXPECT_GE(game.world().time().time, 28.0) << "the story runs 28 s";
+    EXPECT_LT(game.world().time().time, 28.5);
     int ended = 0;
     for (const std::string& line : game.trace)
         ended += line.find("cut scene: NewStoryCutSceneStart ended") != std::string::npos;
@@ -338,11 +339,11 @@ TEST(StoryOutroPlayTest, WinningTheLastMissionPlaysTheOutroBeforeItsClearedPanel
     ASSERT_FALSE(gp->isEnd) << "past the briefing";
     // Mission 50 has no enemies yet: its last group is taken as gone.
     G::LevelCleared = true;
-    const double won = game.world().time.time;
+    const double won = game.world().time().time;
     while (run->Step()) {
     }
     EXPECT_EQ(run->result().outcome, Outcome::Won);
-    EXPECT_NEAR(game.world().time.time - won, 3.0 + 23.0, 0.2) << "the cleared pause, the outro";
+    EXPECT_NEAR(game.world().time().time - won, 3.0 + 23.0, 0.2) << "the cleared pause, the outro";
     EXPECT_GT(run->result().cashPaid, 0);
     EXPECT_EQ(game.store().GetInt(ProgressKeys::UnlockedLevels), 50);
     int ended = 0;

@@ -236,7 +236,7 @@ TEST(ReviveRelay, AnAnimationEventOpensTheFailedPanel) {
     controller.SetActive(true);
     calling.CallFromAnimation();
     EXPECT_TRUE(panel.activeSelf());
-    EXPECT_EQ(t.world.time.timeScale, 0.0f);
+    EXPECT_EQ(t.world.time().timeScale, 0.0f);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "engine/store/ProgressStore.h"
 #include "game/core/ProgressKeys.h"
+#include "game/core/SceneIndex.h"
 #include "game/mission/CutSceneDirector.h"
 #include "game/mission/MissionScene.h"
 #include "kits/first_person/ExplosiveObject.h"
@@ -111,8 +112,8 @@ protected:
         t.world.store().SetInt(ProgressKeys::CutshotScene, cutshot);
         const std::string scene = dir.File("mission.json");
         std::ofstream(scene) << CutSceneJson(leaveOut);
-        t.world.SetBuildList({"0", "1", "2", "3", "4", scene});
-        ASSERT_TRUE(t.world.LoadSceneNow(5));
+        t.world.scenes().SetBuildList({"0", "1", "2", "3", "4", scene});
+        ASSERT_TRUE(t.world.scenes().LoadSceneNow(SceneIndex::Mission));
         gp = t.Find("GamePlay")->GetComponent<GamePlay>();
         controller = gp;
         t.world.Step();
@@ -132,7 +133,7 @@ protected:
     // Steps until `seconds` of game time have passed since `since`, or the
     // clock stands (the reloaded mission waits at its briefing).
     void StepTo(double since, double seconds) {
-        for (int frame = 0; frame < 60 * 60 && t.world.time.time < since + seconds - 1e-6; ++frame)
+        for (int frame = 0; frame < 60 * 60 && t.world.time().time < since + seconds - 1e-6; ++frame)
             t.world.Step();
     }
     // The mission waits at its briefing, with nothing of a story on screen.
@@ -140,7 +141,7 @@ protected:
         EXPECT_TRUE(Shown("Canvas/ObjectivePanel"));
         EXPECT_TRUE(Shown("Player"));
         EXPECT_TRUE(Shown("Canvas/HUD"));
-        EXPECT_FLOAT_EQ(t.world.time.timeScale, 0.0f);
+        EXPECT_FLOAT_EQ(t.world.time().timeScale, 0.0f);
         for (const char* root : {"StoryIntro", "BaseIntro", "LaterIntro", "Outro"})
             EXPECT_FALSE(Shown(root)) << root;
     }
@@ -190,9 +191,9 @@ TEST_F(CutScenes, TheStoryIntroTypesItsLinesOnTimeAndReloadsTheMissionAfterTwent
     EXPECT_FALSE(Shown("Player")) << "the mission is hidden while the story plays";
     EXPECT_FALSE(Shown("Canvas/HUD"));
     EXPECT_FALSE(Shown("Canvas/ObjectivePanel"));
-    EXPECT_FLOAT_EQ(t.world.time.timeScale, 1.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 1.0f);
     EXPECT_EQ(gp->runningCutScene(), "NewStoryCutSceneStart");
-    const double start = t.world.time.time;
+    const double start = t.world.time().time;
 
     struct Line {
         double at;  // seconds after the start
@@ -272,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CutScenes, TheBaseIntrosExplosionsComeFourSecondsInAfterTheCaptionAndTheCameraFlight) {
     Open(21, 20, 1);
-    const double start = t.world.time.time;
+    const double start = t.world.time().time;
     auto& barrel = Get<kit::ExplosiveObject>("BaseIntro/Barrel");
     auto& path = Get<kit::CameraPathPlayer>("BaseIntro/PathCamera");
     StepTo(start, 1.95);
@@ -307,14 +308,14 @@ TEST_F(CutScenes, TheBaseIntrosExplosionsComeFourSecondsInAfterTheCaptionAndTheC
     StepTo(start, 26.95);
     EXPECT_FALSE(Shown("Canvas/LoadingPanel"));
     while (!Shown("Canvas/LoadingPanel")) t.world.Step();
-    EXPECT_NEAR(t.world.time.time - start, 27.0, 0.1) << "the reload begins at 27 s";
+    EXPECT_NEAR(t.world.time().time - start, 27.0, 0.1) << "the reload begins at 27 s";
     ASSERT_TRUE(WaitForReload());
     ExpectMissionBriefing();
 }
 
 TEST_F(CutScenes, TheLaterStoryIntroTypesItsTextAndReloadsAfterThirtyFiveSeconds) {
     Open(16, 15, 1);
-    const double start = t.world.time.time;
+    const double start = t.world.time().time;
     StepTo(start, 34.95);
     EXPECT_EQ(TextAt("LaterIntro/Story16"),
               "After the first strike to protect we have noticed one group ready to launch "
@@ -342,7 +343,7 @@ TEST_F(CutScenes, NoIntroOpensAMissionWithoutOne) {
 
 TEST_F(CutScenes, AStepWhoseObjectIsMissingStopsTheIntroInOneLineAndTheSkipStillWorks) {
     Open(21, 20, 1, "shootingSoldiers");
-    const double start = t.world.time.time;
+    const double start = t.world.time().time;
     StepTo(start, 25.0);
     EXPECT_EQ(t.world.log.Count("The cut scene CutsceneHandler stops at step 6: \"GamePlay\" has "
                                 "no shootingSoldiers."),
@@ -366,9 +367,9 @@ TEST_F(CutScenes, TheOutroPlaysBeforeTheLastMissionsClearedPanelAndPaysNothing) 
     const int cashBefore = t.world.store().GetInt(ProgressKeys::CurrentCash);
     G::LevelCleared = true;
     t.world.Step();
-    const double won = t.world.time.time;
-    while (gp->runningCutScene().empty() && t.world.time.time < won + 5.0) t.world.Step();
-    const double start = t.world.time.time;
+    const double won = t.world.time().time;
+    while (gp->runningCutScene().empty() && t.world.time().time < won + 5.0) t.world.Step();
+    const double start = t.world.time().time;
     EXPECT_NEAR(start - won, 3.0, 0.05) << "when the cleared sequence opens its panel";
     const int paid = t.world.store().GetInt(ProgressKeys::CurrentCash) - cashBefore;
     EXPECT_GT(paid, 0) << "the cleared sequence has paid";
