@@ -133,7 +133,8 @@ protected:
     // Steps until `seconds` of game time have passed since `since`, or the
     // clock stands (the reloaded mission waits at its briefing).
     void StepTo(double since, double seconds) {
-        for (int frame = 0; frame < 60 * 60 && t.world.time().time < since + seconds - 1e-6; ++frame)
+        for (int frame = 0; frame < 60 * 60 && t.world.time().time < since + seconds - 1e-6;
+             ++frame)
             t.world.Step();
     }
     // The mission waits at its briefing, with nothing of a story on screen.
