@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "app/ContentCommand.h"
 #include "app/ExitStatus.h"
 #include "app/Play.h"
 #include "app/PlayCommand.h"
@@ -121,6 +122,7 @@ int RunCli(int argc, char** argv) {
 
     PlayCommand play(app);
     SaveCommands save(app);
+    ContentCommand content(app);
 
     try {
         app.parse(argc, argv);
@@ -141,6 +143,7 @@ int RunCli(int argc, char** argv) {
     }
 
     if (save.Chosen()) return save.Run(savePath, std::cin, std::cout, std::cerr);
+    if (content.Chosen()) return content.Run(savePath, std::cout, std::cerr);
 
     // `play`, named or not.
     std::string error;

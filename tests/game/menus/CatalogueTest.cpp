@@ -14,6 +14,7 @@
 
 #include "ShopScene.h"
 #include "game/menus/GunRecommendation.h"
+#include "game/menus/RecommendationBudget.h"
 #include "game/mission/MissionTable.h"
 
 namespace {
@@ -115,40 +116,33 @@ TEST_F(ShopTest, TheCatalogueNamesTheMissionsTwelveGunsInItsOrder) {
 // raised to the requirement, levels kept from earlier visits.
 TEST_F(ShopTest, WinningEveryMissionOnceInOrderPaysForEachRecommendationInTime) {
     Visit(1, false);
-    const std::vector<Details>& guns = garage->details;
-    const int diamondPrice = garage->diamondPrice;
-    std::vector<bool> owned;
-    for (const Details& d : guns) owned.push_back(d.unlocked);
-    std::vector<std::array<int, 5>> levels(guns.size(), std::array<int, 5>{});
-    long long earned = 0;
-    long long spent = 0;
-    long long diamonds = 1;  // the first visit's
-    for (int n = MissionTable::kFirstMission; n <= MissionTable::kLastMission; ++n) {
-        const GunRecommendation r = GunRecommendation::For(n);
-        const Details& gun = guns[static_cast<size_t>(r.gun)];
-        long long cost = 0;
-        if (!owned[static_cast<size_t>(r.gun)]) {
-            const long long missing = std::max<long long>(0, gun.priceInDiamond - diamonds);
-            cost += gun.price + missing * diamondPrice;
-            diamonds += missing - gun.priceInDiamond + 1;
-            owned[static_cast<size_t>(r.gun)] = true;
-        }
-        const std::vector<int>* prices[] = {&gun.scopePrice, &gun.rangePrice, &gun.StabilityPrice,
-                                            &gun.magzinePrice, &gun.damagePrice};
-        for (size_t k = 0; k < 5; ++k) {
-            int& level = levels[static_cast<size_t>(r.gun)][k];
-            for (; level < r.levels[k]; ++level) cost += (*prices[k])[static_cast<size_t>(level)];
-        }
-        spent += cost;
-        EXPECT_LE(spent, earned) << fmt::format(
+    for (const RecommendationShortfall& s :
+         ShortfallsWinningInOrder(garage->details, garage->diamondPrice)) {
+        ADD_FAILURE() << fmt::format(
             "mission {}: gun {} with its requirement costs {} more, {} in all, but missions 1 to "
             "{} pay {}",
-            n, r.gun, cost, spent, n - 1, earned);
-        const MissionRow* row = MissionTable::Find(n);
-        ASSERT_NE(row, nullptr);
-        earned += row->cash;
-        diamonds += row->diamonds;
+            s.mission, s.gun, s.cost, s.spent, s.mission - 1, s.earned);
     }
+}
+
+// The same reckoning on a catalogue where one price is out of reach names
+// the first mission that cannot be paid for, and those after it.
+TEST_F(ShopTest, AnOverpricedRecommendationIsNamedAtTheMissionThatNeedsIt) {
+    Visit(1, false);
+    std::vector<Details> guns = garage->details;
+    guns[1].price = 6500;  // Ranger, first recommended by mission 10
+    const std::vector<RecommendationShortfall> shortfalls =
+        ShortfallsWinningInOrder(guns, garage->diamondPrice);
+    ASSERT_FALSE(shortfalls.empty());
+    EXPECT_EQ(shortfalls.front().mission, 10);
+    EXPECT_EQ(shortfalls.front().gun, 1);
+    EXPECT_GT(shortfalls.front().spent, shortfalls.front().earned);
+    guns[1].price = garage->details[1].price;
+    guns[2].damagePrice = {0, 0, 0, 0, 40000};  // level 5 of Trooper, asked for by mission 19
+    const std::vector<RecommendationShortfall> late =
+        ShortfallsWinningInOrder(guns, garage->diamondPrice);
+    ASSERT_FALSE(late.empty());
+    EXPECT_EQ(late.front().mission, 19);
 }
 
 }  // namespace
