@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +18,14 @@ struct Scene;
 
 using Json = nlohmann::json;
 
+// How much one load may build. Far beyond any real scene; they keep a
+// hostile or broken file from exhausting the stack, memory or time.
+struct ContentLimits {
+    int maxDepth = 256;          // objects inside objects, and templates inside templates
+    size_t maxObjects = 500000;  // objects built, the trial copies of templates included
+    int maxFiles = 256;          // the file itself and what it includes
+};
+
 // State of one content load: where we are (for error lines), the ids seen,
 // and the references to resolve once every object of the file exists.
 struct LoadContext {
@@ -26,11 +36,22 @@ struct LoadContext {
     const TypeRegistry* registry = nullptr;
     Scene* scene = nullptr;
     std::string file;
-    std::string objectPath;
+    // Where an error line points: this object, and under it `objectName`
+    // when the object itself is not built yet. Paths are made only for a line.
+    const GameObject* object = nullptr;
+    std::string objectName;
     std::string field;
+    // A template tried at load is named "templates/Name" in place of the
+    // path of the copy's root.
+    std::string label;
+    const GameObject* labelledRoot = nullptr;
     // The file's templates, by name (for instances and template fields).
     const Json* templates = nullptr;
     std::shared_ptr<const Json> document;
+    // The templates being instanced, outermost first.
+    std::vector<const Json*> openTemplates;
+    // The deepest level an object of the current top-level tree reached.
+    int deepest = 0;
 
     // Id scopes: the file's (0), then one per template instance, each
     // chained to the scope it was instanced in.
@@ -45,7 +66,7 @@ struct LoadContext {
 
     // Reads a reference later, once every object of the file exists.
     struct PendingRef {
-        std::string objectPath;
+        const GameObject* object = nullptr;
         std::string field;
         int scope = 0;
         GameObject* instanceRoot = nullptr;
@@ -53,9 +74,16 @@ struct LoadContext {
     };
     std::vector<PendingRef> pending;
     void Defer(std::function<bool(LoadContext&, std::string& error)> resolve) {
-        pending.push_back({objectPath, field, scope, instanceRoot, std::move(resolve)});
+        pending.push_back({object, field, scope, instanceRoot, std::move(resolve)});
     }
 
+    // Points error lines at `go`.
+    void At(const GameObject* go) {
+        object = go;
+        objectName.clear();
+    }
+    // The object path of where we are ("" for the file itself).
+    std::string ObjectPath() const;
     // "file: object/path: field: message"
     std::string Error(const std::string& message) const;
 

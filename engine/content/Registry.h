@@ -43,6 +43,20 @@ concept HasEnumNames = requires {
     EnumNames<T>::names;
 };
 
+// The element type of a field: T for T and for vectors of T.
+template <class T>
+struct FieldElement {
+    using type = T;
+};
+template <class T>
+struct FieldElement<std::vector<T>> {
+    using type = typename FieldElement<T>::type;
+};
+
+// The names of a record field's own fields, for tools that list them.
+template <class M>
+void ListRecordFieldNames(std::vector<std::string>& out);
+
 // How one type's fields are read from content. Each entry knows its name,
 // whether content must give it, and how to read it; defaults are the
 // members' own initialisers.
@@ -54,6 +68,8 @@ public:
         std::string name;
         bool required = false;
         Reader read;
+        // Lists the fields of a record held in this field (none for others).
+        void (*nested)(std::vector<std::string>&) = nullptr;
     };
 
     template <class M, class Owner>
@@ -62,7 +78,8 @@ public:
         entries_.push_back({std::move(name), required,
                             [member](C& obj, const Json& j, LoadContext& ctx, std::string& err) {
                                 return FieldCodec<M>::Read(j, obj.*member, ctx, err);
-                            }});
+                            },
+                            &ListRecordFieldNames<M>});
         return *this;
     }
     template <class M, class Owner>
@@ -119,7 +136,8 @@ public:
                 {e.name, e.required,
                  [read = e.read](C& obj, const Json& j, LoadContext& ctx, std::string& err) {
                      return read(static_cast<B&>(obj), j, ctx, err);
-                 }});
+                 },
+                 e.nested});
         for (const auto& [name, m] : base.methods()) methods_.emplace(name, m);
         for (const auto& check : base.checks())
             checks_.push_back([check](const C& obj, LoadContext& ctx, std::string& err) {
@@ -129,6 +147,13 @@ public:
     }
 
     const std::vector<Entry>& entries() const { return entries_; }
+    // Every field name content may give, those of records inside included.
+    void ListFieldNames(std::vector<std::string>& out) const {
+        for (const Entry& e : entries_) {
+            out.push_back(e.name);
+            if (e.nested) e.nested(out);
+        }
+    }
     const std::map<std::string, MethodEntry>& methods() const { return methods_; }
     const std::vector<Check>& checks() const { return checks_; }
 
@@ -207,6 +232,7 @@ struct ComponentType {
     std::function<bool(Component&, const Json&, LoadContext&, std::string&)> read;
     std::function<bool(const Component&)> isInstance;
     const std::map<std::string, MethodEntry>* methods = nullptr;
+    std::function<void(std::vector<std::string>&)> listFieldNames;
 };
 
 // Every component type that scene files may use, registered once at start.
@@ -228,6 +254,9 @@ public:
         };
         type->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         type->methods = &table->methods();
+        type->listFieldNames = [table](std::vector<std::string>& out) {
+            table->ListFieldNames(out);
+        };
         tables_[name] = table;
         types_[name] = std::move(type);
         return ref;
@@ -255,6 +284,11 @@ public:
         for (const auto& [name, type] : types_) names.push_back(name);
         return names;
     }
+    // Every registered type, in name order.
+    template <class Fn>
+    void ForEachType(Fn&& fn) const {
+        for (const auto& [name, type] : types_) fn(*type);
+    }
 
 private:
     std::map<std::string, std::unique_ptr<ComponentType>> types_;
@@ -269,6 +303,17 @@ inline bool TypeError(const LoadContext& ctx, std::string& err, const char* expe
     return false;
 }
 
+// "number 3000000000 is out of range (-2147483648 to 2147483647)"
+bool OutOfRange(const LoadContext& ctx, std::string& err, const Json& got,
+                const std::string& range);
+std::string FloatRangeText();
+
+// Whether a float field can hold `v` (any double content gives is finite).
+inline bool FitsFloat(double v) {
+    return v >= -static_cast<double>(std::numeric_limits<float>::max()) &&
+           v <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
 template <>
 struct FieldCodec<bool> {
     static bool Read(const Json& j, bool& out, LoadContext& ctx, std::string& err) {
@@ -280,24 +325,34 @@ struct FieldCodec<bool> {
 
 template <class T>
 requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct FieldCodec<T> {
+    static std::string Range() {
+        return std::to_string(std::numeric_limits<T>::min()) + " to " +
+               std::to_string(std::numeric_limits<T>::max());
+    }
     static bool Read(const Json& j, T& out, LoadContext& ctx, std::string& err) {
+        if (j.is_number_float()) {
+            // A whole number written with a fraction or an exponent (3e2).
+            const double v = j.get<double>();
+            if (v != std::floor(v)) return TypeError(ctx, err, "a whole number", j);
+            const double limit = std::ldexp(1.0, std::numeric_limits<T>::digits);
+            if (v >= limit || v < (std::is_signed_v<T> ? -limit : 0.0))
+                return OutOfRange(ctx, err, j, Range());
+            out = static_cast<T>(v);
+            return true;
+        }
         if (!j.is_number_integer()) return TypeError(ctx, err, "a whole number", j);
         if (j.is_number_unsigned()) {
             auto v = j.get<uint64_t>();
-            if (v > static_cast<uint64_t>(std::numeric_limits<T>::max())) {
-                err = ctx.Error("number out of range");
-                return false;
-            }
+            if (v > static_cast<uint64_t>(std::numeric_limits<T>::max()))
+                return OutOfRange(ctx, err, j, Range());
             out = static_cast<T>(v);
             return true;
         }
         auto v = j.get<int64_t>();
         if (v < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
             (v > 0 &&
-             static_cast<uint64_t>(v) > static_cast<uint64_t>(std::numeric_limits<T>::max()))) {
-            err = ctx.Error("number out of range");
-            return false;
-        }
+             static_cast<uint64_t>(v) > static_cast<uint64_t>(std::numeric_limits<T>::max())))
+            return OutOfRange(ctx, err, j, Range());
         out = static_cast<T>(v);
         return true;
     }
@@ -308,10 +363,9 @@ requires std::is_floating_point_v<T>
 struct FieldCodec<T> {
     static bool Read(const Json& j, T& out, LoadContext& ctx, std::string& err) {
         if (!j.is_number()) return TypeError(ctx, err, "a number", j);
-        double v = j.get<double>();
-        if (!std::isfinite(v)) {
-            err = ctx.Error("number is not finite");
-            return false;
+        const double v = j.get<double>();
+        if constexpr (std::is_same_v<T, float>) {
+            if (!FitsFloat(v)) return OutOfRange(ctx, err, j, FloatRangeText());
         }
         out = static_cast<T>(v);
         return true;
@@ -338,11 +392,10 @@ bool ReadFloats(const Json& j, float* out, LoadContext& ctx, std::string& err) {
             err = ctx.Error("expected an array of " + std::to_string(N) + " numbers");
             return false;
         }
-        out[i] = j[static_cast<size_t>(i)].get<float>();
-        if (!std::isfinite(out[i])) {
-            err = ctx.Error("number is not finite");
-            return false;
-        }
+        const Json& element = j[static_cast<size_t>(i)];
+        const double v = element.get<double>();
+        if (!FitsFloat(v)) return OutOfRange(ctx, err, element, FloatRangeText());
+        out[i] = static_cast<float>(v);
     }
     return true;
 }
@@ -402,6 +455,12 @@ requires(std::is_enum_v<E>&& HasEnumNames<E>) struct FieldCodec<E> {
         return TypeError(ctx, err, "a name or number", j);
     }
 };
+
+template <class M>
+void ListRecordFieldNames(std::vector<std::string>& out) {
+    using E = typename FieldElement<M>::type;
+    if constexpr (HasFieldTable<E>) E::Fields().ListFieldNames(out);
+}
 
 template <class T>
 struct FieldCodec<std::vector<T>> {

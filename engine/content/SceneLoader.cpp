@@ -1,10 +1,9 @@
 #include "engine/content/SceneLoader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -16,18 +15,49 @@ namespace engine {
 
 namespace {
 
-constexpr std::uintmax_t kMaxContentBytes = 64u << 20;
-
 const std::set<std::string, std::less<>> kObjectKeys = {
     "name",     "id",    "tag",        "layer",    "active", "position",
     "rotation", "scale", "components", "children", "parent", "instance"};
 
+// Levels from a scene root down to `t`, the root being level 1.
+int LevelOf(const Transform& t) {
+    int level = 1;
+    for (const Transform* p = t.parent(); p; p = p->parent()) ++level;
+    return level;
+}
+
 }  // namespace
+
+std::string LoadContext::ObjectPath() const {
+    if (!object) return label.empty() ? objectName : label;
+    std::vector<const GameObject*> chain;
+    bool labelled = false;
+    for (const GameObject* go = object; go;) {
+        if (go == labelledRoot && !label.empty()) {
+            labelled = true;
+            break;
+        }
+        chain.push_back(go);
+        const Transform* parent = go->transform().parent();
+        go = parent ? &parent->gameObject() : nullptr;
+    }
+    std::string path = labelled ? label : "";
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!path.empty()) path += '/';
+        path += (*it)->name;
+    }
+    if (!objectName.empty()) {
+        if (!path.empty()) path += '/';
+        path += objectName;
+    }
+    return path;
+}
 
 std::string LoadContext::Error(const std::string& message) const {
     std::string line = file;
     line += ": ";
-    line += objectPath.empty() ? "(file)" : objectPath;
+    std::string path = ObjectPath();
+    line += path.empty() ? "(file)" : path;
     if (!field.empty()) {
         line += ": ";
         line += field;
@@ -60,51 +90,27 @@ GameObject* LoadContext::Lookup(const std::string& reference) const {
     return world ? world->FindByPath(reference) : nullptr;
 }
 
-bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        error = path + ": (file): cannot be read: " + ec.message();
-        return false;
-    }
-    if (size > kMaxContentBytes) {
-        error = path + ": (file): is larger than the 64 MiB a content file may be";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": (file): cannot be opened";
-        return false;
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    try {
-        out = Json::parse(buffer.str());
-    } catch (const Json::parse_error& e) {
-        error = path + ": (file): malformed JSON: " + e.what();
-        return false;
-    }
-    return true;
-}
-
 bool SceneLoader::LoadFile(const std::string& path, Scene& scene, std::string& error) {
     auto doc = std::make_shared<Json>();
-    if (!ReadJsonFile(path, *doc, error)) return false;
     std::vector<GameObject*> roots;
-    return LoadDocument(doc, path, scene, roots, error);
+    if (!ReadJsonFile(path, *doc, error)) {
+        error = EscapeForLine(error);
+        return false;
+    }
+    return Load(doc, path, scene, roots, error);
 }
 
 bool SceneLoader::LoadText(const std::string& text, const std::string& name, Scene& scene,
-                           std::string& error) {
+                           std::string& error, std::vector<GameObject*>* roots) {
     auto doc = std::make_shared<Json>();
-    try {
-        *doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        error = name + ": (file): malformed JSON: " + e.what();
+    if (!ParseContentJson(text, name, *doc, error)) {
+        error = EscapeForLine(error);
         return false;
     }
-    std::vector<GameObject*> roots;
-    return LoadDocument(doc, name, scene, roots, error);
+    std::vector<GameObject*> built;
+    if (!Load(doc, name, scene, built, error)) return false;
+    if (roots) *roots = std::move(built);
+    return true;
 }
 
 void SceneLoader::DiscardDormant(Scene& scene) {
@@ -115,11 +121,71 @@ void SceneLoader::DiscardDormant(Scene& scene) {
 
 bool SceneLoader::LoadAdditive(const std::string& path, std::string& error) {
     auto doc = std::make_shared<Json>();
-    if (!ReadJsonFile(path, *doc, error)) return false;
+    if (!ReadJsonFile(path, *doc, error)) {
+        error = EscapeForLine(error);
+        return false;
+    }
     std::vector<GameObject*> roots;
-    if (!LoadDocument(doc, path, world_.scenes().activeScene(), roots, error)) return false;
+    if (!Load(doc, path, world_.scenes().activeScene(), roots, error)) return false;
     for (GameObject* root : roots) staging_.GoLive(*root);
     return true;
+}
+
+GameObject* SceneLoader::BuildTemplate(const std::shared_ptr<const Json>& document,
+                                       const std::string& file, const std::string& name,
+                                       Transform* parent, Scene* scene, std::string& error) {
+    objectsBuilt_ = 0;
+    GameObject* go = BuildCopy(document, file, name, parent, scene, "", error);
+    if (!go) error = EscapeForLine(error);
+    return go;
+}
+
+bool SceneLoader::Load(std::shared_ptr<const Json> doc, const std::string& name, Scene& scene,
+                       std::vector<GameObject*>& roots, std::string& error) {
+    objectsBuilt_ = 0;
+    filesRead_ = 1;
+    templateFiles_.clear();
+    bool ok = LoadDocument(std::move(doc), name, scene, roots, error);
+    if (ok && !TryTemplates(scene, error)) {
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it) staging_.DiscardStaged(**it);
+        roots.clear();
+        ok = false;
+    }
+    templateFiles_.clear();
+    if (!ok) error = EscapeForLine(error);
+    return ok;
+}
+
+bool SceneLoader::TryTemplates(Scene& scene, std::string& error) {
+    for (const TemplateFile& f : templateFiles_) {
+        for (const auto& [name, node] : (*f.document)["templates"].items()) {
+            GameObject* copy =
+                BuildCopy(f.document, f.file, name, nullptr, &scene, "templates/" + name, error);
+            if (!copy) return false;
+            staging_.DiscardStaged(*copy);
+        }
+    }
+    return true;
+}
+
+GameObject* SceneLoader::BuildCopy(const std::shared_ptr<const Json>& document,
+                                   const std::string& file, const std::string& name,
+                                   Transform* parent, Scene* scene, const std::string& label,
+                                   std::string& error) {
+    LoadContext ctx{world_, registry_};
+    ctx.scene = scene;
+    ctx.file = file;
+    ctx.document = document;
+    ctx.label = label;
+    auto templates = document->find("templates");
+    ctx.templates = templates == document->end() ? nullptr : &*templates;
+    ctx.At(parent ? &parent->gameObject() : nullptr);
+    GameObject* go = BuildInstance(ctx, name, parent, parent ? LevelOf(*parent) + 1 : 1, error);
+    if (go && !ResolvePending(ctx, error)) {
+        staging_.DiscardStaged(*go);
+        go = nullptr;
+    }
+    return go;
 }
 
 bool SceneLoader::LoadDocument(std::shared_ptr<const Json> doc, const std::string& name,
@@ -156,6 +222,7 @@ bool SceneLoader::LoadDocument(std::shared_ptr<const Json> doc, const std::strin
             return false;
         }
         ctx.templates = &d["templates"];
+        if (!ctx.templates->empty()) templateFiles_.push_back({doc, name});
     }
     if (!d.contains("objects") || !d["objects"].is_array()) {
         ctx.field = "objects";
@@ -163,19 +230,27 @@ bool SceneLoader::LoadDocument(std::shared_ptr<const Json> doc, const std::strin
         return false;
     }
 
+    const size_t firstRoot = roots.size();
     auto fail = [&](const std::string& e) {
         error = e;
-        for (auto it = roots.rbegin(); it != roots.rend(); ++it) staging_.DiscardStaged(**it);
-        roots.clear();
+        while (roots.size() > firstRoot) {
+            staging_.DiscardStaged(*roots.back());
+            roots.pop_back();
+        }
         return false;
     };
 
-    std::vector<std::pair<GameObject*, std::string>> placements;
-    std::vector<std::string> templateStack;
+    struct Placement {
+        GameObject* go;
+        std::string reference;
+        int height;  // levels of the tree under and including `go`
+    };
+    std::vector<Placement> placements;
     for (const Json& node : d["objects"]) {
         std::string e;
         ctx.scope = 0;
         ctx.instanceRoot = nullptr;
+        ctx.deepest = 0;
         // A parent that exists already takes the object at once, so its
         // refusals name the path it will have; others are placed afterwards.
         Transform* parent = nullptr;
@@ -184,30 +259,33 @@ bool SceneLoader::LoadDocument(std::shared_ptr<const Json> doc, const std::strin
             if (GameObject* p = ctx.Lookup(node["parent"].get<std::string>()))
                 parent = &p->transform();
         }
-        GameObject* go = BuildNode(ctx, node, parent, templateStack, e);
+        GameObject* go = BuildNode(ctx, node, parent, parent ? LevelOf(*parent) + 1 : 1, e);
         if (!go) return fail(e);
         roots.push_back(go);
         if (placed && !parent) {
             if (!node["parent"].is_string()) {
-                ctx.objectPath = go->Path();
+                ctx.At(go);
                 ctx.field = "parent";
                 return fail(ctx.Error("expected a reference string"));
             }
-            placements.emplace_back(go, node["parent"].get<std::string>());
+            placements.push_back({go, node["parent"].get<std::string>(), ctx.deepest});
         }
     }
     // Placement under existing objects happens once every object of the file
     // exists, so a file may place its parts under each other.
-    for (auto& [go, reference] : placements) {
-        ctx.objectPath = go->Path();
+    for (const Placement& p : placements) {
+        ctx.At(p.go);
         ctx.field = "parent";
         ctx.scope = 0;
         ctx.instanceRoot = nullptr;
-        GameObject* parent = ctx.Lookup(reference);
-        if (!parent) return fail(ctx.Error("dangling reference \"" + reference + "\""));
-        if (parent->transform().IsChildOf(&go->transform()))
+        GameObject* parent = ctx.Lookup(p.reference);
+        if (!parent) return fail(ctx.Error("dangling reference \"" + p.reference + "\""));
+        if (parent->transform().IsChildOf(&p.go->transform()))
             return fail(ctx.Error("the object would be its own ancestor"));
-        staging_.AttachStaged(*go, &parent->transform());
+        if (LevelOf(parent->transform()) + p.height > limits_.maxDepth)
+            return fail(ctx.Error(fmt::format(
+                "placed there, objects would nest deeper than {} levels", limits_.maxDepth)));
+        staging_.AttachStaged(*p.go, &parent->transform());
     }
     std::string e;
     if (!ResolvePending(ctx, e)) return fail(e);
@@ -216,7 +294,7 @@ bool SceneLoader::LoadDocument(std::shared_ptr<const Json> doc, const std::strin
     // place their parts under its objects. Paths are relative to this file
     // and may not leave its folder.
     if (d.contains("includes")) {
-        ctx.objectPath = "";
+        ctx.At(nullptr);
         ctx.field = "includes";
         if (!d["includes"].is_array()) return fail(ctx.Error("expected an array of file names"));
         if (includeDepth_ >= 8) return fail(ctx.Error("includes nest deeper than 8 files"));
@@ -232,6 +310,9 @@ bool SceneLoader::LoadDocument(std::shared_ptr<const Json> doc, const std::strin
             if (!safe)
                 return fail(
                     ctx.Error("an include must be a relative path inside the scene's folder"));
+            if (++filesRead_ > limits_.maxFiles)
+                return fail(ctx.Error(fmt::format(
+                    "the scene would be built from more than {} files", limits_.maxFiles)));
             std::string path = (base / rel).string();
             auto incDoc = std::make_shared<Json>();
             std::string incError;
@@ -247,7 +328,7 @@ bool SceneLoader::LoadDocument(std::shared_ptr<const Json> doc, const std::strin
 
 bool SceneLoader::ResolvePending(LoadContext& ctx, std::string& error) {
     for (auto& p : ctx.pending) {
-        ctx.objectPath = p.objectPath;
+        ctx.At(p.object);
         ctx.field = p.field;
         ctx.scope = p.scope;
         ctx.instanceRoot = p.instanceRoot;
@@ -318,104 +399,141 @@ bool ReadComponents(LoadContext& ctx, GameObject& go, const Json& list, bool ove
     return true;
 }
 
-}  // namespace
-
-GameObject* SceneLoader::BuildNode(LoadContext& ctx, const Json& node, Transform* parent,
-                                   std::vector<std::string>& templateStack, std::string& error) {
-    // Whatever this node built goes again if any part of it is refused.
-    GameObject* created = nullptr;
-    GameObject* go = BuildNodeParts(ctx, node, parent, templateStack, error, created);
-    if (!go && created) staging_.DiscardStaged(*created);
-    return go;
+// The name a node gives for error lines before its object exists.
+std::string NameForLine(const Json& node) {
+    auto name = node.find("name");
+    return name != node.end() && name->is_string() ? name->get<std::string>() : "?";
 }
 
-GameObject* SceneLoader::BuildNodeParts(LoadContext& ctx, const Json& node, Transform* parent,
-                                        std::vector<std::string>& templateStack, std::string& error,
-                                        GameObject*& created) {
-    std::string parentPath = parent ? parent->gameObject().Path() : "";
-    ctx.objectPath = parentPath;
+}  // namespace
+
+GameObject* SceneLoader::BuildNode(LoadContext& ctx, const Json& node, Transform* parent, int depth,
+                                   std::string& error) {
+    ctx.At(parent ? &parent->gameObject() : nullptr);
     ctx.field = "";
+    if (depth > limits_.maxDepth) {
+        error = ctx.Error(fmt::format("objects nest deeper than {} levels", limits_.maxDepth));
+        return nullptr;
+    }
     if (!node.is_object()) {
         error = ctx.Error("an object must be a JSON object");
         return nullptr;
     }
     for (const auto& [key, value] : node.items()) {
         if (!kObjectKeys.count(key)) {
-            std::string n = node.contains("name") && node["name"].is_string()
-                                ? node["name"].get<std::string>()
-                                : "?";
-            ctx.objectPath = parentPath.empty() ? n : parentPath + "/" + n;
+            ctx.objectName = NameForLine(node);
             ctx.field = key;
             error = ctx.Error("unknown field");
             return nullptr;
         }
     }
 
-    GameObject* go = nullptr;
     const bool isInstance = node.contains("instance");
+    GameObject* go = nullptr;
     if (isInstance) {
-        ctx.field = "instance";
-        if (!node["instance"].is_string()) {
+        const Json& name = node["instance"];
+        if (!name.is_string()) {
+            ctx.field = "instance";
             error = ctx.Error("expected a template name");
             return nullptr;
         }
-        std::string name = node["instance"].get<std::string>();
-        if (!ctx.templates || !ctx.templates->contains(name)) {
-            error = ctx.Error("unknown template \"" + name + "\"");
+        go = BuildInstance(ctx, name.get_ref<const std::string&>(), parent, depth, error);
+    } else {
+        go = CreateObject(ctx, node, parent, error);
+    }
+    if (!go) return nullptr;
+    ctx.deepest = std::max(ctx.deepest, depth);
+
+    // Whatever this node built goes again if any part of it is refused.
+    bool ok = ReadObject(ctx, *go, node, isInstance, error);
+    if (ok && node.contains("children")) {
+        ctx.At(go);
+        ctx.field = "children";
+        const Json& children = node["children"];
+        if (!children.is_array()) {
+            error = ctx.Error("expected an array");
+            ok = false;
+        }
+        for (size_t i = 0; ok && i < children.size(); ++i)
+            ok = BuildNode(ctx, children[i], &go->transform(), depth + 1, error) != nullptr;
+    }
+    if (!ok) {
+        staging_.DiscardStaged(*go);
+        return nullptr;
+    }
+    return go;
+}
+
+GameObject* SceneLoader::BuildInstance(LoadContext& ctx, const std::string& name, Transform* parent,
+                                       int depth, std::string& error) {
+    ctx.field = "instance";
+    auto found = ctx.templates ? ctx.templates->find(name) : Json::const_iterator();
+    if (!ctx.templates || found == ctx.templates->end()) {
+        error = ctx.Error("unknown template \"" + name + "\"");
+        return nullptr;
+    }
+    const Json* tnode = &*found;
+    for (const Json* open : ctx.openTemplates) {
+        if (open == tnode) {
+            error = ctx.Error("template \"" + name +
+                              "\" contains itself: an object cannot be its own ancestor");
             return nullptr;
         }
-        for (const std::string& open : templateStack) {
-            if (open == name) {
-                error = ctx.Error("template \"" + name +
-                                  "\" contains itself: an object cannot be its own ancestor");
-                return nullptr;
-            }
-        }
-        templateStack.push_back(name);
-        int savedScope = ctx.scope;
-        GameObject* savedRoot = ctx.instanceRoot;
-        ctx.scopes.push_back({{}, savedScope});
-        ctx.scope = static_cast<int>(ctx.scopes.size()) - 1;
-        ctx.instanceRoot = nullptr;
-        const Json& tnode = (*ctx.templates)[name];
-        if (tnode.is_object() && tnode.contains("instance")) {
-            // A template that is an instance of another template.
-            go = BuildNode(ctx, tnode, parent, templateStack, error);
-        } else {
-            go = BuildNode(ctx, tnode, parent, templateStack, error);
-        }
-        ctx.scope = savedScope;
-        ctx.instanceRoot = savedRoot;
-        templateStack.pop_back();
-        if (!go) return nullptr;
-        created = go;
-    } else {
-        std::string name = "GameObject";
-        if (node.contains("name")) {
-            if (!node["name"].is_string()) {
-                ctx.field = "name";
-                error = ctx.Error("expected a string");
-                return nullptr;
-            }
-            name = node["name"].get<std::string>();
-        }
-        go = &staging_.CreateStaged(name, ctx.scene);
-        created = go;
-        staging_.AttachStaged(*go, parent);
-        if (!ctx.instanceRoot) ctx.instanceRoot = go;
     }
+    if (static_cast<int>(ctx.openTemplates.size()) >= limits_.maxDepth) {
+        error = ctx.Error(fmt::format("templates nest deeper than {} levels", limits_.maxDepth));
+        return nullptr;
+    }
+    ctx.openTemplates.push_back(tnode);
+    const int savedScope = ctx.scope;
+    GameObject* savedRoot = ctx.instanceRoot;
+    ctx.scopes.push_back({{}, savedScope});
+    ctx.scope = static_cast<int>(ctx.scopes.size()) - 1;
+    ctx.instanceRoot = nullptr;
+    GameObject* go = BuildNode(ctx, *tnode, parent, depth, error);
+    ctx.scope = savedScope;
+    ctx.instanceRoot = savedRoot;
+    ctx.openTemplates.pop_back();
+    return go;
+}
 
-    // Overrides on an instance, or the object's own values.
-    if (isInstance && node.contains("name")) {
+GameObject* SceneLoader::CreateObject(LoadContext& ctx, const Json& node, Transform* parent,
+                                      std::string& error) {
+    std::string name = "GameObject";
+    if (node.contains("name")) {
         if (!node["name"].is_string()) {
-            ctx.objectPath = go->Path();
             ctx.field = "name";
             error = ctx.Error("expected a string");
             return nullptr;
         }
-        go->name = node["name"].get<std::string>();
+        name = node["name"].get<std::string>();
     }
-    ctx.objectPath = go->Path();
+    if (++objectsBuilt_ > limits_.maxObjects) {
+        ctx.objectName = name;
+        error = ctx.Error(fmt::format(
+            "the file builds more than {} objects; a template instanced several times inside "
+            "another multiplies them",
+            limits_.maxObjects));
+        return nullptr;
+    }
+    GameObject* go = &staging_.CreateStaged(std::move(name), ctx.scene, parent);
+    if (!ctx.instanceRoot) ctx.instanceRoot = go;
+    if (!ctx.label.empty() && !ctx.labelledRoot) ctx.labelledRoot = go;
+    return go;
+}
+
+bool SceneLoader::ReadObject(LoadContext& ctx, GameObject& go, const Json& node, bool isInstance,
+                             std::string& error) {
+    // Overrides on an instance, or the object's own values.
+    ctx.At(&go);
+    if (isInstance && node.contains("name")) {
+        if (!node["name"].is_string()) {
+            ctx.field = "name";
+            error = ctx.Error("expected a string");
+            return false;
+        }
+        go.name = node["name"].get<std::string>();
+    }
     auto readField = [&](const char* key, auto& value) {
         if (!node.contains(key)) return true;
         ctx.field = key;
@@ -425,54 +543,54 @@ GameObject* SceneLoader::BuildNodeParts(LoadContext& ctx, const Json& node, Tran
         ctx.field = "id";
         if (!node["id"].is_string() || node["id"].get<std::string>().empty()) {
             error = ctx.Error("expected a non-empty string");
-            return nullptr;
+            return false;
         }
         auto& ids = ctx.scopes[static_cast<size_t>(ctx.scope)].ids;
-        if (!ids.emplace(node["id"].get<std::string>(), go).second) {
+        if (!ids.emplace(node["id"].get<std::string>(), &go).second) {
             error = ctx.Error("id \"" + node["id"].get<std::string>() + "\" is used twice");
-            return nullptr;
+            return false;
         }
     }
-    if (!readField("tag", go->tag)) return nullptr;
-    int layer = go->layer;
-    if (!readField("layer", layer)) return nullptr;
+    if (!readField("tag", go.tag)) return false;
+    int layer = go.layer;
+    if (!readField("layer", layer)) return false;
     if (layer < 0 || layer > 31) {
         ctx.field = "layer";
         error = ctx.Error("layer must be 0 to 31");
-        return nullptr;
+        return false;
     }
-    go->layer = layer;
-    bool active = go->activeSelf();
-    if (!readField("active", active)) return nullptr;
-    go->SetActive(active);
-    glm::vec3 position = go->transform().localPosition();
+    go.layer = layer;
+    bool active = go.activeSelf();
+    if (!readField("active", active)) return false;
+    go.SetActive(active);
+    glm::vec3 position = go.transform().localPosition();
     glm::vec3 euler{0.0f};
-    glm::vec3 scale = go->transform().localScale();
+    glm::vec3 scale = go.transform().localScale();
     if (!readField("position", position) || !readField("rotation", euler) ||
         !readField("scale", scale))
-        return nullptr;
-    go->transform().SetLocalPosition(position);
-    if (node.contains("rotation")) go->transform().SetLocalEulerAngles(euler);
-    go->transform().SetLocalScale(scale);
+        return false;
+    go.transform().SetLocalPosition(position);
+    if (node.contains("rotation")) go.transform().SetLocalEulerAngles(euler);
+    go.transform().SetLocalScale(scale);
 
-    if (node.contains("components")) {
-        if (!ReadComponents(ctx, *go, node["components"], isInstance, registry_, error))
-            return nullptr;
-    }
-    if (node.contains("children")) {
-        ctx.objectPath = go->Path();
-        ctx.field = "children";
-        if (!node["children"].is_array()) {
-            error = ctx.Error("expected an array");
-            return nullptr;
-        }
-        for (const Json& child : node["children"])
-            if (!BuildNode(ctx, child, &go->transform(), templateStack, error)) return nullptr;
-    }
-    return go;
+    if (node.contains("components") &&
+        !ReadComponents(ctx, go, node["components"], isInstance, registry_, error))
+        return false;
+    return true;
 }
 
 // ---------------------------------------------------------------- codecs
+
+bool OutOfRange(const LoadContext& ctx, std::string& err, const Json& got,
+                const std::string& range) {
+    err = ctx.Error("number " + got.dump() + " is out of range (" + range + ")");
+    return false;
+}
+
+std::string FloatRangeText() {
+    const float max = std::numeric_limits<float>::max();
+    return fmt::format("{:.2g} to {:.2g}", -max, max);
+}
 
 bool FieldCodec<glm::vec4>::Read(const Json& j, glm::vec4& out, LoadContext& ctx,
                                  std::string& err) {
@@ -516,12 +634,12 @@ bool ReadArg(const Json& j, MethodArg& arg, LoadContext& ctx, std::string& err) 
         arg.i = arg.b ? 1 : 0;
     } else if (j.is_number_integer()) {
         arg.kind = MethodArg::Kind::Int;
-        arg.i = j.get<int>();
+        if (!FieldCodec<int>::Read(j, arg.i, ctx, err)) return false;
         arg.f = static_cast<float>(arg.i);
         arg.b = arg.i != 0;
     } else if (j.is_number()) {
         arg.kind = MethodArg::Kind::Float;
-        arg.f = j.get<float>();
+        if (!FieldCodec<float>::Read(j, arg.f, ctx, err)) return false;
     } else if (j.is_string()) {
         arg.kind = MethodArg::Kind::String;
         arg.s = j.get<std::string>();
@@ -641,28 +759,17 @@ Template Template::FromFactory(std::string name, std::function<GameObject&(World
 namespace {
 
 // Builds the copy dormant so its pose is in place before Awake runs.
-GameObject* BuildDormant(World& world, WorldStaging& staging, const Template& tmpl,
-                         Transform* parent, const std::shared_ptr<const Json>& document,
-                         const Json* node, const std::string& file) {
+GameObject* BuildDormant(World& world, const Template& tmpl, Transform* parent,
+                         const std::shared_ptr<const Json>& document, const Json* node,
+                         const std::string& file) {
     if (!node || !world.registry()) {
         world.log.Error("Cannot instantiate an empty template.");
         return nullptr;
     }
-    LoadContext ctx{world, *world.registry()};
-    ctx.scene = parent ? parent->gameObject().scene() : &world.scenes().activeScene();
-    ctx.file = file;
-    ctx.document = document;
-    auto templates = document->find("templates");
-    ctx.templates = templates == document->end() ? nullptr : &*templates;
-    SceneLoader loader(world, *world.registry());
-    std::vector<std::string> stack;
-    Json wrapper = {{"instance", tmpl.name()}};
+    Scene* scene = parent ? parent->gameObject().scene() : &world.scenes().activeScene();
     std::string error;
-    GameObject* go = loader.BuildNode(ctx, wrapper, parent, stack, error);
-    if (go && !loader.ResolvePending(ctx, error)) {
-        staging.DiscardStaged(*go);
-        go = nullptr;
-    }
+    GameObject* go = SceneLoader(world, *world.registry())
+                         .BuildTemplate(document, file, tmpl.name(), parent, scene, error);
     if (!go) world.log.Error(error);
     return go;
 }
@@ -676,8 +783,7 @@ GameObject* Instantiate(World& world, const Template& tmpl, Transform* parent) {
         return &go;
     }
     WorldStaging staging(world);
-    GameObject* go =
-        BuildDormant(world, staging, tmpl, parent, tmpl.document_, tmpl.node_, tmpl.file_);
+    GameObject* go = BuildDormant(world, tmpl, parent, tmpl.document_, tmpl.node_, tmpl.file_);
     if (go) staging.GoLive(*go);
     return go;
 }
@@ -690,8 +796,7 @@ GameObject* Instantiate(World& world, const Template& tmpl, const glm::vec3& pos
         return go;
     }
     WorldStaging staging(world);
-    GameObject* go =
-        BuildDormant(world, staging, tmpl, parent, tmpl.document_, tmpl.node_, tmpl.file_);
+    GameObject* go = BuildDormant(world, tmpl, parent, tmpl.document_, tmpl.node_, tmpl.file_);
     if (!go) return nullptr;
     go->transform().SetPositionAndRotation(position, rotation);
     staging.GoLive(*go);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/content/ContentJson.h"
 #include "engine/content/LoadContext.h"
 #include "engine/core/WorldStaging.h"
 
@@ -24,12 +26,13 @@ struct Scene;
 // object may name a "parent" (a reference) to be placed under an object
 // that already exists. "includes" lists further files (relative to this one,
 // inside its folder) built into the same scene afterwards. Objects are built dormant and references
-// resolved once all exist; on any refusal everything built is removed again and the error names the
-// file, the object path and the field.
+// resolved once all exist. Every template of every file is then built once on trial and removed,
+// so a template that could not be spawned is refused with the file. On any refusal everything
+// built is removed again and one line names the file, the object path and the field.
 class SceneLoader {
 public:
-    SceneLoader(World& world, const TypeRegistry& registry)
-        : world_(world), staging_(world), registry_(registry) {}
+    SceneLoader(World& world, const TypeRegistry& registry, ContentLimits limits = {})
+        : world_(world), staging_(world), registry_(registry), limits_(limits) {}
 
     // Loads a file into `scene` (dormant; the world brings it to life).
     bool LoadFile(const std::string& path, Scene& scene, std::string& error);
@@ -38,29 +41,52 @@ public:
     // Throws away a scene loaded here and never brought to life (tools
     // that only read a file's objects).
     void DiscardDormant(Scene& scene);
-    // Parses text as if it were the file `name` (tests, tools).
+    // Parses text as if it were the file `name` (tests, tools). `roots`, when
+    // given, receives the top-level objects built, still dormant.
     bool LoadText(const std::string& text, const std::string& name, Scene& scene,
-                  std::string& error);
+                  std::string& error, std::vector<GameObject*>* roots = nullptr);
 
-    // Builds one object node (used by Instantiate).
-    GameObject* BuildNode(LoadContext& ctx, const Json& node, Transform* parent,
-                          std::vector<std::string>& templateStack, std::string& error);
-    bool ResolvePending(LoadContext& ctx, std::string& error);
+    // Builds a dormant copy of the template `name` of a loaded file under
+    // `parent` (or at a root of `scene`), references resolved (Instantiate).
+    GameObject* BuildTemplate(const std::shared_ptr<const Json>& document, const std::string& file,
+                              const std::string& name, Transform* parent, Scene* scene,
+                              std::string& error);
 
 private:
-    GameObject* BuildNodeParts(LoadContext& ctx, const Json& node, Transform* parent,
-                               std::vector<std::string>& templateStack, std::string& error,
-                               GameObject*& created);
+    bool Load(std::shared_ptr<const Json> doc, const std::string& name, Scene& scene,
+              std::vector<GameObject*>& roots, std::string& error);
     bool LoadDocument(std::shared_ptr<const Json> doc, const std::string& name, Scene& scene,
                       std::vector<GameObject*>& roots, std::string& error);
+    bool TryTemplates(Scene& scene, std::string& error);
+    GameObject* BuildCopy(const std::shared_ptr<const Json>& document, const std::string& file,
+                          const std::string& name, Transform* parent, Scene* scene,
+                          const std::string& label, std::string& error);
+
+    // The recursive walk: one frame per object level or template, each
+    // checked against the depth limit before going deeper.
+    GameObject* BuildNode(LoadContext& ctx, const Json& node, Transform* parent, int depth,
+                          std::string& error);
+    GameObject* BuildInstance(LoadContext& ctx, const std::string& name, Transform* parent,
+                              int depth, std::string& error);
+    GameObject* CreateObject(LoadContext& ctx, const Json& node, Transform* parent,
+                             std::string& error);
+    bool ReadObject(LoadContext& ctx, GameObject& go, const Json& node, bool isInstance,
+                    std::string& error);
+    bool ResolvePending(LoadContext& ctx, std::string& error);
 
     World& world_;
     WorldStaging staging_;
     const TypeRegistry& registry_;
+    ContentLimits limits_;
     int includeDepth_ = 0;
+    int filesRead_ = 0;
+    size_t objectsBuilt_ = 0;
+    // Files with templates, tried once the whole load is built.
+    struct TemplateFile {
+        std::shared_ptr<const Json> document;
+        std::string file;
+    };
+    std::vector<TemplateFile> templateFiles_;
 };
-
-// Reads and parses a JSON file, refusing files that are too large.
-bool ReadJsonFile(const std::string& path, Json& out, std::string& error);
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -39,6 +40,19 @@ GameObject& World::CreateStaged(std::string name, Scene* scene) {
     go->worldIndex_ = allObjects_.size();
     allObjects_.push_back(go);
     return *go;
+}
+
+GameObject& World::CreateStaged(std::string name, Scene* scene, Transform* parent) {
+    GameObject& go = CreateStaged(std::move(name), parent ? parent->gameObject().scene_ : scene);
+    // New, so in no list yet: nothing to detach from.
+    if (parent) {
+        go.transform_.parent_ = parent;
+        parent->children_.push_back(&go.transform_);
+    } else if (go.scene_) {
+        go.scene_->roots.push_back(&go.transform_);
+    }
+    go.transform_.MarkChanged();
+    return go;
 }
 
 GameObject& World::CreateGameObject(std::string name, Transform* parent) {
@@ -275,7 +289,12 @@ void World::SetSceneRecursive(GameObject& go, Scene* scene) {
 void World::DetachFromParentOrScene(GameObject& go) {
     Transform& t = go.transform_;
     auto& list = t.parent_ ? t.parent_->children_ : (go.scene_ ? go.scene_->roots : t.children_);
-    if (&list != &t.children_) list.erase(std::remove(list.begin(), list.end(), &t), list.end());
+    // From the back: what is removed is most often what was added last (a
+    // refused load taking its objects away again).
+    if (&list != &t.children_) {
+        auto it = std::find(list.rbegin(), list.rend(), &t);
+        if (it != list.rend()) list.erase(std::next(it).base());
+    }
     t.parent_ = nullptr;
 }
 

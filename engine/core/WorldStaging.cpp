@@ -8,6 +8,10 @@ GameObject& WorldStaging::CreateStaged(std::string name, Scene* scene) {
     return world_.CreateStaged(std::move(name), scene);
 }
 
+GameObject& WorldStaging::CreateStaged(std::string name, Scene* scene, Transform* parent) {
+    return world_.CreateStaged(std::move(name), scene, parent);
+}
+
 void WorldStaging::AttachStaged(GameObject& go, Transform* parent) {
     world_.AttachStaged(go, parent);
 }

@@ -20,6 +20,8 @@ struct Scene;
 class WorldStaging {
 public:
     GameObject& CreateStaged(std::string name, Scene* scene);
+    // The same, placed under `parent` or at a root of `scene` at once.
+    GameObject& CreateStaged(std::string name, Scene* scene, Transform* parent);
     // Places a dormant object under `parent`, or at the root of its scene.
     void AttachStaged(GameObject& go, Transform* parent);
     void GoLive(GameObject& root);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
+#include <string>
 
 #include "engine/content/Template.h"
 #include "support/TempDir.h"
@@ -22,8 +26,12 @@ public:
     std::vector<Ref<engine::Transform>> points;
     engine::Template spawnable;
     int awakeSawTarget = -1;
+    static inline int awakes = 0;
 
-    void Awake() override { awakeSawTarget = target ? 1 : 0; }
+    void Awake() override {
+        awakeSawTarget = target ? 1 : 0;
+        ++awakes;
+    }
 };
 
 void RegisterProbe(engine::TypeRegistry& r) {
@@ -39,7 +47,10 @@ void RegisterProbe(engine::TypeRegistry& r) {
 
 class SceneLoaderTest : public ::testing::Test {
 protected:
-    SceneLoaderTest() { RegisterProbe(t.registry); }
+    SceneLoaderTest() {
+        RegisterProbe(t.registry);
+        Probe::awakes = 0;
+    }
     test::TestWorld t;
 };
 
@@ -91,10 +102,54 @@ TEST_F(SceneLoaderTest, BuildsTreeFieldsAndReferencesBeforeAwake) {
 }
 
 struct BadFile {
-    const char* what;
-    const char* json;
-    const char* mustContain;  // a part of the refusal line
+    std::string what;
+    std::string json;
+    std::string mustContain;  // a part of the refusal line
 };
+
+void PrintTo(const BadFile& f, std::ostream* os) {
+    *os << f.what;
+}
+
+// A chain of `levels` objects named "L", each the only child of the one before.
+std::string Nested(int levels) {
+    std::string open, close;
+    for (int i = 0; i < levels; ++i) {
+        open += R"({"name": "L", "children": [)";
+        close += "]}";
+    }
+    return R"({"objects": [)" + open + close + "]}";
+}
+
+// "L/L/…/L", `levels` names long.
+std::string NestedPath(int levels) {
+    std::string path = "L";
+    for (int i = 1; i < levels; ++i) path += "/L";
+    return path;
+}
+
+// Templates T0 … T(n-1), each an instance of the next, and one instance of T0.
+std::string TemplateChain(int n) {
+    std::string templates;
+    for (int i = 0; i + 1 < n; ++i)
+        templates +=
+            "\"T" + std::to_string(i) + "\": {\"instance\": \"T" + std::to_string(i + 1) + "\"}, ";
+    templates += "\"T" + std::to_string(n - 1) + "\": {\"name\": \"End\"}";
+    return R"({"objects": [{"instance": "T0"}], "templates": {)" + templates + "}}";
+}
+
+// One object with a Probe whose fields are `fields`.
+std::string ProbeWith(const std::string& fields) {
+    return R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {)" + fields +
+           "}}]}]}";
+}
+
+// A file whose template "Ghost" is never instanced; `part` is its child.
+std::string GhostTemplate(const std::string& part) {
+    return R"({"objects": [{"name": "A", "id": "a"}], "templates": {"Ghost": {"name": "Ghost",
+        "children": [)" +
+           part + "]}}}";
+}
 
 class BadContentTest : public ::testing::TestWithParam<BadFile> {};
 
@@ -103,13 +158,22 @@ TEST_P(BadContentTest, IsRefusedWithOneLineAndLeavesNothing) {
     RegisterProbe(t.registry);
     ASSERT_EQ(t.LoadScene(R"({"objects": [{"name": "Existing"}]})"), "");
     const size_t before = t.world.objectCount();
+    const int awakesBefore = Probe::awakes;
 
+    const auto start = std::chrono::steady_clock::now();
     std::string error = t.LoadScene(GetParam().json, "bad.json");
-    EXPECT_NE(error.find("bad.json: "), std::string::npos) << error;
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+
+    EXPECT_EQ(error.rfind("bad.json: ", 0), 0u) << error;
     EXPECT_NE(error.find(GetParam().mustContain), std::string::npos) << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos);
+    for (char c : error) {
+        ASSERT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            << "a control character in the line: " << error;
+    }
     EXPECT_EQ(t.world.objectCount(), before);
+    EXPECT_EQ(Probe::awakes, awakesBefore) << "nothing of a refused file comes to life";
     EXPECT_NE(t.Find("Existing"), nullptr) << "a refused file leaves the old scene in place";
+    EXPECT_LT(took.count(), 10.0) << "refusing content is not a long job";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,18 +187,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"missing required",
                 R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {}}]}]})",
                 "A: count: required field is missing"},
-        BadFile{
-            "wrong type",
-            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": "three"}}]}]})",
-            "A: count: expected a whole number"},
-        BadFile{
-            "unknown field",
-            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": 1, "cuont": 2}}]}]})",
-            "A: cuont: unknown field"},
-        BadFile{
-            "dangling reference",
-            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": 1, "target": "#ghost"}}]}]})",
-            "A: target: dangling reference \"#ghost\""},
+        BadFile{"wrong type", ProbeWith(R"("count": "three")"),
+                "A: count: expected a whole number"},
+        BadFile{"fraction for a whole number", ProbeWith(R"("count": 2.5)"),
+                "A: count: expected a whole number"},
+        BadFile{"unknown field", ProbeWith(R"("count": 1, "cuont": 2)"), "A: cuont: unknown field"},
+        BadFile{"dangling reference", ProbeWith(R"("count": 1, "target": "#ghost")"),
+                "A: target: dangling reference \"#ghost\""},
         BadFile{
             "reference to wrong component",
             R"({"objects": [{"name": "A", "id": "a", "children": [{"name": "B", "components": [{"type": "Probe", "fields": {"count": 1, "partner": "#a"}}]}]}]})",
@@ -149,13 +208,146 @@ INSTANTIATE_TEST_SUITE_P(
             "A: parent: the object would be its own ancestor"},
         BadFile{"layer out of range", R"({"objects": [{"name": "A", "layer": 32}]})",
                 "A: layer: layer must be 0 to 31"},
-        BadFile{"objects missing", R"({"name": "x"})", "objects: expected an array"}),
+        BadFile{"objects missing", R"({"name": "x"})", "objects: expected an array"},
+        // Nesting: past the limit the line names the deepest object allowed;
+        // far past it the parser stops before building anything.
+        BadFile{"nested past the limit", Nested(257),
+                NestedPath(256) + ": objects nest deeper than 256 levels"},
+        BadFile{"nested 2000 deep", Nested(2000), "nest deeper than"},
+        BadFile{"nested 20000 deep", Nested(20000), "nest deeper than"},
+        BadFile{"arrays nested 100000 deep",
+                ProbeWith(R"("count": 1, "points": )" + std::string(100000, '[') +
+                          std::string(100000, ']')),
+                "A: points"},
+        BadFile{"templates nested past the limit", TemplateChain(300),
+                "templates nest deeper than 256 levels"},
+        // Numbers no field can hold.
+        BadFile{"1e999", ProbeWith(R"("count": 1, "speed": 1e999)"),
+                "A: speed: number 1e999 is out of range"},
+        BadFile{"-1e999 in a vector", R"({"objects": [{"name": "A", "position": [0, -1e999, 0]}]})",
+                "A: position[1]: number -1e999 is out of range"},
+        BadFile{"1e40 for a float", ProbeWith(R"("count": 1, "speed": 1e40)"),
+                "A: speed: number 1e+40 is out of range"},
+        BadFile{"1e40 in a vector", R"({"objects": [{"name": "A", "position": [0, 1e40, 0]}]})",
+                "A: position: number 1e+40 is out of range"},
+        BadFile{"3e9 for an int", ProbeWith(R"("count": 3e9)"),
+                "A: count: number 3000000000.0 is out of range"},
+        BadFile{"3000000000 for an int", ProbeWith(R"("count": 3000000000)"),
+                "A: count: number 3000000000 is out of range"},
+        // Keys given twice.
+        BadFile{"duplicate field", ProbeWith(R"("count": 1, "speed": 2, "count": 3)"),
+                "A: count: duplicate key \"count\""},
+        BadFile{"duplicate name", R"({"objects": [{"name": "A", "name": "B"}]})",
+                "A: name: duplicate key \"name\""},
+        BadFile{"duplicate top-level key", R"({"objects": [], "objects": []})",
+                "(file): objects: duplicate key \"objects\""},
+        // Templates are tried whole at load, spawned or not.
+        BadFile{
+            "bad field in a template never spawned",
+            GhostTemplate(
+                R"({"name": "Part", "components": [{"type": "Probe", "fields": {"count": "x"}}]})"),
+            "templates/Ghost/Part: count: expected a whole number"},
+        BadFile{"unknown type in a template never spawned",
+                GhostTemplate(R"({"name": "Part", "components": [{"type": "Nope"}]})"),
+                "templates/Ghost/Part: components[0].type: unknown component type \"Nope\""},
+        BadFile{
+            "file id from inside a template",
+            GhostTemplate(
+                R"({"name": "Part", "components": [{"type": "Probe", "fields": {"count": 1, "target": "#a"}}]})"),
+            "templates/Ghost/Part: target: dangling reference \"#a\""},
+        // Content text stays on one line.
+        BadFile{"name holding a new line", R"({"objects": [{"name": "A\nB\u0000\f", "cuont": 1}]})",
+                R"(A\nB\0\x0c: cuont: unknown field)"},
+        BadFile{"type holding a tab",
+                R"({"objects": [{"name": "A", "components": [{"type": "No\tpe"}]}]})",
+                R"(unknown component type "No\tpe")"}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (char& c : n)
-            if (c == ' ') c = '_';
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;
     });
+
+TEST_F(SceneLoaderTest, NestingUpToTheLimitLoads) {
+    ASSERT_EQ(t.LoadScene(Nested(256)), "");
+    EXPECT_NE(t.Find(NestedPath(256)), nullptr);
+}
+
+TEST_F(SceneLoaderTest, ByteOrderMarkAtTheStartIsAccepted) {
+    ASSERT_EQ(t.LoadScene("\xEF\xBB\xBF"
+                          R"({"objects": [{"name": "Marked"}]})"),
+              "");
+    EXPECT_NE(t.Find("Marked"), nullptr);
+
+    test::TempDir dir;
+    std::ofstream(dir.File("bom.json")) << "\xEF\xBB\xBF"
+                                           R"({"objects": [{"name": "FromFile"}]})";
+    ASSERT_TRUE(t.world.scenes().LoadSceneFileNow(dir.File("bom.json"))) << t.world.scenes().lastContentError();
+    EXPECT_NE(t.Find("FromFile"), nullptr);
+}
+
+TEST_F(SceneLoaderTest, WholeNumbersWrittenWithAnExponentReadAsInts) {
+    ASSERT_EQ(t.LoadScene(ProbeWith(R"("count": 3e2, "speed": 3.4e38)")), "");
+    auto* p = t.Find("A")->GetComponent<Probe>();
+    EXPECT_EQ(p->count, 300);
+    EXPECT_FLOAT_EQ(p->speed, 3.4e38f);
+}
+
+TEST_F(SceneLoaderTest, TemplatesTriedAtLoadLeaveNothingAndStillSpawn) {
+    std::string error = t.LoadScene(R"({
+      "objects": [{"name": "Root", "components": [
+        {"type": "Probe", "fields": {"count": 1, "spawnable": "Crate"}}]}],
+      "templates": {
+        "Crate": {"name": "Crate", "children": [
+          {"name": "Lid", "id": "lid"},
+          {"name": "Body", "components": [
+            {"type": "Probe", "fields": {"count": 2, "target": "#lid", "points": ["./Lid", "Root"]}}]}]}
+      }
+    })");
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(t.world.objectCount(), 1u) << "the trial copy of the template is gone";
+    EXPECT_EQ(Probe::awakes, 1) << "only the scene's own probe woke";
+
+    auto* root = t.Find("Root")->GetComponent<Probe>();
+    GameObject* crate = engine::Instantiate(t.world, root->spawnable);
+    ASSERT_NE(crate, nullptr);
+    auto* body = crate->transform().Find("Body")->gameObject().GetComponent<Probe>();
+    EXPECT_EQ(body->target.get(), &crate->transform().Find("Lid")->gameObject());
+    ASSERT_EQ(body->points.size(), 2u);
+    EXPECT_EQ(body->points[1].get(), &t.Find("Root")->transform());
+}
+
+TEST(SceneLoaderLimitsTest, TemplatesThatMultiplyAndIncludesThatFanOutAreRefused) {
+    test::TempDir dir;
+    // Each template holds two of the next: 2^15 objects from a few lines.
+    std::string templates;
+    for (int i = 0; i < 15; ++i)
+        templates += "\"T" + std::to_string(i) + "\": {\"name\": \"N\", \"children\": [" +
+                     "{\"instance\": \"T" + std::to_string(i + 1) + "\"}, {\"instance\": \"T" +
+                     std::to_string(i + 1) + "\"}]}, ";
+    templates += R"("T15": {"name": "Leaf"})";
+    std::ofstream(dir.File("multiply.json"))
+        << R"({"objects": [{"name": "Keep"}], "templates": {)" + templates + "}}";
+    std::ofstream(dir.File("empty.json")) << R"({"objects": []})";
+    std::string includes = "\"empty.json\"";
+    for (int i = 0; i < 300; ++i) includes += ", \"empty.json\"";
+    std::ofstream(dir.File("fan.json")) << R"({"objects": [], "includes": [)" + includes + "]}";
+
+    test::TestWorld t;
+    engine::ContentLimits limits;
+    limits.maxObjects = 1000;
+    engine::SceneLoader loader(t.world, t.registry, limits);
+    engine::Scene scene;
+    std::string error;
+    EXPECT_FALSE(loader.LoadFile(dir.File("multiply.json"), scene, error));
+    EXPECT_NE(error.find("multiply.json: templates/T"), std::string::npos) << error;
+    EXPECT_NE(error.find("builds more than 1000 objects"), std::string::npos) << error;
+    EXPECT_EQ(t.world.objectCount(), 0u);
+
+    EXPECT_FALSE(loader.LoadFile(dir.File("fan.json"), scene, error));
+    EXPECT_NE(error.find("fan.json: (file): includes[255]: "), std::string::npos) << error;
+    EXPECT_NE(error.find("more than 256 files"), std::string::npos) << error;
+}
 
 TEST_F(SceneLoaderTest, RefusedSceneFileKeepsTheRunningSceneAndSaysWhy) {
     ASSERT_EQ(t.LoadScene(R"({"objects": [{"name": "Keep"}]})"), "");
@@ -184,6 +376,11 @@ TEST(SceneIncludeTest, IncludedFilesPlaceTheirPartsUnderTheScenesObjects) {
         {"name": "LevelManager", "children": [{"name": "1"}]}], "includes": ["missions/03.json"]})";
     std::ofstream(dir.File("missions/03.json")) << R"({"objects": [
         {"name": "Group0", "parent": "LevelManager/1", "position": "here"}]})";
+    std::ofstream(dir.File("badtemplate.json")) << R"({"objects": [
+        {"name": "LevelManager", "children": [{"name": "1"}]}], "includes": ["missions/04.json"]})";
+    std::ofstream(dir.File("missions/04.json")) << R"({"objects": [
+        {"name": "Group0", "parent": "LevelManager/1"}],
+        "templates": {"Soldier": {"name": "Soldier", "layer": 99}}})";
 
     test::TestWorld t;
     ASSERT_TRUE(t.world.scenes().LoadSceneFileNow(dir.File("mission.json")))
@@ -199,8 +396,15 @@ TEST(SceneIncludeTest, IncludedFilesPlaceTheirPartsUnderTheScenesObjects) {
     EXPECT_FALSE(t.world.scenes().LoadSceneFileNow(dir.File("badpart.json")));
     EXPECT_NE(t.world.scenes().lastContentError().find("03.json: LevelManager/1/Group0: position:"),
               std::string::npos)
-        << "a placed part is named by the path it would have: "
-        << t.world.scenes().lastContentError();
+        << "a placed part is named by the path it would have: " << t.world.scenes().lastContentError();
+    EXPECT_FALSE(t.world.scenes().LoadSceneFileNow(dir.File("badtemplate.json")));
+    EXPECT_NE(t.world.scenes().lastContentError().find("04.json: templates/Soldier: layer:"),
+              std::string::npos)
+        << "an included file's templates are tried too: " << t.world.scenes().lastContentError();
+    engine::SceneLoader loader(t.world, t.registry);
+    std::string error;
+    EXPECT_FALSE(loader.LoadAdditive(dir.File("missions/04.json"), error));
+    EXPECT_NE(error.find("04.json: templates/Soldier: layer:"), std::string::npos) << error;
     EXPECT_EQ(t.world.objectCount(), before) << "a refused include leaves nothing behind";
 }
 
