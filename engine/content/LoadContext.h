@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace engine {
 
 class World;
 class GameObject;
+class Transform;
 class TypeRegistry;
 struct Scene;
 
@@ -91,6 +93,20 @@ struct LoadContext {
     // from the root of the template instance; otherwise a path from a root of
     // the scene being built or of a loaded scene. Null if nothing matches.
     GameObject* Lookup(const std::string& reference) const;
+
+    // While references are resolved no object is added: the scene's roots
+    // are then found by name, not by walking every root for each path.
+    void IndexRootsOnLookup(bool on) {
+        indexRoots = on;
+        rootsByName.clear();
+        rootsIndexed = false;
+    }
+
+private:
+    bool indexRoots = false;
+    mutable bool rootsIndexed = false;
+    mutable std::unordered_map<std::string_view, std::vector<Transform*>> rootsByName;
+    GameObject* FindInSceneByPath(std::string_view path) const;
 };
 
 }  // namespace engine

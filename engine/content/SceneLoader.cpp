@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <set>
+#include <iterator>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -15,9 +16,18 @@ namespace engine {
 
 namespace {
 
-const std::set<std::string, std::less<>> kObjectKeys = {
-    "name",     "id",    "tag",        "layer",    "active", "position",
-    "rotation", "scale", "components", "children", "parent", "instance"};
+// The keys content may give at each kind of place.
+constexpr std::string_view kFileKeys[] = {"name", "objects", "templates", "includes"};
+constexpr std::string_view kObjectKeys[] = {"name",       "id",       "tag",      "layer",
+                                            "active",     "position", "rotation", "scale",
+                                            "components", "children", "parent",   "instance"};
+constexpr std::string_view kComponentKeys[] = {"type", "fields", "enabled"};
+constexpr std::string_view kHandlerKeys[] = {"target", "method", "arg", "component"};
+
+template <size_t N>
+bool IsOneOf(std::string_view key, const std::string_view (&keys)[N]) {
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+}
 
 // Levels from a scene root down to `t`, the root being level 1.
 int LevelOf(const Transform& t) {
@@ -27,6 +37,15 @@ int LevelOf(const Transform& t) {
 }
 
 }  // namespace
+
+std::vector<std::string> SceneLoader::Keys() {
+    std::vector<std::string> keys;
+    keys.insert(keys.end(), std::begin(kFileKeys), std::end(kFileKeys));
+    keys.insert(keys.end(), std::begin(kObjectKeys), std::end(kObjectKeys));
+    keys.insert(keys.end(), std::begin(kComponentKeys), std::end(kComponentKeys));
+    keys.insert(keys.end(), std::begin(kHandlerKeys), std::end(kHandlerKeys));
+    return keys;
+}
 
 std::string LoadContext::ObjectPath() const {
     if (!object) return label.empty() ? objectName : label;
@@ -85,9 +104,27 @@ GameObject* LoadContext::Lookup(const std::string& reference) const {
         return t ? &t->gameObject() : nullptr;
     }
     if (scene) {
-        if (GameObject* go = World::FindInScene(*scene, reference)) return go;
+        if (GameObject* go = FindInSceneByPath(reference)) return go;
     }
     return world ? world->FindByPath(reference) : nullptr;
+}
+
+GameObject* LoadContext::FindInSceneByPath(std::string_view path) const {
+    if (!indexRoots) return World::FindInScene(*scene, path);
+    if (!rootsIndexed) {
+        for (Transform* root : scene->roots) rootsByName[root->gameObject().name].push_back(root);
+        rootsIndexed = true;
+    }
+    // The same search as the world's: the first root of that name holding the rest.
+    while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    const size_t slash = path.find('/');
+    const std::string_view rest = slash == std::string_view::npos ? "" : path.substr(slash + 1);
+    auto it = rootsByName.find(path.substr(0, slash));
+    if (it == rootsByName.end()) return nullptr;
+    for (Transform* root : it->second) {
+        if (Transform* t = root->Find(rest)) return &t->gameObject();
+    }
+    return nullptr;
 }
 
 bool SceneLoader::LoadFile(const std::string& path, Scene& scene, std::string& error) {
@@ -200,7 +237,7 @@ bool SceneLoader::LoadDocument(std::shared_ptr<const Json> doc, const std::strin
         return false;
     }
     for (const auto& [key, value] : d.items()) {
-        if (key != "name" && key != "objects" && key != "templates" && key != "includes") {
+        if (!IsOneOf(key, kFileKeys)) {
             ctx.field = key;
             error = ctx.Error("unknown field");
             return false;
@@ -327,15 +364,19 @@ bool SceneLoader::LoadDocument(std::shared_ptr<const Json> doc, const std::strin
 }
 
 bool SceneLoader::ResolvePending(LoadContext& ctx, std::string& error) {
+    ctx.IndexRootsOnLookup(true);
+    bool ok = true;
     for (auto& p : ctx.pending) {
         ctx.At(p.object);
         ctx.field = p.field;
         ctx.scope = p.scope;
         ctx.instanceRoot = p.instanceRoot;
-        if (!p.resolve(ctx, error)) return false;
+        ok = p.resolve(ctx, error);
+        if (!ok) break;
     }
-    ctx.pending.clear();
-    return true;
+    ctx.IndexRootsOnLookup(false);
+    if (ok) ctx.pending.clear();
+    return ok;
 }
 
 namespace {
@@ -356,7 +397,7 @@ bool ReadComponents(LoadContext& ctx, GameObject& go, const Json& list, bool ove
             return false;
         }
         for (const auto& [key, value] : c.items()) {
-            if (key != "type" && key != "fields" && key != "enabled") {
+            if (!IsOneOf(key, kComponentKeys)) {
                 ctx.field = at + "." + key;
                 error = ctx.Error("unknown field");
                 return false;
@@ -420,7 +461,7 @@ GameObject* SceneLoader::BuildNode(LoadContext& ctx, const Json& node, Transform
         return nullptr;
     }
     for (const auto& [key, value] : node.items()) {
-        if (!kObjectKeys.count(key)) {
+        if (!IsOneOf(key, kObjectKeys)) {
             ctx.objectName = NameForLine(node);
             ctx.field = key;
             error = ctx.Error("unknown field");
@@ -665,7 +706,7 @@ bool ReadCalls(const Json& j, std::vector<BoundCall>& out, LoadContext& ctx, std
             return false;
         }
         for (const auto& [key, value] : h.items()) {
-            if (key != "target" && key != "method" && key != "arg" && key != "component") {
+            if (!IsOneOf(key, kHandlerKeys)) {
                 err = ctx.Error("unknown handler field \"" + key + "\"");
                 ctx.field = saved;
                 return false;

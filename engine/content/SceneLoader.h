@@ -52,6 +52,10 @@ public:
                               const std::string& name, Transform* parent, Scene* scene,
                               std::string& error);
 
+    // Every key the loader itself reads (file, object, component and
+    // handler keys), beside the field names of the registry (tools).
+    static std::vector<std::string> Keys();
+
 private:
     bool Load(std::shared_ptr<const Json> doc, const std::string& name, Scene& scene,
               std::vector<GameObject*>& roots, std::string& error);
