@@ -17,7 +17,13 @@ World::~World() {
     // Tear down without call-backs into half-gone scenes: behaviours get
     // OnDisable/OnDestroy while everything they may touch still exists.
     scenes_.UnloadAll();
-    for (GameObject* go : std::vector<GameObject*>(allObjects_)) DeleteObject(go);
+    // What is left was built dormant and never brought in (a loader's
+    // scene held elsewhere): whole trees go at once, from their roots.
+    while (!allObjects_.empty()) {
+        GameObject* go = allObjects_.back();
+        while (go->transform_.parent_) go = &go->transform_.parent_->gameObject();
+        DeleteObject(go);
+    }
 }
 
 ProgressStore& World::store() const {

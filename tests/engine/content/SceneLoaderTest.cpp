@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -315,6 +316,18 @@ TEST_F(SceneLoaderTest, TemplatesTriedAtLoadLeaveNothingAndStillSpawn) {
     EXPECT_EQ(body->target.get(), &crate->transform().Find("Lid")->gameObject());
     ASSERT_EQ(body->points.size(), 2u);
     EXPECT_EQ(body->points[1].get(), &t.Find("Root")->transform());
+}
+
+TEST(SceneLoaderWorldTest, AWorldGoneWithADormantSceneFreesItsTreesOnce) {
+    // Under the sanitizers a child freed twice, or not at all, fails this.
+    auto t = std::make_unique<test::TestWorld>();
+    engine::Scene dormant;
+    std::string error;
+    ASSERT_TRUE(engine::SceneLoader(t->world, t->registry)
+                    .LoadText(Nested(5) + " ", "dormant.json", dormant, error))
+        << error;
+    EXPECT_EQ(t->world.objectCount(), 5u);
+    t.reset();
 }
 
 TEST(SceneLoaderLimitsTest, TemplatesThatMultiplyAndIncludesThatFanOutAreRefused) {
