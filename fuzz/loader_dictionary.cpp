@@ -8,7 +8,7 @@
 
 #include "engine/content/Registry.h"
 #include "engine/content/SceneLoader.h"
-#include "fuzz/FuzzTypes.h"
+#include "game/GameTypes.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ std::string Entry(const std::string& word) {
 
 int main() {
     engine::TypeRegistry registry;
-    fuzz::RegisterTypes(registry);
+    RegisterAllTypes(registry);
     std::set<std::string> words;
     for (const std::string& key : engine::SceneLoader::Keys()) words.insert(key);
     registry.ForEachType([&](const engine::ComponentType& type) {

@@ -15,7 +15,7 @@
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
-#include "fuzz/FuzzTypes.h"
+#include "game/GameTypes.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ struct Fixture {
     size_t roots = 0;
 
     Fixture() {
-        fuzz::RegisterTypes(registry);
+        RegisterAllTypes(registry);
         world.SetRegistry(&registry);
         const std::string path = std::string(LONGSHOT_CONTENT_DIR) + "/scenes/mission.json";
         std::string error;

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/content/ContentJson.h"
 #include "engine/content/LoadContext.h"
 #include "engine/content/Registry.h"
 #include "engine/content/SceneLoader.h"
@@ -18,9 +19,12 @@ template <class T>
 bool ReadSettings(const Json& doc, const std::string& name, T& out, std::string& error) {
     LoadContext ctx(name);
     T read;
-    if (!T::Fields().Read(read, doc, ctx, error)) return false;
+    if (!T::Fields().Read(read, doc, ctx, error)) {
+        error = EscapeForLine(error);
+        return false;
+    }
     if (!ctx.pending.empty()) {
-        error = ctx.Error("a settings file cannot refer to objects");
+        error = EscapeForLine(ctx.Error("a settings file cannot refer to objects"));
         return false;
     }
     out = std::move(read);
@@ -30,9 +34,9 @@ bool ReadSettings(const Json& doc, const std::string& name, T& out, std::string&
 template <class T>
 bool ReadSettingsText(const std::string& text, const std::string& name, T& out,
                       std::string& error) {
-    const Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = name + ": (file): malformed JSON";
+    Json doc;
+    if (!ParseContentJson(text, name, doc, error)) {
+        error = EscapeForLine(error);
         return false;
     }
     return ReadSettings(doc, name, out, error);
@@ -41,7 +45,10 @@ bool ReadSettingsText(const std::string& text, const std::string& name, T& out,
 template <class T>
 bool ReadSettingsFile(const std::string& path, T& out, std::string& error) {
     Json doc;
-    if (!ReadJsonFile(path, doc, error)) return false;
+    if (!ReadJsonFile(path, doc, error)) {
+        error = EscapeForLine(error);
+        return false;
+    }
     return ReadSettings(doc, path, out, error);
 }
 

@@ -105,7 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
     Files, AdsSettingsRefusalTest,
     ::testing::Values(
         RefusalCase{"NotJson", "{",
-                    "ads.json: (file): malformed JSON; no ad settings were taken from the file."},
+                    "ads.json: (file): malformed JSON: parse error at line 1, column 2: syntax "
+                    "error while parsing object key - unexpected end of input; expected string "
+                    "literal; no ad settings were taken from the file."},
+        RefusalCase{"DuplicateKey", R"({"androidPrimaryAppId": "x", "androidPrimaryAppId": "y"})",
+                    "ads.json: (file): androidPrimaryAppId: duplicate key "
+                    "\"androidPrimaryAppId\"; no ad settings were taken from the file."},
         RefusalCase{"NotAnObject", "[1, 2]",
                     "ads.json: (file): fields must be an object; no ad settings were taken from "
                     "the file."},
