@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -52,6 +53,9 @@ struct LoadContext {
     std::shared_ptr<const Json> document;
     // The templates being instanced, outermost first.
     std::vector<const Json*> openTemplates;
+    // Receives the names of the file's templates a field holds: those may be
+    // spawned at run time, away from the file's ids.
+    std::set<std::string>* spawnable = nullptr;
     // The deepest level an object of the current top-level tree reached.
     int deepest = 0;
 

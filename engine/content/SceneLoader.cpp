@@ -172,7 +172,7 @@ GameObject* SceneLoader::BuildTemplate(const std::shared_ptr<const Json>& docume
                                        const std::string& file, const std::string& name,
                                        Transform* parent, Scene* scene, std::string& error) {
     objectsBuilt_ = 0;
-    GameObject* go = BuildCopy(document, file, name, parent, scene, "", error);
+    GameObject* go = BuildCopy(document, file, name, parent, scene, "", nullptr, nullptr, error);
     if (!go) error = EscapeForLine(error);
     return go;
 }
@@ -194,12 +194,28 @@ bool SceneLoader::Load(std::shared_ptr<const Json> doc, const std::string& name,
 }
 
 bool SceneLoader::TryTemplates(Scene& scene, std::string& error) {
-    for (const TemplateFile& f : templateFiles_) {
+    for (TemplateFile& f : templateFiles_) {
+        // Every template as an instance in the file would be built …
         for (const auto& [name, node] : (*f.document)["templates"].items()) {
-            GameObject* copy =
-                BuildCopy(f.document, f.file, name, nullptr, &scene, "templates/" + name, error);
+            GameObject* copy = BuildCopy(f.document, f.file, name, nullptr, &scene,
+                                         "templates/" + name, &f.fileIds, &f.spawnable, error);
             if (!copy) return false;
             staging_.DiscardStaged(*copy);
+        }
+        // … and those a field holds as a spawn builds them, without the
+        // file's ids. Trying one may name more.
+        std::set<std::string> tried;
+        for (bool more = true; more;) {
+            more = false;
+            for (const std::string& name : std::set<std::string>(f.spawnable)) {
+                if (!tried.insert(name).second) continue;
+                more = true;
+                GameObject* copy =
+                    BuildCopy(f.document, f.file, name, nullptr, &scene,
+                              "templates/" + name + " (spawned)", nullptr, &f.spawnable, error);
+                if (!copy) return false;
+                world_.DiscardStaged(*copy);
+            }
         }
     }
     return true;
@@ -208,12 +224,15 @@ bool SceneLoader::TryTemplates(Scene& scene, std::string& error) {
 GameObject* SceneLoader::BuildCopy(const std::shared_ptr<const Json>& document,
                                    const std::string& file, const std::string& name,
                                    Transform* parent, Scene* scene, const std::string& label,
-                                   std::string& error) {
+                                   const std::unordered_map<std::string, GameObject*>* fileIds,
+                                   std::set<std::string>* spawnable, std::string& error) {
     LoadContext ctx{world_, registry_};
     ctx.scene = scene;
     ctx.file = file;
     ctx.document = document;
     ctx.label = label;
+    ctx.spawnable = spawnable;
+    if (fileIds) ctx.scopes[0].ids = *fileIds;
     auto templates = document->find("templates");
     ctx.templates = templates == document->end() ? nullptr : &*templates;
     ctx.At(parent ? &parent->gameObject() : nullptr);
@@ -252,6 +271,7 @@ bool SceneLoader::LoadDocument(std::shared_ptr<const Json> doc, const std::strin
         if (scene.name.empty()) scene.name = d["name"].get<std::string>();
     }
     if (scene.name.empty()) scene.name = std::filesystem::path(name).stem().string();
+    TemplateFile* withTemplates = nullptr;
     if (d.contains("templates")) {
         if (!d["templates"].is_object()) {
             ctx.field = "templates";
@@ -259,7 +279,10 @@ bool SceneLoader::LoadDocument(std::shared_ptr<const Json> doc, const std::strin
             return false;
         }
         ctx.templates = &d["templates"];
-        if (!ctx.templates->empty()) templateFiles_.push_back({doc, name});
+        if (!ctx.templates->empty()) {
+            withTemplates = &templateFiles_.emplace_back(TemplateFile{doc, name, {}, {}});
+            ctx.spawnable = &withTemplates->spawnable;
+        }
     }
     if (!d.contains("objects") || !d["objects"].is_array()) {
         ctx.field = "objects";
@@ -326,6 +349,7 @@ bool SceneLoader::LoadDocument(std::shared_ptr<const Json> doc, const std::strin
     }
     std::string e;
     if (!ResolvePending(ctx, e)) return fail(e);
+    if (withTemplates) withTemplates->fileIds = ctx.scopes[0].ids;
 
     // Further files built into the same scene after this one, so they can
     // place their parts under its objects. Paths are relative to this file
@@ -663,6 +687,7 @@ bool FieldCodec<Template>::Read(const Json& j, Template& out, LoadContext& ctx, 
         return false;
     }
     out = Template::FromContent(ctx.document, &(*ctx.templates)[name], ctx.file, name);
+    if (ctx.spawnable) ctx.spawnable->insert(name);
     return true;
 }
 

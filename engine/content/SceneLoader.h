@@ -1,7 +1,10 @@
 #pragma once
 
+#include <deque>
 #include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/content/ContentJson.h"
@@ -62,9 +65,13 @@ private:
     bool LoadDocument(std::shared_ptr<const Json> doc, const std::string& name, Scene& scene,
                       std::vector<GameObject*>& roots, std::string& error);
     bool TryTemplates(Scene& scene, std::string& error);
+    // The ids of the file, when given, are seen as by an instance in the file;
+    // without them the copy is built as a spawn builds it.
     GameObject* BuildCopy(const std::shared_ptr<const Json>& document, const std::string& file,
                           const std::string& name, Transform* parent, Scene* scene,
-                          const std::string& label, std::string& error);
+                          const std::string& label,
+                          const std::unordered_map<std::string, GameObject*>* fileIds,
+                          std::set<std::string>* spawnable, std::string& error);
 
     // The recursive walk: one frame per object level or template, each
     // checked against the depth limit before going deeper.
@@ -89,8 +96,10 @@ private:
     struct TemplateFile {
         std::shared_ptr<const Json> document;
         std::string file;
+        std::unordered_map<std::string, GameObject*> fileIds;
+        std::set<std::string> spawnable;  // held by a template field
     };
-    std::vector<TemplateFile> templateFiles_;
+    std::deque<TemplateFile> templateFiles_;  // stays put while includes add more
 };
 
 }  // namespace engine

@@ -251,11 +251,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"unknown type in a template never spawned",
                 GhostTemplate(R"({"name": "Part", "components": [{"type": "Nope"}]})"),
                 "templates/Ghost/Part: components[0].type: unknown component type \"Nope\""},
-        BadFile{
-            "file id from inside a template",
-            GhostTemplate(
-                R"({"name": "Part", "components": [{"type": "Probe", "fields": {"count": 1, "target": "#a"}}]})"),
-            "templates/Ghost/Part: target: dangling reference \"#a\""},
+        BadFile{"file id from inside a spawned template",
+                R"({"objects": [{"name": "A", "id": "a", "components": [
+                    {"type": "Probe", "fields": {"count": 1, "spawnable": "Ghost"}}]}],
+                    "templates": {"Ghost": {"name": "Ghost", "children": [{"name": "Part",
+                    "components": [{"type": "Probe", "fields": {"count": 1, "target": "#a"}}]}]}}})",
+                "templates/Ghost (spawned)/Part: target: dangling reference \"#a\""},
         // Content text stays on one line.
         BadFile{"name holding a new line", R"({"objects": [{"name": "A\nB\u0000\f", "cuont": 1}]})",
                 R"(A\nB\0\x0c: cuont: unknown field)"},
@@ -292,6 +293,18 @@ TEST_F(SceneLoaderTest, WholeNumbersWrittenWithAnExponentReadAsInts) {
     auto* p = t.Find("A")->GetComponent<Probe>();
     EXPECT_EQ(p->count, 300);
     EXPECT_FLOAT_EQ(p->speed, 3.4e38f);
+}
+
+TEST_F(SceneLoaderTest, ATemplateOnlyInstancedInTheFileMayUseTheFilesIds) {
+    ASSERT_EQ(t.LoadScene(R"({
+      "objects": [{"name": "Menu", "id": "menu", "children": [{"instance": "Button"}]},
+                  {"instance": "Button", "name": "Second"}],
+      "templates": {"Button": {"name": "Button", "components": [
+        {"type": "Probe", "fields": {"count": 1, "target": "#menu"}}]}}
+    })"),
+              "");
+    EXPECT_EQ(t.Find("Second")->GetComponent<Probe>()->target.get(), t.Find("Menu"));
+    EXPECT_EQ(t.world.objectCount(), 3u);
 }
 
 TEST_F(SceneLoaderTest, TemplatesTriedAtLoadLeaveNothingAndStillSpawn) {
