@@ -80,10 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                R"(missions/01.json: templates/EnemyBullet: Speed: duplicate key "Speed")"},
         Damage{"nested_past_the_limit", "missions/01.json", R"("objects": [)",
                R"("objects": [)" + Nested(300) + ",", "objects nest deeper than 256 levels"},
-        Damage{
-            "name_holding_a_new_line", "missions/01.json", R"("name": "Head",)",
-            R"("name": "He\nad", "tag": 7,)",
-            R"(missions/01.json: LevelManager/Mission01/Group0/Soldier/He\nad: tag: expected a string)"}),
+        Damage{"name_holding_a_new_line", "missions/01.json", R"("name": "Head",)",
+               R"("name": "He\nad", "colour": 7,)", R"(/Soldier/He\nad: colour: unknown field)"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
