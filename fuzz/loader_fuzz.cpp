@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/Registry.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
