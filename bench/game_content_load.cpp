@@ -48,7 +48,7 @@ struct Loader {
         const bool ok = engine::SceneLoader(world, registry)
                             .LoadText(text, "generated.json", scene, error, &roots);
         state.PauseTiming();
-        for (auto it = roots.rbegin(); it != roots.rend(); ++it) world.DiscardStaged(**it);
+        engine::SceneLoader(world, registry).DiscardDormant(scene);
         state.ResumeTiming();
         return ok;
     }
@@ -150,9 +150,7 @@ void BM_LoadMissionScene(benchmark::State& state) {
         }
         state.PauseTiming();
         objects = world.objectCount();
-        const std::vector<engine::Transform*> roots = scene.roots;
-        for (auto it = roots.rbegin(); it != roots.rend(); ++it)
-            world.DiscardStaged((*it)->gameObject());
+        engine::SceneLoader(world, loader.registry).DiscardDormant(scene);
         state.ResumeTiming();
     }
     state.counters["objects"] = static_cast<double>(objects);

@@ -151,8 +151,10 @@ bool SceneLoader::LoadText(const std::string& text, const std::string& name, Sce
 }
 
 void SceneLoader::DiscardDormant(Scene& scene) {
-    for (Transform* root : std::vector<Transform*>(scene.roots))
-        staging_.DiscardStaged(root->gameObject());
+    // Last first: each root is then found at the back of the list.
+    const std::vector<Transform*> roots = scene.roots;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        staging_.DiscardStaged((*it)->gameObject());
     scene.roots.clear();
 }
 
@@ -214,7 +216,7 @@ bool SceneLoader::TryTemplates(Scene& scene, std::string& error) {
                     BuildCopy(f.document, f.file, name, nullptr, &scene,
                               "templates/" + name + " (spawned)", nullptr, &f.spawnable, error);
                 if (!copy) return false;
-                world_.DiscardStaged(*copy);
+                staging_.DiscardStaged(*copy);
             }
         }
     }
