@@ -48,7 +48,7 @@ struct Loader {
         const bool ok = engine::SceneLoader(world, registry)
                             .LoadText(text, "generated.json", scene, error, &roots);
         state.PauseTiming();
-        engine::SceneLoader(world, registry).DiscardDormant(scene);
+        engine::SceneLoader(world, registry).DiscardDormant(roots);
         state.ResumeTiming();
         return ok;
     }

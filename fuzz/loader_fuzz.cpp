@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     engine::SceneLoader loader(f.world, f.registry, Limits());
     if (loader.LoadText(text, f.name, f.mission, error, &roots)) {
-        for (auto it = roots.rbegin(); it != roots.rend(); ++it) f.world.DiscardStaged(**it);
+        loader.DiscardDormant(roots);
     } else {
         if (error.empty()) Fail("refused without a line");
         for (char c : error) {

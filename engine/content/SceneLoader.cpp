@@ -158,6 +158,10 @@ void SceneLoader::DiscardDormant(Scene& scene) {
     scene.roots.clear();
 }
 
+void SceneLoader::DiscardDormant(const std::vector<GameObject*>& roots) {
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) staging_.DiscardStaged(**it);
+}
+
 bool SceneLoader::LoadAdditive(const std::string& path, std::string& error) {
     auto doc = std::make_shared<Json>();
     if (!ReadJsonFile(path, *doc, error)) {

@@ -44,6 +44,8 @@ public:
     // Throws away a scene loaded here and never brought to life (tools
     // that only read a file's objects).
     void DiscardDormant(Scene& scene);
+    // The same for some of its roots only (those a LoadText handed back).
+    void DiscardDormant(const std::vector<GameObject*>& roots);
     // Parses text as if it were the file `name` (tests, tools). `roots`, when
     // given, receives the top-level objects built, still dormant.
     bool LoadText(const std::string& text, const std::string& name, Scene& scene,
