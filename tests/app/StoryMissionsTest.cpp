@@ -67,7 +67,11 @@ struct Game {
         world().trace = [this](std::string_view line) { trace.emplace_back(line); };
         kit::AnalyticsSink::Of(world()).SetCapture(true);
     }
-    ~Game() { G::ResetToInitial(); }
+    ~Game() {
+        // The world outlives the captured lines: its scenes' teardown must not write to them.
+        world().trace = nullptr;
+        G::ResetToInitial();
+    }
 
     static longshot::GameSession::Options Options() {
         longshot::GameSession::Options o;

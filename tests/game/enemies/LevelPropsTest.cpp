@@ -62,11 +62,12 @@ protected:
         return static_cast<int>(std::count(trace.begin(), trace.end(), line));
     }
 
+    // Before the world, so the lines its teardown traces still have a home.
+    std::vector<std::string> trace;
     test::TestWorld t;
     SecurityBreachHadler* zone = nullptr;
     engine::Image* meter = nullptr;
     engine::AudioSource* sound = nullptr;
-    std::vector<std::string> trace;
 };
 
 TEST_F(BreachZone, TheMeterFillsFastThenSlowerWhileThePlayerStaysAndEmptiesWhenHeLeaves) {
