@@ -16,6 +16,7 @@
 #include "app/PlayCommand.h"
 #include "app/SaveCommands.h"
 #include "app/SavePath.h"
+#include "app/SimulateCommand.h"
 
 namespace longshot {
 
@@ -123,6 +124,7 @@ int RunCli(int argc, char** argv) {
     PlayCommand play(app);
     SaveCommands save(app);
     ContentCommand content(app);
+    SimulateCommand simulate(app);
 
     try {
         app.parse(argc, argv);
@@ -144,6 +146,7 @@ int RunCli(int argc, char** argv) {
 
     if (save.Chosen()) return save.Run(savePath, std::cin, std::cout, std::cerr);
     if (content.Chosen()) return content.Run(savePath, std::cout, std::cerr);
+    if (simulate.Chosen()) return simulate.Run(savePath, std::cout, std::cerr);
 
     // `play`, named or not.
     std::string error;

@@ -26,6 +26,7 @@ bool GameRun::Start(std::string& error) {
         MissionRun::Options ro;
         ro.mission = *options_.mission;
         ro.pilot = options_.script ? options_.script->pilot() : options_.pilot;
+        ro.seed = options_.seed;
         mission_ = std::make_unique<MissionRun>(world_, ro);
         if (!mission_->Start(error)) return false;
         for (const std::string& notice : mission_->notices())
@@ -109,6 +110,7 @@ void GameRun::MissionFrame(float realSeconds) {
     if (!mission_) {
         MissionRun::Options ro;
         ro.pilot = options_.pilot;
+        ro.seed = options_.seed;
         mission_ = std::make_unique<MissionRun>(world_, ro);
         mission_->Attach();
         for (const std::string& notice : mission_->notices())
@@ -151,7 +153,8 @@ void GameRun::MenuFrame(float realSeconds) {
         mission_.reset();
     }
     NoteScene();
-    if (world_.scenes().activeScene().buildIndex == SceneIndex::GunShop && world_.FindObjectOfType<Garage>()) {
+    if (world_.scenes().activeScene().buildIndex == SceneIndex::GunShop &&
+        world_.FindObjectOfType<Garage>()) {
         if (!ShopPilotLooks()) return;
         world_.Frame(realSeconds);
         ++sceneFrames_;

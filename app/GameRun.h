@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +38,7 @@ public:
         int missions = 1;            // missions to play before the run ends
         std::optional<int> mission;  // start in this mission instead of the splash
         PilotMode pilot = PilotMode::Auto;
+        uint32_t seed = 1;              // the pilot's own draws
         std::optional<long> maxFrames;  // all frames of the run; none: no limit
         Script* script = nullptr;       // plays first, in place of the pilot
     };

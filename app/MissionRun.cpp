@@ -54,7 +54,7 @@ const char* ToString(MissionResult::Outcome outcome) {
 }
 
 MissionRun::MissionRun(engine::World& world, const Options& options)
-    : world_(world), options_(options), pilot_(world, options.pilot) {
+    : world_(world), options_(options), pilot_(world, options.pilot, options.seed) {
     result_.mission = options.mission;
     if (options.replay) playback_.emplace(*options.replay);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,7 @@ public:
     struct Options {
         int mission = 1;
         PilotMode pilot = PilotMode::Auto;
+        uint32_t seed = 1;              // the pilot's own draws (a novice's reactions and aim)
         std::optional<long> maxFrames;  // none: kDefaultFrameLimit
         // Receives every frame's input and every UI control worked, from
         // the mission's load to the run's end.

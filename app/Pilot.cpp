@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiInput.h"
 #include "game/enemies/MissionHealthBar.h"
@@ -75,7 +76,8 @@ float WrapDegrees(float a) {
 
 }  // namespace
 
-Pilot::Pilot(engine::World& world, PilotMode mode) : world_(world), mode_(mode) {}
+Pilot::Pilot(engine::World& world, PilotMode mode, uint32_t seed)
+    : world_(world), mode_(mode), random_(seed) {}
 
 bool Pilot::Refresh() {
     if (!gamePlay_) {
@@ -97,6 +99,7 @@ bool Pilot::Refresh() {
         introFrames_ = 0;
         skipTapped_ = false;
         steadyFrames_ = 0;
+        noviceTarget_.Reset(nullptr);
         HoldFire(false);
     }
     return static_cast<bool>(gamePlay_);
@@ -209,7 +212,10 @@ void Pilot::BeforeFrame() {
         return;
     }
     if (TapLowHealthRevive()) return;
-    Fly();
+    if (mode_ == PilotMode::Novice)
+        FlyNovice();
+    else
+        Fly();
 }
 
 bool Pilot::SkipIntro() {
@@ -328,16 +334,8 @@ void Pilot::Fly() {
     steadyFrames_ = error < kSteadyAngle ? steadyFrames_ + 1 : 0;
     input.SetHeld(engine::InputAction::Zoom, distance > kZoomDistance);
 
-    // The rounds counter on the screen: an empty gun is reloaded first.
+    if (ReloadWhenEmpty()) return;
     const kit::Weapon* gun = weapons_ ? weapons_->CurrentWeapon() : nullptr;
-    if (gun && !gun->meleeWeapon && gun->bulletsLeft <= 0) {
-        HoldFire(false);
-        if (!gun->reloading()) {
-            input.Tap(engine::InputAction::Reload);
-            ++reloads_;
-        }
-        return;
-    }
     // The character drops the fire button when it starts running to the
     // next point; a person lifts the finger then and presses again on arrival.
     const bool running = motor_ && motor_->IsMoving();
@@ -347,6 +345,155 @@ void Pilot::Fly() {
         HoldFire(shoot && !fireHeld_);
     else
         HoldFire(shoot);
+}
+
+bool Pilot::ReloadWhenEmpty() {
+    // The rounds counter on the screen: an empty gun is reloaded first.
+    const kit::Weapon* gun = weapons_ ? weapons_->CurrentWeapon() : nullptr;
+    if (!gun || gun->meleeWeapon || gun->bulletsLeft > 0) return false;
+    HoldFire(false);
+    if (!gun->reloading()) {
+        world_.input.Tap(engine::InputAction::Reload);
+        ++reloads_;
+    }
+    return true;
+}
+
+float Pilot::TurnToward(const glm::vec3& direction, float maxTurn) {
+    const glm::vec3 have = camera_->forward();
+    const float yaw = WrapDegrees(YawOf(direction) - YawOf(have));
+    const float pitch = PitchOf(direction) - PitchOf(have);
+    if (std::abs(yaw) > 0.01f || std::abs(pitch) > 0.01f)
+        world_.input.AddLook(std::clamp(yaw, -maxTurn, maxTurn),
+                             std::clamp(pitch, -maxTurn, maxTurn));
+    return glm::degrees(std::acos(std::clamp(glm::dot(direction, have), -1.0f, 1.0f)));
+}
+
+bool Pilot::InView(engine::GameObject& enemy, const glm::vec3& at) const {
+    const engine::Camera* camera = camera_->gameObject().GetComponent<engine::Camera>();
+    if (!camera) return false;
+    const glm::vec3 v = camera->WorldToViewportPoint(at);
+    if (v.z <= 0.0f || v.x < 0.0f || v.x > 1.0f || v.y < 0.0f || v.y > 1.0f) return false;
+    // Seen only with nothing in front of him.
+    const glm::vec3 from = camera_->position();
+    const float d = glm::distance(from, at);
+    if (d < 1e-3f || d > kSightRange) return false;
+    engine::PhysicsHit hit;
+    if (!engine::PhysicsSystem::Of(world_).Raycast(from, (at - from) / d, d + 1.0f, kSightMask,
+                                                   &hit, engine::TriggerQuery::Ignore))
+        return false;
+    return hit.transform && hit.transform->IsChildOf(&enemy.transform());
+}
+
+engine::GameObject* Pilot::EnemyInView() const {
+    std::vector<CharacterHealth*> healths;
+    world_.FindObjectsOfType(healths);
+    engine::GameObject* best = nullptr;
+    float bestAngle = std::numeric_limits<float>::max();
+    for (CharacterHealth* h : healths) {
+        engine::GameObject& enemy = h->gameObject();
+        if (!Alive(enemy) || h->IsPrisonDoor) continue;
+        const glm::vec3 at = AimPoint(enemy);
+        if (!InView(enemy, at)) continue;
+        const glm::vec3 to = glm::normalize(at - camera_->position());
+        const float angle = std::acos(std::clamp(glm::dot(to, camera_->forward()), -1.0f, 1.0f));
+        if (angle < bestAngle) {
+            bestAngle = angle;
+            best = &enemy;
+        }
+    }
+    return best;
+}
+
+void Pilot::FlyNovice() {
+    engine::Input& input = world_.input;
+    if (!player_ || !camera_) {
+        HoldFire(false);
+        return;
+    }
+    if (world_.time().timeScale < 1.0f) {
+        // He watches his slow-motion bullet too.
+        ++slowMotionFrames_;
+        HoldFire(false);
+        return;
+    }
+    if (ReloadWhenEmpty()) return;
+    const float dt = world_.time().unscaledDeltaTime;
+    engine::GameObject* target = noviceTarget_.get();
+    if (target && (!Alive(*target) || !InView(*target, AimPoint(*target)))) target = nullptr;
+    if (!target) {
+        HoldFire(false);
+        target = EnemyInView();
+        noviceTarget_.Reset(target);
+        if (!target) {
+            // Nothing on the screen: he looks around, level, with the scope down.
+            input.Release(engine::InputAction::Zoom);
+            const float pitch = PitchOf(camera_->forward());
+            input.AddLook(kNoviceSearchPerFrame, std::clamp(-pitch, -1.0f, 1.0f));
+            return;
+        }
+        aimAtHead_ = random_.value() < 0.25f;
+        waitLeft_ = random_.Range(kNoviceReaction[0], kNoviceReaction[1]);
+        const float a = random_.Range(0.0f, 6.2831853f);
+        const float e = random_.Range(kNoviceAimError[0], kNoviceAimError[1]);
+        aimError_ = {e * std::cos(a), e * std::sin(a)};
+        steadyTime_ = 0.0f;
+        fireAfter_ = random_.Range(0.2f, 0.5f);
+        shotsAtTarget_ = 0;
+    }
+    // Where he thinks the enemy is, off by his error.
+    const glm::vec3 at =
+        aimAtHead_ ? AimPoint(*target) : target->transform().position() + glm::vec3(0, 1.2f, 0);
+    const glm::vec3 to = at - camera_->position();
+    const float distance = glm::length(to);
+    if (distance < 1e-3f) return;
+    const float yaw = YawOf(to / distance) + aimError_.x;
+    const float pitch = PitchOf(to / distance) + aimError_.y;
+    const glm::vec3 want{std::sin(glm::radians(yaw)) * std::cos(glm::radians(pitch)),
+                         -std::sin(glm::radians(pitch)),
+                         std::cos(glm::radians(yaw)) * std::cos(glm::radians(pitch))};
+    input.SetHeld(engine::InputAction::Zoom, distance > kZoomDistance);
+    if (waitLeft_ > 0.0f) {
+        // Still taking it in: hands still.
+        waitLeft_ -= dt;
+        HoldFire(false);
+        return;
+    }
+    const float left = TurnToward(want, kNoviceTurnPerFrame);
+    if (left < kSteadyAngle) {
+        steadyTime_ += dt;
+        aimError_ *= std::exp(-dt / kNoviceSteadyTime);
+    } else {
+        steadyTime_ = 0.0f;
+    }
+    const bool running = motor_ && motor_->IsMoving();
+    const kit::Weapon* gun = weapons_ ? weapons_->CurrentWeapon() : nullptr;
+    if (burstLeft_ > 0.0f && !running) {
+        // An automatic gun: the trigger stays down a moment, then he lets go.
+        burstLeft_ -= dt;
+        HoldFire(true);
+        if (burstLeft_ <= 0.0f) HoldFire(false);
+        return;
+    }
+    if (running || steadyTime_ < fireAfter_) {
+        HoldFire(false);
+        return;
+    }
+    // He fires where he looks, which is not quite where the enemy is.
+    if (gun && gun->semiAuto) {
+        HoldFire(!fireHeld_);
+    } else {
+        burstLeft_ = random_.Range(0.15f, 0.35f);
+        HoldFire(true);
+    }
+    ++shotsAtTarget_;
+    // The gun kicks; he settles again before the next one.
+    const float a = random_.Range(0.0f, 6.2831853f);
+    const float e = random_.Range(kNoviceRecoilError[0], kNoviceRecoilError[1]);
+    aimError_ += glm::vec2(e * std::cos(a), e * std::sin(a));
+    waitLeft_ = random_.Range(kNoviceNextShot[0], kNoviceNextShot[1]);
+    steadyTime_ = 0.0f;
+    fireAfter_ = random_.Range(0.2f, 0.5f);
 }
 
 void Pilot::HoldFire(bool on) {

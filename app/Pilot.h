@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Object.h"
+#include "engine/core/Random.h"
 
 namespace engine {
 class GameObject;
@@ -26,14 +28,18 @@ namespace longshot {
 // Who plays a headless mission. Both take the second chance of a lost
 // mission: the failed panel's offer and its revive video.
 enum class PilotMode {
-    Auto,  // skips a story intro after a look, dismisses the briefing, aims at the current
-           // point's enemies through the scope (and, once they are down, at a prison door's
-           // lock in view; never at a prisoner), fires once the aim is steady, reloads an
-           // empty gun, watches its slow-motion bullets, and taps the revive button a low
-           // health bar offers
-    Idle,  // watches the intros, dismisses the briefing and never touches the controls
-           // while the mission runs
-    Off,   // touches nothing: a person plays in the window, or a script
+    Auto,    // skips a story intro after a look, dismisses the briefing, aims at the current
+             // point's enemies through the scope (and, once they are down, at a prison door's
+             // lock in view; never at a prisoner), fires once the aim is steady, reloads an
+             // empty gun, watches its slow-motion bullets, and taps the revive button a low
+             // health bar offers
+    Novice,  // plays as an ordinary person: shoots only what the screen shows (an enemy in view
+             // with nothing in front of him, found by looking around), waits a reaction
+             // time before each shot, aims with an error that shrinks only while the scope
+             // is held steady, so it misses; reloads an empty gun and takes the revives
+    Idle,    // watches the intros, dismisses the briefing and never touches the controls
+             // while the mission runs
+    Off,     // touches nothing: a person plays in the window, or a script
 };
 
 // Plays a mission through the controls a person has: it taps HUD buttons by
@@ -57,7 +63,23 @@ public:
     // A prison door's lock farther than this, world units, is left alone.
     static constexpr float kLockRange = 60.0f;
 
-    Pilot(engine::World& world, PilotMode mode);
+    // The novice's reaction before the first shot at a new enemy, and
+    // before each shot after it, seconds (drawn between the two).
+    static constexpr float kNoviceReaction[2] = {0.35f, 0.75f};
+    static constexpr float kNoviceNextShot[2] = {0.15f, 0.4f};
+    // The novice's aim error when he finds an enemy and after each shot,
+    // degrees, and how fast it shrinks while he holds steady (seconds to
+    // fall to a third).
+    static constexpr float kNoviceAimError[2] = {1.0f, 3.0f};
+    static constexpr float kNoviceRecoilError[2] = {0.6f, 1.6f};
+    static constexpr float kNoviceSteadyTime = 0.6f;
+    // How far the novice's camera may turn per frame, and how fast he looks
+    // around when nothing is in view, degrees.
+    static constexpr float kNoviceTurnPerFrame = 2.5f;
+    static constexpr float kNoviceSearchPerFrame = 1.5f;
+
+    // `seed` seeds the pilot's own draws (the novice's), apart from the game's.
+    Pilot(engine::World& world, PilotMode mode, uint32_t seed = 1);
 
     // Looks and acts once; call before every frame.
     void BeforeFrame();
@@ -103,10 +125,21 @@ private:
     // Whether the camera's centre ray meets `enemy` before anything else.
     bool OnTarget(const engine::Transform& camera, engine::GameObject& enemy) const;
     void Fly();
+    // The novice's hands: what he sees, his reaction, his unsteady aim.
+    void FlyNovice();
+    // A living enemy the screen shows, nearest the middle of it; or null.
+    engine::GameObject* EnemyInView() const;
+    bool InView(engine::GameObject& enemy, const glm::vec3& at) const;
+    // Turns the camera toward `direction`, at most `maxTurn` degrees a
+    // frame; returns the angle left, degrees.
+    float TurnToward(const glm::vec3& direction, float maxTurn);
+    // Whether the drawn gun is empty: then it is reloaded (true).
+    bool ReloadWhenEmpty();
     void HoldFire(bool on);
 
     engine::World& world_;
     PilotMode mode_;
+    engine::Random random_;
     engine::Ref<GamePlay> gamePlay_;
     engine::Ref<TargetObjective> objective_;
     engine::Ref<LevelManager> levelManager_;
@@ -129,6 +162,15 @@ private:
     // A shown low-health revive button was tapped (player's, ally's); it is
     // tapped again only after it has been hidden.
     bool lowHealthTapped_[2] = {false, false};
+    // The novice's state.
+    engine::Ref<engine::GameObject> noviceTarget_;
+    bool aimAtHead_ = false;
+    float waitLeft_ = 0.0f;     // seconds of reaction still to pass
+    glm::vec2 aimError_{0.0f};  // yaw and pitch off the target, degrees
+    float steadyTime_ = 0.0f;   // seconds the aim has been held still
+    float fireAfter_ = 0.0f;    // the steady time he waits for before firing
+    float burstLeft_ = 0.0f;    // seconds the trigger stays down on an automatic gun
+    int shotsAtTarget_ = 0;
 };
 
 }  // namespace longshot

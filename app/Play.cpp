@@ -174,9 +174,10 @@ int RunPlay(const PlayOptions& options) {
     // In a window shown to a person, the person plays unless a pilot is asked for.
     const std::string pilotName =
         windowPlay && !front.offscreen && !options.pilotGiven ? "off" : options.pilot;
-    const PilotMode pilot = pilotName == "idle"  ? PilotMode::Idle
-                            : pilotName == "off" ? PilotMode::Off
-                                                 : PilotMode::Auto;
+    const PilotMode pilot = pilotName == "idle"     ? PilotMode::Idle
+                            : pilotName == "novice" ? PilotMode::Novice
+                            : pilotName == "off"    ? PilotMode::Off
+                                                    : PilotMode::Auto;
     if (script) {
         ContentObjects objects;
         if (!objects.Read(world, error)) return exit_status::kContentRefused;
@@ -219,6 +220,7 @@ int RunPlay(const PlayOptions& options) {
     ro.missions = missions;
     ro.mission = options.mission;
     ro.pilot = pilot;
+    ro.seed = options.seed;
     ro.maxFrames = options.frames;
     ro.script = script ? &*script : nullptr;
     GameRun run(world, ro);

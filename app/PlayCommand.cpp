@@ -55,9 +55,10 @@ PlayCommand::PlayCommand(CLI::App& parent) {
         ->type_name("N");
     play_
         ->add_option("--pilot", pilot_,
-                     "Who plays: auto (aims, shoots and takes the revives), idle (only "
-                     "dismisses the briefing and takes the second chance) or off (you, in the "
-                     "window; the window's default)")
+                     "Who plays: auto (an expert: aims, shoots and takes the revives), novice "
+                     "(an ordinary person: shoots what the screen shows, with a reaction time "
+                     "and an unsteady aim), idle (only dismisses the briefing and takes the "
+                     "second chance) or off (you, in the window; the window's default)")
         ->type_name("MODE")
         ->capture_default_str();
     play_
@@ -140,8 +141,8 @@ std::optional<PlayOptions> PlayCommand::Options(std::string& error) const {
         return std::nullopt;
     }
     o.seed = static_cast<uint32_t>(*seed);
-    if (pilot_ != "auto" && pilot_ != "idle" && pilot_ != "off") {
-        error = fmt::format("--pilot wants auto, idle or off, not \"{}\".", pilot_);
+    if (pilot_ != "auto" && pilot_ != "novice" && pilot_ != "idle" && pilot_ != "off") {
+        error = fmt::format("--pilot wants auto, novice, idle or off, not \"{}\".", pilot_);
         return std::nullopt;
     }
     o.pilot = pilot_;

@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                 std::nullopt,
                 64,
                 {},
-                {"--pilot wants auto, idle or off, not \"sleepy\"."}},
+                {"--pilot wants auto, novice, idle or off, not \"sleepy\"."}},
         CliCase{"AnUnknownAdsMode",
                 {"play", "--ads", "sometimes"},
                 std::nullopt,

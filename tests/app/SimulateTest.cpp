@@ -1,0 +1,193 @@
+// `longshot simulate`: the rows it measures, the same rows whether the runs
+// share one process or each has its own, and the report a designer reads.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Simulate.h"
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using longshot::PilotMode;
+using longshot::SimulatedMission;
+using Outcome = longshot::MissionResult::Outcome;
+
+test::ProcessOptions Slow() {
+    test::ProcessOptions o;
+    o.timeout = std::chrono::seconds(120);
+    return o;
+}
+
+longshot::SimulateOptions Options(PilotMode pilot) {
+    longshot::SimulateOptions o;
+    o.pilot = pilot;
+    o.contentDir = LONGSHOT_TEST_CONTENT_DIR;
+    return o;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+// The table's rows without the wall-time column, which differs run to run.
+std::vector<std::string> TableRows(const std::string& out) {
+    std::vector<std::string> rows;
+    bool inTable = false;
+    for (const std::string& l : Lines(out)) {
+        if (l.rfind("mission seed", 0) == 0) {
+            inTable = true;
+            continue;
+        }
+        if (!inTable) continue;
+        if (l.find(" runs: ") != std::string::npos) break;
+        rows.push_back(l.substr(0, l.rfind(' ', l.size() - 3)));
+    }
+    return rows;
+}
+
+TEST(SimulateTest, AWonMissionCountsItsShotsHitsKillsAndWounds) {
+    // Mission 21's soldiers fire back; the expert wins with no revive.
+    const SimulatedMission r = longshot::SimulateMission(Options(PilotMode::Auto), 21, 1);
+    EXPECT_EQ(r.outcome, Outcome::Won) << r.reason;
+    EXPECT_EQ(r.kills, 10);
+    EXPECT_GE(r.shots, r.kills);
+    EXPECT_GE(r.hits, r.kills);
+    EXPECT_LE(r.hits, r.shots);
+    EXPECT_EQ(r.timeLimit, 190.0);
+    EXPECT_EQ(r.health, 500.0);
+    EXPECT_GT(r.healthLost, 0.0);
+    // Wounds are what he lost in play (some of it grew back), not the 300
+    // the mission's start takes off the scene's 800 to give him 500.
+    EXPECT_GE(r.healthLost, r.health - r.healthLeft - 0.01);
+    EXPECT_LT(r.healthLost, 300.0);
+    EXPECT_GT(r.gameTime, 0.0);
+    EXPECT_LT(r.gameTime, r.timeLimit);
+}
+
+TEST(SimulateTest, NobodyAtTheControlsRunsOutOfTimeWithoutAShot) {
+    const SimulatedMission r = longshot::SimulateMission(Options(PilotMode::Idle), 1, 1);
+    EXPECT_EQ(r.outcome, Outcome::Lost);
+    EXPECT_EQ(r.reason, "time out");
+    EXPECT_EQ(r.shots, 0);
+    EXPECT_EQ(r.kills, 0);
+    EXPECT_GE(r.gameTime, r.timeLimit);
+}
+
+TEST(SimulateTest, TheNoviceWinsWithMoreShotsAndMoreTimeThanTheExpert) {
+    const SimulatedMission expert = longshot::SimulateMission(Options(PilotMode::Auto), 2, 1);
+    const SimulatedMission novice = longshot::SimulateMission(Options(PilotMode::Novice), 2, 1);
+    ASSERT_EQ(expert.outcome, Outcome::Won) << expert.reason;
+    ASSERT_EQ(novice.outcome, Outcome::Won) << novice.reason;
+    EXPECT_GT(novice.shots, expert.shots);
+    EXPECT_LT(novice.accuracy(), expert.accuracy());
+    EXPECT_GT(novice.gameTime, expert.gameTime);
+    // His draws are seeded: the same seed plays the same mission again.
+    const SimulatedMission again = longshot::SimulateMission(Options(PilotMode::Novice), 2, 1);
+    EXPECT_EQ(again.shots, novice.shots);
+    EXPECT_EQ(again.gameTime, novice.gameTime);
+    const SimulatedMission other = longshot::SimulateMission(Options(PilotMode::Novice), 2, 2);
+    EXPECT_NE(other.gameTime, novice.gameTime);
+}
+
+TEST(SimulateCommandTest, RunsInSeparateProcessesGiveTheRowsOfOneProcess) {
+    test::TempDir dir;
+    const auto run = [&](const char* jobs) {
+        return test::RunProcess({LONGSHOT_BINARY, "--save", dir.File("progress.db"), "simulate",
+                                 "--missions", "1-3", "--seeds", "2", "--jobs", jobs},
+                                Slow());
+    };
+    const test::ProcessResult one = run("1");
+    const test::ProcessResult three = run("3");
+    ASSERT_EQ(one.exitCode, 0) << one.err;
+    ASSERT_EQ(three.exitCode, 0) << three.err;
+    const std::vector<std::string> rows = TableRows(one.out);
+    ASSERT_EQ(rows.size(), 6u) << one.out;
+    EXPECT_EQ(TableRows(three.out), rows) << three.out;
+    for (const std::string& r : rows) EXPECT_NE(r.find(" won "), std::string::npos) << r;
+    // Without a terminal, a plain line per finished run comes before the table.
+    EXPECT_NE(one.out.find("mission 3 seed 2: won in "), std::string::npos) << one.out;
+    EXPECT_NE(one.out.find("6 runs: 6 won, 0 lost, 0 not finished;"), std::string::npos);
+}
+
+TEST(SimulateCommandTest, TheReportHoldsTheTableAsCsvAndThePlot) {
+    test::TempDir dir;
+    const std::string report = dir.File("report");
+    const test::ProcessResult r =
+        test::RunProcess({LONGSHOT_BINARY, "--save", dir.File("progress.db"), "simulate",
+                          "--missions", "20-21", "--report", report},
+                         Slow());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream csvFile(report + "/simulate.csv");
+    std::stringstream csv;
+    csv << csvFile.rdbuf();
+    const std::vector<std::string> lines = Lines(csv.str());
+    ASSERT_EQ(lines.size(), 3u) << csv.str();
+    EXPECT_EQ(lines[0].rfind("mission,seed,outcome,reason,time_used_s,time_limit_s,", 0), 0u);
+    EXPECT_EQ(lines[1].rfind("20,1,lost,\"time out\",", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("21,1,won,\"\",", 0), 0u) << lines[2];
+    std::ifstream svgFile(report + "/simulate.svg");
+    std::stringstream svg;
+    svg << svgFile.rdbuf();
+    EXPECT_EQ(svg.str().rfind("<svg ", 0), 0u);
+    EXPECT_NE(svg.str().find("</svg>"), std::string::npos);
+}
+
+TEST(SimulatePlotTest, BarsAreColouredByOutcomeAndScaledToTheLimits) {
+    std::vector<SimulatedMission> rows(3);
+    for (int i = 0; i < 3; ++i) {
+        rows[i].mission = 4 + i;
+        rows[i].timeLimit = 200.0;
+        rows[i].health = 800.0;
+    }
+    rows[0].outcome = Outcome::Won;
+    rows[0].gameTime = 100.0;  // half the clock
+    rows[0].healthLost = 200.0;
+    rows[1].outcome = Outcome::Lost;
+    rows[1].gameTime = 200.0;
+    rows[2].outcome = Outcome::Won;
+    rows[2].gameTime = 50.0;
+    const std::string svg = longshot::SimulationSvg(rows);
+    // The won mission at half its clock: a green bar half the panel's 200 px.
+    EXPECT_NE(svg.find("height=\"100.0\" fill=\"#3a8f3a\"><title>mission 4: 100 s of 200 s"),
+              std::string::npos)
+        << svg;
+    EXPECT_NE(svg.find("fill=\"#c83232\"><title>mission 5: 200 s of 200 s"), std::string::npos);
+    EXPECT_NE(svg.find("height=\"50.0\" fill=\"#3a8f3a\"><title>mission 4: 200 of 800"),
+              std::string::npos);
+}
+
+TEST(SimulateCommandTest, BadValuesAreToldInOneLine) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {{"--missions", "0-3"},
+         "--missions wants a mission or a range of them within 1 to 50 (7, 1-50), not \"0-3\"."},
+        {{"--missions", "9-4"},
+         "--missions wants a mission or a range of them within 1 to 50 (7, 1-50), not \"9-4\"."},
+        {{"--seeds", "0"}, "--seeds wants 1 to 1000, not \"0\"."},
+        {{"--pilot", "off"}, "--pilot wants auto, novice or idle, not \"off\"."},
+        {{"--jobs", "-1"}, "--jobs wants 0 to 256, not \"-1\"."},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {LONGSHOT_BINARY, "--save", dir.File("progress.db"),
+                                         "simulate"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const test::ProcessResult r = test::RunProcess(argv);
+        EXPECT_EQ(r.exitCode, 64) << c.line;
+        EXPECT_EQ(r.err, c.line + "\n");
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+}  // namespace
