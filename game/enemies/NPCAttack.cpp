@@ -51,16 +51,22 @@ void NPCAttack::OnEnable() {
         }
     }
     aSource = GetComponent<engine::AudioSource>();
+    gamePlay = world().FindObjectOfType<GamePlay>();
     if (hits.capacity() < kHitsReserved) hits.reserve(kHitsReserved);
     shootStartTime = -2.0 * fireRate;
 }
 
+bool NPCAttack::MissionOver() const {
+    const GamePlay* gp = gamePlay.get();
+    return gp && gp->isEnd;
+}
+
 bool NPCAttack::BurstGoesOn() const {
-    if (doneShooting || shotsFired >= burstShots + randShotsAmt) return false;
+    if (doneShooting || shotsFired >= burstShots + randShotsAmt || MissionOver()) return false;
     const kit::NpcAI* ai = AIComponent.get();
     if (!ai) return false;
     const engine::Transform* target = ai->target.get();
-    if (target && target == ai->playerTransform.get()) return true;
+    if (target && (target == ai->playerTransform.get() || ai->targetsCharacter())) return true;
     if (target && ai->FPSWalker && ai->FPSWalker->leanObj &&
         target == &ai->FPSWalker->leanObj->transform())
         return true;
@@ -87,6 +93,7 @@ void NPCAttack::Update() {
 }
 
 void NPCAttack::Fire() {
+    if (MissionOver()) return;
     const double now = time().time;
     if (!shooting) {
         FireOneShot();
@@ -115,6 +122,9 @@ void NPCAttack::FireOneShot() {
         targetPos = seen;
     } else if (ai->targetAI) {
         targetPos = seen + spread();
+    } else if (ai->targetsCharacter()) {
+        // An ally of the player's: at his eyes, as for a standing player.
+        targetPos = seen + spread() + glm::vec3(0.0f, ai->targetEyeHeight, 0.0f);
     } else {
         const kit::Walker* walker = FPSWalker.get();
         const bool low = walker && (walker->crouched() || walker->prone());

@@ -20,6 +20,7 @@ namespace kit {
 class NpcAI;
 class Walker;
 }  // namespace kit
+class GamePlay;
 class WeaponEffects;
 
 // An enemy soldier's gunfire: each attack of its AI becomes a burst of
@@ -27,7 +28,8 @@ class WeaponEffects;
 // shot pushes what it hits, shows the impact and the tracer, and hands the
 // damage to the receiver the hit object carries (by its layer). On the
 // player's body it wounds only while enemy fire may do damage; on his
-// second body collider it always does.
+// second body collider it always does. While the mission is not being
+// played (its briefing, its end screens) the soldier holds his fire.
 class NPCAttack : public engine::Behaviour, public kit::AttackHook {
 public:
     static constexpr float kExactAimDistance = 2.5f;  // world units
@@ -64,6 +66,7 @@ public:
     bool shooting = false;
     bool mFlashState = false;
     double shootStartTime = 0.0;
+    engine::Ref<GamePlay> gamePlay;  // absent outside a mission: fire is never held
 
     void OnEnable() override;
     void Update() override;
@@ -75,6 +78,8 @@ public:
 
 private:
     bool BurstGoesOn() const;
+    // Whether the mission controller says the mission is not being played.
+    bool MissionOver() const;
     void Dispatch(const engine::PhysicsHit& hit);
     void WoundPlayer(engine::GameObject& target, bool showIndicator);
 };

@@ -16,7 +16,9 @@ class Walker;
 // listening range, or at once when hunting or attacked), keeps the place it
 // last saw him, turns to him, and while he is within shooting range and in
 // sight pulls its trigger every `shootDelay` seconds through the attack
-// hook beside it (the game's gunfire).
+// hook beside it (the game's gunfire). A soldier with a side (an Actor)
+// fights the nearest character of another side it has noticed and sees,
+// the player or one of his allies.
 class NpcAI : public engine::Behaviour {
 public:
     engine::Ref<engine::Transform> target;           // what it attacks now; absent when none
@@ -45,13 +47,22 @@ public:
     bool stopped() const { return stopped_; }
     // Whether the player was in sight this frame.
     bool seesTarget() const { return seesTarget_; }
+    // Whether it is after a character other than the player (an ally).
+    bool targetsCharacter() const { return targetsCharacter_; }
 
 private:
-    bool CanSee(const glm::vec3& point) const;
+    // A clear line from its eyes to `point`, where only `target`'s own
+    // colliders may stand.
+    bool CanSee(const glm::vec3& point, const engine::GameObject* target) const;
+    bool Noticed(float distance) const;
+    // The nearest character of another side, not the player, that it has
+    // noticed and sees closer than `within`; null when none.
+    engine::Transform* NearestOtherSide(float& within) const;
     void TurnToward(const glm::vec3& point, float dt);
 
     double nextAttack_ = 0.0;
     bool seesTarget_ = false;
+    bool targetsCharacter_ = false;
     bool stopped_ = false;
 };
 

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                 std::nullopt,
                 2,
                 {},
-                {"unknown command: bogus", "The commands are: play, save, content. See longshot --help."}},
+                {"unknown command: bogus", "The commands are: play, save, content, simulate. See longshot --help."}},
         CliCase{"AnUnknownSaveCommandNamesTheSaveCommands",
                 {"save", "shwo"},
                 std::nullopt,

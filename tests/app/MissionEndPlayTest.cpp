@@ -243,7 +243,10 @@ INSTANTIATE_TEST_SUITE_P(
         SecondChanceCase{"TimeOutWithoutAVideo", 1, "none", "time out", 0, 0, false, true},
         // The modes about the secondary network reach it: the primary has none.
         SecondChanceCase{"TimeOutWithASkippedVideo", 1, "skip", "time out", 0, 1, false, false},
-        SecondChanceCase{"TimeOutWithALateVideo", 1, "late", "time out", 0, 1, true, false},
+        // Mission 1's soldiers never bring the player low enough for a revive
+        // button, so the offer is the first to ask: the late video is not
+        // there yet (told once), then it plays and refills.
+        SecondChanceCase{"TimeOutWithALateVideo", 1, "late", "time out", 0, 1, true, true},
         // The video refills the fallen commando; that raises nobody.
         SecondChanceCase{"AllyKilledWithAVideo", 3, "ready", "ally killed", 1, 0, true, false}),
     [](const auto& info) { return std::string(info.param.name); });

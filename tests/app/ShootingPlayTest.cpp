@@ -109,10 +109,10 @@ TEST_P(ShootingPlayTest, TheRifleWinsWithSlowMotionKillsAndAlertsOnlyWhenLoud) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rifles, ShootingPlayTest,
-                         testing::Values(Case{"Mission01Loud", 1, 5, false, true, false},
+                         testing::Values(Case{"Mission01Loud", 1, 5, false, true, true},
                                          Case{"Mission02Loud", 2, 5, false, true, true},
                                          Case{"Mission02Silenced", 2, 5, true, false, true},
-                                         Case{"Mission03", 3, 6, false, true, false},
+                                         Case{"Mission03", 3, 6, false, true, true},
                                          Case{"Mission21", 21, 7, false, true, true},
                                          Case{"Mission22Silenced", 22, 10, true, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });

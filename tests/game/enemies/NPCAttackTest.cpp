@@ -62,6 +62,7 @@ protected:
         attack->muzzleFlash = flash;
         t.world.Step(1);
         t.world.SetTimeScale(1.0f);  // past the mission's briefing
+        gamePlay->isEnd = false;
         // The soldier's brain stands still; the tests set what it saw.
         ai->SetEnabled(false);
         ai->target = &player->transform();
@@ -400,6 +401,27 @@ TEST_F(NPCAttackTest, AStoppedSoldierFiresAgainOnlyWhenCalled) {
     EXPECT_FALSE(attack->enabled());
     attack->FireOneShot();
     EXPECT_TRUE(attack->enabled());
+}
+
+}  // namespace
+
+namespace {
+
+// Before the briefing is dismissed and on the end screens the mission is
+// not being played: a soldier who still sees the player holds his fire.
+TEST_F(NPCAttackTest, HoldsFireWhileTheMissionIsNotPlayed) {
+    PlayerCollider("Body", 20);
+    attack->burstShots = 3;
+    const float before = pool->Health;
+    gamePlay->isEnd = true;
+    Shoot();
+    t.world.Step(30);
+    EXPECT_EQ(attack->shotsFired, 0);
+    EXPECT_EQ(pool->Health, before);
+    gamePlay->isEnd = false;
+    Shoot();
+    EXPECT_GE(attack->shotsFired, 1);
+    EXPECT_LT(pool->Health, before);
 }
 
 }  // namespace

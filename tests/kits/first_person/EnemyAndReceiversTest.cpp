@@ -11,6 +11,8 @@
 #include "kits/first_person/MineExplosion.h"
 #include "kits/first_person/NpcAI.h"
 #include "kits/first_person/Walker.h"
+#include "kits/third_person/Actor.h"
+#include "kits/third_person/HealthBase.h"
 
 #include "FirstPersonScene.h"
 
@@ -91,6 +93,63 @@ TEST_F(NpcTest, HoldsFireOutOfShootingRangeOrSightAndAfterStop) {
     EXPECT_EQ(attack->fired, before);
     EXPECT_EQ(attack->stopped, 1);
     EXPECT_FALSE(character.AIEnabled());
+}
+
+// Which character a soldier with a side fights: the nearest of another side
+// it has noticed and sees, the player or an ally of his.
+TEST_F(NpcTest, FightsTheNearestCharacterOfAnotherSideItSees) {
+    struct Row {
+        const char* what;
+        float allyZ;  // the soldier stands at 20, the player at -1
+        int allySide;
+        float allyHealth;
+        bool wall;  // a wall between the soldier and the ally
+        bool soldierHasSide;
+        bool wantsAlly;
+    };
+    const Row rows[] = {
+        {"an ally nearer than the player", 12.0f, 0, 60.0f, false, true, true},
+        {"an ally farther than the player", -10.0f, 0, 60.0f, false, true, false},
+        {"a prisoner (no side in the fight)", 12.0f, -1, 60.0f, false, true, false},
+        {"a soldier of its own side", 12.0f, 1, 60.0f, false, true, false},
+        {"a dead ally", 12.0f, 0, 0.0f, false, true, false},
+        {"an ally behind a wall", 12.0f, 0, 60.0f, true, true, false},
+        {"a soldier without a side knows only the player", 12.0f, 0, 60.0f, false, false, false},
+    };
+    soldier->AddComponent<kit::Actor>().Side = 1;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        engine::GameObject& ally = w.CreateGameObject("Ally");
+        ally.SetActive(false);
+        ally.layer = 13;
+        ally.transform().SetPosition({4.0f, 0.0f, r.allyZ});
+        ally.AddComponent<engine::CapsuleCollider>();
+        auto& health = ally.AddComponent<kit::HealthBase>();
+        health.Health = health.MaxHealth = 60.0f;
+        ally.AddComponent<kit::Actor>().Side = r.allySide;
+        engine::GameObject& wall = w.CreateGameObject("Wall");
+        wall.SetActive(false);
+        wall.transform().SetPosition({2.0f, 1.5f, 16.0f});
+        wall.AddComponent<engine::BoxCollider>().size = {1.5f, 4.0f, 0.5f};
+        wall.SetActive(r.wall);
+        ally.SetActive(true);
+        health.Health = r.allyHealth;
+        if (!r.soldierHasSide) {
+            // The last row: the soldier's side goes for good.
+            w.Destroy(soldier->GetComponent<kit::Actor>());
+            w.Step(1);
+        }
+        w.StepSeconds(0.5f);
+        EXPECT_EQ(ai->targetsCharacter(), r.wantsAlly);
+        EXPECT_EQ(ai->target.get(),
+                  r.wantsAlly ? &ally.transform() : &t.Find("Player")->transform());
+        if (r.wantsAlly) {
+            EXPECT_NEAR(ai->lastVisibleTargetPosition.z, r.allyZ, 1e-3f);
+        }
+        w.Destroy(&ally);
+        w.Destroy(&wall);
+        w.Step(1);
+    }
 }
 
 TEST_F(FirstPersonTest, ABlastDamagesWithinItsRadiusFallingOffAndSetsOffItsNeighbours) {
