@@ -362,7 +362,8 @@ void CheckScenes(engine::World& world, ValidationReport& report, bool& missionSc
 
 }  // namespace
 
-ValidationReport ValidateContent(const std::string& contentDir, const std::string& navCacheDir) {
+ValidationReport ValidateContent(const std::string& contentDir, const std::string& navCacheDir,
+                                 int firstMission, int lastMission) {
     ValidationReport report;
     engine::Log storeLog;
     auto store = std::make_unique<engine::ProgressStore>(
@@ -378,7 +379,7 @@ ValidationReport ValidateContent(const std::string& contentDir, const std::strin
     if (!missionSceneLoads) return report;
 
     const int savedLevel = G::LevelNo;
-    for (int m = 1; m <= G::maxLevels; ++m) {
+    for (int m = std::max(firstMission, 1); m <= std::min(lastMission, G::maxLevels); ++m) {
         G::LevelNo = m;
         if (!world.scenes().LoadSceneNow(SceneIndex::Mission)) {
             report.problems.push_back(world.scenes().lastContentError());

@@ -25,6 +25,9 @@ struct ValidationReport {
 // - no civilian or prison door in the last group (the mission could not end);
 // - a player who wins the missions in order can pay for each recommendation.
 // `navCacheDir` keeps navigation bakes between runs (empty: in memory).
-ValidationReport ValidateContent(const std::string& contentDir, const std::string& navCacheDir);
+// Only missions `firstMission` to `lastMission` are looked at (the scenes
+// and the catalogue always are).
+ValidationReport ValidateContent(const std::string& contentDir, const std::string& navCacheDir,
+                                 int firstMission = 1, int lastMission = 50);
 
 }  // namespace longshot

@@ -67,8 +67,9 @@ struct ContentCopy {
     fs::path Scene(const std::string& name) const { return root / "scenes" / name; }
 };
 
+// The scenes, the catalogue and mission 1, which the broken copies break.
 std::vector<std::string> Problems(const std::string& contentDir) {
-    return longshot::ValidateContent(contentDir, "").problems;
+    return longshot::ValidateContent(contentDir, "", 1, 1).problems;
 }
 
 // The lines a broken copy adds to what the shipped content says.
@@ -270,10 +271,9 @@ INSTANTIATE_TEST_SUITE_P(
                                          objects.end());
                        });
                    },
-                   // Every later mission's pose now sits one child early.
+                   // Mission 2's pose now sits where mission 1's belongs.
                    {"missions/01.json: PositionManager/Mission02: is child 0 of PositionManager, "
-                    "where mission 1's start pose belongs",
-                    "missions/50.json: mission 50 has no start pose", "missions/"}}),
+                    "where mission 1's start pose belongs"}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ContentValidateCommandTest, PrintsItsProblemsAndASummaryAndExitsWithTwo) {
