@@ -1,6 +1,10 @@
 #include "engine/navigation/NavigationSystem.h"
 
 #include <algorithm>
+#include <tuple>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/GameObject.h"
 
@@ -35,15 +39,30 @@ bool NavigationSystem::EnsureBaked() {
     }
     std::vector<NavMeshSource*> sources;
     world_.FindObjectsOfType<NavMeshSource>(sources);
-    bool any = false;
+    // The boxes go in sorted, so the same geometry hashes the same (and is
+    // found in the cache) whatever order a scene load left its objects in.
+    struct Box {
+        bool walkable;
+        glm::vec3 centre, half;
+        glm::quat rotation;
+        auto Key() const {
+            return std::tuple(walkable, centre.x, centre.y, centre.z, half.x, half.y, half.z,
+                              rotation.w, rotation.x, rotation.y, rotation.z);
+        }
+    };
+    std::vector<Box> boxes;
     for (NavMeshSource* src : sources) {
         if (!src->isActiveAndEnabled()) continue;
         const Transform& t = src->transform();
-        glm::vec3 half = 0.5f * src->size * glm::abs(t.lossyScale());
-        auto& geometry =
-            src->kind == NavMeshSource::Kind::Walkable ? input.walkable : input.obstacles;
-        geometry.AddBox(t.position(), half, t.rotation());
-        any |= src->kind == NavMeshSource::Kind::Walkable;
+        boxes.push_back({src->kind == NavMeshSource::Kind::Walkable, t.position(),
+                         0.5f * src->size * glm::abs(t.lossyScale()), t.rotation()});
+    }
+    std::sort(boxes.begin(), boxes.end(),
+              [](const Box& a, const Box& b) { return a.Key() < b.Key(); });
+    bool any = false;
+    for (const Box& b : boxes) {
+        (b.walkable ? input.walkable : input.obstacles).AddBox(b.centre, b.half, b.rotation);
+        any |= b.walkable;
     }
     if (!any) {
         mesh_ = NavMesh();
