@@ -1,15 +1,28 @@
-// The novice pilot against the missions written so far: an ordinary person
-// wins most of them on the first try.
+// The novice pilot against the missions written so far (an ordinary person
+// wins most of them on the first try), and what he knows of a mission: only
+// what the screen shows.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/GameSession.h"
+#include "app/MissionRun.h"
 #include "app/Simulate.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/store/ProgressStore.h"
+#include "engine/store/StoreBackend.h"
+#include "game/core/ProgressKeys.h"
+#include "game/mission/GamePlay.h"
+#include "kits/third_person/CharacterMotor.h"
+#include "kits/third_person/ThirdPersonInput.h"
 
 namespace {
 
@@ -62,5 +75,68 @@ INSTANTIATE_TEST_SUITE_P(Zones, NoviceTest, testing::Values(std::pair{1, 20}, st
                              return info.param.first == 1 ? std::string("Forest")
                                                           : std::string("City");
                          });
+
+}  // namespace
+
+namespace {
+
+// With the enemies behind him, the expert turns straight to them (he knows
+// where they are); the novice knows only what the screen shows, so he looks
+// around at his search pace until one comes into view.
+TEST(NoviceViewTest, WithNobodyOnTheScreenHeLooksAroundInsteadOfTurningToTheEnemy) {
+    struct Row {
+        longshot::PilotMode pilot;
+        float turnPerFrame;  // degrees of yaw a frame while the enemies are out of view
+    };
+    for (const Row& row : {Row{longshot::PilotMode::Novice, longshot::Pilot::kNoviceSearchPerFrame},
+                           Row{longshot::PilotMode::Auto, longshot::Pilot::kMaxTurnPerFrame}}) {
+        SCOPED_TRACE(row.pilot == longshot::PilotMode::Novice ? "novice" : "auto");
+        engine::Log storeLog;
+        longshot::GameSession::Options so;
+        so.contentDir = LONGSHOT_TEST_CONTENT_DIR;
+        longshot::GameSession session(
+            so, std::make_unique<engine::ProgressStore>(
+                    std::make_unique<engine::MemoryStoreBackend>(), storeLog));
+        session.store().SetInt(ProgressKeys::CutshotScene, 1);
+        longshot::MissionRun::Options o;
+        o.mission = 1;
+        o.pilot = row.pilot;
+        longshot::MissionRun run(session.world(), o);
+        std::string error;
+        ASSERT_TRUE(run.Start(error)) << error;
+        GamePlay* gp = run.gamePlay();
+        ASSERT_NE(gp, nullptr);
+        // Past the briefing and the walk to the first point; then he faces
+        // back the way he came.
+        const auto* motor = run.player()->GetComponent<kit::CharacterMotor>();
+        ASSERT_NE(motor, nullptr);
+        bool walked = false;
+        for (int i = 0; i < 1200 && !(walked && !motor->IsMoving()); ++i) {
+            run.Step();
+            walked = walked || motor->IsMoving();
+        }
+        ASSERT_TRUE(walked);
+        auto* view = run.player()->GetComponent<kit::ThirdPersonInput>();
+        ASSERT_NE(view, nullptr);
+        const engine::Transform& camera = *gp->cameraTransform;
+        const auto yaw = [&] {
+            const glm::vec3 f = camera.forward();
+            return glm::degrees(std::atan2(f.x, f.z));
+        };
+        view->SetCameraAngles(yaw() + 180.0f, 0.0f);
+        run.Step();
+        run.Step();
+        float before = yaw();
+        for (int i = 0; i < 10; ++i) {
+            run.Step();
+            const float now = yaw();
+            EXPECT_NEAR(std::abs(std::remainder(now - before, 360.0f)), row.turnPerFrame, 0.05f)
+                << "frame " << i;
+            before = now;
+        }
+        // And he finds them in the end.
+        EXPECT_EQ(run.RunToEnd().outcome, Outcome::Won);
+    }
+}
 
 }  // namespace
