@@ -57,6 +57,31 @@ void DrawScope(ImDrawList& list, ImVec2 lo, ImVec2 hi, ImU32 color) {
     list.AddLine(ImVec2(c.x, c.y + r * 0.55f), ImVec2(c.x, c.y + r), ink, thick);
 }
 
+// Lines of `[begin, end)` wrapped to the width between x0 and x1, each
+// centred (column 1) or put against x1 (column 2), from `top` down.
+void DrawAlignedLines(ImDrawList& list, ImFont& font, float size, float top, float x0, float x1,
+                      int column, ImU32 color, const char* begin, const char* end) {
+    const float width = x1 - x0;
+    const float scale = size / font.FontSize;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    float y = top;
+    const char* s = begin;
+    while (s < end) {
+        const char* hard = std::find(s, end, '\n');
+        const char* line = width > 0.0f ? font.CalcWordWrapPositionA(scale, s, hard, width) : hard;
+        if (line == s && s < hard) ++line;  // a word wider than the box still moves on
+        const char* shown = line;
+        while (shown > s && blank(shown[-1])) --shown;
+        const float w = font.CalcTextSizeA(size, FLT_MAX, 0.0f, s, shown).x;
+        const float x = column == 1 ? (x0 + x1 - w) * 0.5f : x1 - w;
+        if (shown > s) list.AddText(&font, size, ImVec2(x, y), color, s, shown);
+        y += size;
+        s = line;
+        while (s < hard && blank(*s)) ++s;
+        if (s == hard && hard < end) ++s;  // past the line break
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> UiDrawer::DefaultFontFiles() {
@@ -167,11 +192,16 @@ void UiDrawer::Draw(const engine::RenderView& view) {
         const int a = static_cast<int>(item.alignment);
         const int column = a % 3, row = a / 3;  // left/centre/right, upper/middle/lower
         ImVec2 at(item.min.x, item.min.y);
-        if (column == 1) at.x = (item.min.x + item.max.x - extent.x) * 0.5f;
-        if (column == 2) at.x = item.max.x - extent.x;
         if (row == 1) at.y = (item.min.y + item.max.y - extent.y) * 0.5f;
         if (row == 2) at.y = item.max.y - extent.y;
-        list->AddText(font_, size, at, Packed(item.color), begin, end, width > 0.0f ? width : 0.0f);
+        if (column == 0) {
+            list->AddText(font_, size, at, Packed(item.color), begin, end,
+                          width > 0.0f ? width : 0.0f);
+            continue;
+        }
+        // Centred and right-aligned texts place each wrapped line on its own.
+        DrawAlignedLines(*list, *font_, size, at.y, item.min.x, item.max.x, column,
+                         Packed(item.color), begin, end);
     }
     ImGui::Render();
     ImDrawData* data = ImGui::GetDrawData();
