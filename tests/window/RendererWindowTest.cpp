@@ -1,6 +1,9 @@
 // What the renderer draws for the seams later work plugs into: outlines
-// from the outline hook, tracers a feed adds, particles of a system.
+// from the outline hook, tracers a feed adds, particles of a system; and
+// texts placed line by line where their alignment puts them.
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -9,6 +12,7 @@
 #include "engine/render/RenderView.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "support/TestWorld.h"
 #include "window/WindowFixture.h"
 
@@ -117,6 +121,112 @@ TEST_F(RendererWindowTest, FeedsAndParticleSystemsAreDrawn) {
     EXPECT_EQ(Count(Draw(tw.world), spark), 0);
     system.Emit(3);
     EXPECT_GT(Count(Draw(tw.world), spark), 50);
+}
+
+// The ink of one line of text: its rows and columns in pixels.
+struct InkLine {
+    int top, bottom, left, right;
+};
+
+// Bright pixels inside [x0, x1) x [y0, y1), grouped into lines by the empty
+// rows between them.
+std::vector<InkLine> InkLines(const longshot::window::Pixels& p, int x0, int y0, int x1, int y1) {
+    std::vector<InkLine> lines;
+    bool inLine = false;
+    for (int y = y0; y < y1; ++y) {
+        int left = x1, right = -1;
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* c = p.At(x, y);
+            if (c[0] + c[1] + c[2] > 3 * 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        if (right < 0) {
+            inLine = false;
+            continue;
+        }
+        if (!inLine) lines.push_back({y, y, left, right});
+        InkLine& l = lines.back();
+        l.bottom = y;
+        l.left = std::min(l.left, left);
+        l.right = std::max(l.right, right);
+        inLine = true;
+    }
+    return lines;
+}
+
+struct AlignCase {
+    engine::TextAnchor anchor;
+    const char* alignment;
+    const char* text;
+    int lines;
+};
+
+TEST_F(RendererWindowTest, EachLineOfATextSitsWhereItsAlignmentPutsIt) {
+    // A white text in a 200 x 120 box at (60, 60) of a black screen.
+    ASSERT_EQ(tw.LoadScene(R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [320, 240]}}], "children": [
+        {"name": "Black", "components": [
+          {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+          {"type": "Image", "fields": {"color": "#000000FF"}}]},
+        {"name": "Label", "components": [
+          {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+            "anchoredPosition": [60, 60], "sizeDelta": [200, 120]}},
+          {"type": "Text", "fields": {"fontSize": 20, "color": "#FFFFFFFF"}}]}]}]})"),
+              "");
+    tw.world.Step();
+    auto* text = tw.Find("Canvas/Label")->GetComponent<engine::Text>();
+    ASSERT_NE(text, nullptr);
+    constexpr int x0 = 60, y0 = 60, x1 = 260, y1 = 180;  // from the top-left
+    const AlignCase cases[] = {
+        {engine::TextAnchor::UpperLeft, "UpperLeft", "WIDE LINE\nI", 2},
+        {engine::TextAnchor::MiddleCenter, "MiddleCenter", "WIDE LINE\nI", 2},
+        {engine::TextAnchor::LowerRight, "LowerRight", "WIDE LINE\nI", 2},
+        // Wrapped at the box's width: three lines, each placed on its own.
+        {engine::TextAnchor::UpperCenter, "UpperCenter", "THE LONG LINE THAT WRAPS IN THE BOX", 3},
+        {engine::TextAnchor::MiddleRight, "MiddleRight", "THE LONG LINE THAT WRAPS IN THE BOX", 3},
+    };
+    for (const AlignCase& c : cases) {
+        SCOPED_TRACE(std::string(c.alignment) + " \"" + c.text + "\"");
+        text->alignment = c.anchor;
+        text->SetText(c.text);
+        tw.world.Step();
+        const longshot::window::Pixels p = Draw(tw.world);
+        // Nothing spills out of the box.
+        EXPECT_TRUE(InkLines(p, 0, 0, p.width, y0).empty());
+        EXPECT_TRUE(InkLines(p, 0, y1, p.width, p.height).empty());
+        EXPECT_TRUE(InkLines(p, 0, 0, x0, p.height).empty());
+        EXPECT_TRUE(InkLines(p, x1, 0, p.width, p.height).empty());
+        const std::vector<InkLine> lines = InkLines(p, x0, y0, x1, y1);
+        ASSERT_EQ(static_cast<int>(lines.size()), c.lines);
+        const std::string a = c.alignment;
+        for (const InkLine& l : lines) {
+            if (a.ends_with("Left")) {
+                EXPECT_LE(l.left - x0, 4);
+            }
+            if (a.ends_with("Right")) {
+                EXPECT_LE(x1 - 1 - l.right, 4);
+            }
+            if (a.ends_with("Center")) {
+                EXPECT_NEAR((l.left + l.right) / 2.0, (x0 + x1) / 2.0, 2.5);
+            }
+        }
+        // Lines of different widths: the short one is not where the wide one starts.
+        if (!a.ends_with("Left")) {
+            EXPECT_GT(lines.back().left - lines.front().left, 30);
+        }
+        const int top = lines.front().top - y0, bottom = y1 - 1 - lines.back().bottom;
+        if (a.starts_with("Upper")) {
+            EXPECT_LE(top, 8);
+        }
+        if (a.starts_with("Lower")) {
+            EXPECT_LE(bottom, 8);
+        }
+        if (a.starts_with("Middle")) {
+            EXPECT_NEAR(top, bottom, 8);
+        }
+    }
 }
 
 }  // namespace
