@@ -1,13 +1,216 @@
-// A screen of buttons drawn where the UI model lays them out, and clicks that
-// reach them through SDL events the way a person's do.
+// Menus drawn where the UI model lays them out, and clicks that reach them
+// through SDL events the way a person's do: the main menu as the game ships
+// it, and a small screen of opaque buttons for what that menu does not have
+// (buttons in the corners, a hidden dialog, hover and pressed looks).
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameConstantsLocal.h"
+#include "game/menus/MenuWorld.h"
 #include "support/TestWorld.h"
 #include "window/WindowFixture.h"
 
 namespace {
+
+// A UI object's rectangle in pixels from the top-left: x0, y0, x1, y1.
+glm::vec4 PixelRect(engine::GameObject& go, glm::ivec2 size) {
+    const auto* rt = go.GetComponent<engine::RectTransform>();
+    const glm::vec2 screen(size);
+    const engine::Rect r = rt->ScreenRect(screen);
+    return {r.position.x, screen.y - r.max().y, r.max().x, screen.y - r.position.y};
+}
+
+glm::ivec2 Centre(const glm::vec4& r) {
+    return {static_cast<int>((r.x + r.z) / 2), static_cast<int>((r.y + r.w) / 2)};
+}
+
+// --- The main menu as the game ships it ------------------------------------
+
+const char* const kShippedButtons[] = {
+    "Canvas/Buttons/PlayButton",      "Canvas/Buttons/SettingButton", "Canvas/Buttons/RateButton",
+    "Canvas/Buttons/MoreGamesButton", "Canvas/Buttons/ExitButton",    "Canvas/PrivacyPolicyButton",
+};
+
+class MainMenuWindowTest : public test::WindowTest {
+protected:
+    void SetUp() override {
+        GameConstantsLocal::ResetToInitial();
+        tw.world.scenes().SetBuildList(menus_test::GameBuildList());
+        ASSERT_TRUE(tw.world.scenes().LoadSceneNow(menus_test::kMainMenu))
+            << tw.world.scenes().lastContentError();
+        tw.world.Step();
+        OpenWindow();
+    }
+    void TearDown() override { GameConstantsLocal::ResetToInitial(); }
+
+    engine::GameObject& At(const std::string& path) {
+        engine::GameObject* go = tw.Find(path);
+        if (!go) throw std::runtime_error("no object " + path);
+        return *go;
+    }
+    glm::vec4 RectOf(const std::string& path) { return PixelRect(At(path), frontEnd->size()); }
+    int ActiveScene() { return tw.world.scenes().activeScene().buildIndex; }
+    bool SettingsShown() { return At("Canvas/SettingPanel").activeInHierarchy(); }
+
+    // A click at the control's centre, then the frames the game needs to act on it.
+    void ClickAt(const std::string& path) {
+        const glm::ivec2 c = Centre(RectOf(path));
+        PushClick(c.x, c.y);
+        Draw(tw.world);
+        for (int i = 0; i < 3; ++i) tw.world.Step();
+    }
+
+    test::TestWorld tw;
+};
+
+// Channel-wise a over b with a's alpha, as the screen blends a UI rectangle.
+bool BlendedOver(const uint8_t* drawn, const engine::Color& a, const uint8_t* under,
+                 int tolerance) {
+    for (int i = 0; i < 3; ++i) {
+        const float want = a[i] * 255.0f * a.a + static_cast<float>(under[i]) * (1.0f - a.a);
+        if (std::abs(static_cast<float>(drawn[i]) - want) > static_cast<float>(tolerance))
+            return false;
+    }
+    return true;
+}
+
+TEST_F(MainMenuWindowTest, EachButtonIsDrawnInItsRectangleWithItsLabelCentredOverTheBackground) {
+    for (const char* path : kShippedButtons) ASSERT_TRUE(At(path).activeInHierarchy()) << path;
+    // The menu as shown; without the buttons' labels; without the buttons
+    // (the backdrop, the shade and the title). No frame passes between them.
+    const longshot::window::Pixels shown = Draw(tw.world);
+    for (const char* path : kShippedButtons) At(std::string(path) + "/Label").SetActive(false);
+    const longshot::window::Pixels unlabelled = Draw(tw.world);
+    for (const char* path : kShippedButtons) At(path).SetActive(false);
+    const longshot::window::Pixels background = Draw(tw.world);
+    ASSERT_EQ(shown.width, 1280);
+    ASSERT_EQ(shown.height, 720);
+
+    std::vector<glm::ivec4> rects;
+    for (const char* path : kShippedButtons) {
+        SCOPED_TRACE(path);
+        const glm::vec4 r = RectOf(path);
+        const glm::ivec4 px(std::lround(r.x), std::lround(r.y), std::lround(r.z), std::lround(r.w));
+        rects.push_back(px);
+        ASSERT_GT(px.z - px.x, 100);
+        ASSERT_GT(px.w - px.y, 30);
+        // Every pixel of the rectangle: the button's colour over what lies under it.
+        const engine::Color color = At(path).GetComponent<engine::Image>()->color;
+        int wrong = 0;
+        for (int y = px.y; y < px.w; ++y)
+            for (int x = px.x; x < px.z; ++x)
+                wrong += !BlendedOver(unlabelled.At(x, y), color, background.At(x, y), 3);
+        EXPECT_EQ(wrong, 0);
+        // The label's letters: inside the rectangle and centred on it.
+        int ink = 0, left = px.z, right = px.x, top = px.w, bottom = px.y;
+        for (int y = px.y; y < px.w; ++y)
+            for (int x = px.x; x < px.z; ++x) {
+                const uint8_t* a = shown.At(x, y);
+                const uint8_t* b = unlabelled.At(x, y);
+                if (a[0] + a[1] + a[2] - b[0] - b[1] - b[2] < 3 * 80) continue;
+                ++ink;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        EXPECT_GT(ink, 150);
+        EXPECT_NEAR((left + right) / 2.0, (px.x + px.z) / 2.0, 3.0);
+        EXPECT_NEAR((top + bottom) / 2.0, (px.y + px.w) / 2.0, 5.0);
+    }
+    // Everywhere else the background, untouched.
+    int outside = 0, changed = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            bool near = false;
+            for (const glm::ivec4& r : rects)
+                near = near || (x >= r.x - 1 && x <= r.z && y >= r.y - 1 && y <= r.w);
+            if (near) continue;
+            ++outside;
+            changed +=
+                !test::Near(shown.At(x, y),
+                            {background.At(x, y)[0] / 255.0f, background.At(x, y)[1] / 255.0f,
+                             background.At(x, y)[2] / 255.0f, 1},
+                            2);
+        }
+    EXPECT_GT(outside, 1280 * 720 / 2);
+    EXPECT_EQ(changed, 0);
+}
+
+struct MenuClick {
+    const char* button;
+    int scene;           // the scene shown after the click
+    bool settingsShown;  // the settings panel
+    const char* opened;  // the address handed to the browser, or none
+    bool quits;
+};
+
+void PrintTo(const MenuClick& c, std::ostream* os) {
+    *os << c.button;
+}
+
+class MainMenuClickTest : public MainMenuWindowTest,
+                          public testing::WithParamInterface<MenuClick> {};
+
+TEST_P(MainMenuClickTest, AClickAtTheButtonsCentreDoesWhatTheButtonDoes) {
+    const MenuClick& c = GetParam();
+    Draw(tw.world);
+    ClickAt(c.button);
+    Draw(tw.world);
+    EXPECT_EQ(ActiveScene(), c.scene);
+    if (c.scene == menus_test::kMainMenu) {
+        EXPECT_EQ(SettingsShown(), c.settingsShown);
+    }
+    const std::vector<std::string> opened =
+        c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{};
+    EXPECT_EQ(tw.world.application.openedAddresses(), opened);
+    EXPECT_EQ(tw.world.application.quitRequested(), c.quits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShippedMenu, MainMenuClickTest,
+    testing::Values(
+        MenuClick{"Canvas/Buttons/PlayButton", menus_test::kModeSelection, false, nullptr, false},
+        MenuClick{"Canvas/Buttons/SettingButton", menus_test::kMainMenu, true, nullptr, false},
+        MenuClick{"Canvas/Buttons/RateButton", menus_test::kMainMenu, false,
+                  "market://details?id=org.example.longshot", false},
+        MenuClick{"Canvas/Buttons/MoreGamesButton", menus_test::kMainMenu, false,
+                  "https://play.example.org/store/apps/developer?id=Longshot+Games", false},
+        MenuClick{"Canvas/Buttons/ExitButton", menus_test::kMainMenu, false, nullptr, true},
+        MenuClick{"Canvas/PrivacyPolicyButton", menus_test::kMainMenu, false,
+                  "https://longshot.example.org/privacy-policy.html", false}));
+
+TEST_F(MainMenuWindowTest, TheSettingsPanelIsDrawnAndCoversTheMenuUntilBack) {
+    const glm::vec4 box = RectOf("Canvas/SettingPanel/Box");
+    const glm::ivec2 corner(static_cast<int>(box.x) + 12, static_cast<int>(box.w) - 12);
+    const engine::Color boxColor =
+        At("Canvas/SettingPanel/Box").GetComponent<engine::Image>()->color;
+    const longshot::window::Pixels before = Draw(tw.world);
+    EXPECT_FALSE(test::Near(before.At(corner.x, corner.y), boxColor, 8));
+
+    ClickAt("Canvas/Buttons/SettingButton");
+    ASSERT_TRUE(SettingsShown());
+    const longshot::window::Pixels panel = Draw(tw.world);
+    EXPECT_TRUE(test::Near(panel.At(corner.x, corner.y), boxColor, 8))
+        << test::Describe(panel.At(corner.x, corner.y));
+
+    // The panel's shade lies over the play button: a click there plays nothing.
+    ClickAt("Canvas/Buttons/PlayButton");
+    EXPECT_EQ(ActiveScene(), menus_test::kMainMenu);
+    EXPECT_TRUE(SettingsShown());
+
+    ClickAt("Canvas/SettingPanel/Box/BackButton");
+    EXPECT_FALSE(SettingsShown());
+    ClickAt("Canvas/Buttons/PlayButton");
+    EXPECT_EQ(ActiveScene(), menus_test::kModeSelection);
+}
+
+// --- A small screen of opaque buttons --------------------------------------
 
 class MenuProbe : public engine::Behaviour {
 public:
@@ -15,9 +218,8 @@ public:
     void OnClickMenu(int which) { clicks.push_back(which); }
 };
 
-// Stands in for the main menu until its buttons are built: a full-screen
-// background and three buttons anchored to different corners, one hidden
-// panel with a button over the middle.
+// A full-screen background and three opaque buttons anchored to different
+// corners, one hidden panel with a button over the middle.
 constexpr const char* kMenu = R"({
   "objects": [
     {"name": "Menu", "components": [{"type": "MenuProbe"}]},
