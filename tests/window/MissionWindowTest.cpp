@@ -13,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/store/StoreBackend.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
@@ -194,6 +195,83 @@ TEST_F(MissionWindowTest, ClickingTheHudsPauseAndResumeButtonsWorksTheMission) {
     clickOn("UiCanvas/PausePanel/ResumeButton");
     EXPECT_FALSE(panel->activeInHierarchy());
     EXPECT_GT(world().time().timeScale, 0.0f);
+}
+
+TEST_F(MissionWindowTest, EveryButtonLabelOfTheHudAndItsPanelsIsCentredAndReadable) {
+    Start(1);
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(run->Step());
+    // The HUD on its own, then each panel over it, one at a time.
+    const char* const panels[] = {
+        nullptr,
+        "UiCanvas/ObjectivePanel",
+        "UiCanvas/PausePanel",
+        "UiCanvas/LevelClearedPanel",
+        "UiCanvas/LevelFailedPanel",
+        "UiCanvas/SelectGunPanel",
+        "UiCanvas/RevivePanel",
+        "UiCanvas/RatePanel",
+    };
+    for (const char* path : panels) {
+        if (!path) continue;
+        engine::GameObject* panel = world().FindByPath(path);
+        ASSERT_NE(panel, nullptr) << path;
+        panel->SetActive(false);
+    }
+    int labels = 0;
+    for (const char* path : panels) {
+        SCOPED_TRACE(path ? path : "the HUD");
+        engine::GameObject* root = world().FindByPath(path ? path : "UiCanvas");
+        if (path) root->SetActive(true);
+        std::vector<engine::Button*> buttons;
+        root->GetComponentsInChildren(buttons);
+        std::vector<engine::GameObject*> shown;
+        for (engine::Button* b : buttons)
+            for (engine::Transform* t : b->gameObject().transform().children()) {
+                const auto* text = t->gameObject().GetComponent<engine::Text>();
+                if (text && t->gameObject().activeInHierarchy() && !text->text().empty())
+                    shown.push_back(&t->gameObject());
+            }
+        ASSERT_FALSE(shown.empty());
+        // The labels' ink: what changes when they alone are switched off.
+        frontEnd->Render(world());
+        const longshot::window::Pixels with = frontEnd->ReadPixels();
+        std::vector<engine::UiItem> boxes;
+        for (engine::GameObject* go : shown) {
+            const engine::UiItem* item = UiItemOf(go->Path());
+            ASSERT_NE(item, nullptr) << go->Path();
+            boxes.push_back(*item);
+            go->SetActive(false);
+        }
+        frontEnd->Render(world());
+        const longshot::window::Pixels without = frontEnd->ReadPixels();
+        for (engine::GameObject* go : shown) go->SetActive(true);
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const engine::UiItem& box = boxes[i];
+            int ink = 0, left = with.width, right = -1, top = with.height, bottom = -1;
+            for (int y = std::max(0, static_cast<int>(box.min.y));
+                 y < std::min(with.height, static_cast<int>(box.max.y)); ++y)
+                for (int x = std::max(0, static_cast<int>(box.min.x));
+                     x < std::min(with.width, static_cast<int>(box.max.x)); ++x) {
+                    const uint8_t* a = with.At(x, y);
+                    const uint8_t* b = without.At(x, y);
+                    // Bright letters on the dark button: a plain grey would not count.
+                    if (a[0] + a[1] + a[2] - b[0] - b[1] - b[2] < 3 * 80) continue;
+                    ++ink;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            const std::string name = shown[i]->Path();
+            EXPECT_GT(ink, 20) << name;
+            if (ink == 0) continue;
+            EXPECT_NEAR((left + right) / 2.0, (box.min.x + box.max.x) / 2.0, 3.0) << name;
+            EXPECT_NEAR((top + bottom) / 2.0, (box.min.y + box.max.y) / 2.0, 5.0) << name;
+            ++labels;
+        }
+        if (path) root->SetActive(false);
+    }
+    EXPECT_GT(labels, 30);
 }
 
 TEST_F(MissionWindowTest, WithTheScopeOnTheCornersAreDarkAndTheCentreIsClear) {
