@@ -57,6 +57,27 @@ void DrawScope(ImDrawList& list, ImVec2 lo, ImVec2 hi, ImU32 color) {
     list.AddLine(ImVec2(c.x, c.y + r * 0.55f), ImVec2(c.x, c.y + r), ink, thick);
 }
 
+// An aiming cross: four arms from the rectangle's edges towards its centre,
+// which stays open so the target shows, each with a dark edge that keeps it
+// visible on a bright sky.
+void DrawCrosshair(ImDrawList& list, ImVec2 lo, ImVec2 hi, ImU32 color) {
+    const ImVec2 c((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
+    const float reach = std::min(hi.x - lo.x, hi.y - lo.y) * 0.5f;
+    const float gap = reach * 0.3f, half = std::max(1.0f, reach * 0.05f);
+    const ImU32 edge = (color & IM_COL32_A_MASK) | IM_COL32(0, 0, 0, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        const float grow = pass == 0 ? 1.0f : 0.0f;
+        const ImU32 ink = pass == 0 ? edge : color;
+        auto arm = [&](ImVec2 a, ImVec2 b) {
+            list.AddRectFilled(ImVec2(a.x - grow, a.y - grow), ImVec2(b.x + grow, b.y + grow), ink);
+        };
+        arm(ImVec2(c.x - reach + grow, c.y - half), ImVec2(c.x - gap, c.y + half));
+        arm(ImVec2(c.x + gap, c.y - half), ImVec2(c.x + reach - grow, c.y + half));
+        arm(ImVec2(c.x - half, c.y - reach + grow), ImVec2(c.x + half, c.y - gap));
+        arm(ImVec2(c.x - half, c.y + gap), ImVec2(c.x + half, c.y + reach - grow));
+    }
+}
+
 // Lines of `[begin, end)` wrapped to the width between x0 and x1, each
 // centred (column 1) or put against x1 (column 2), from `top` down.
 void DrawAlignedLines(ImDrawList& list, ImFont& font, float size, float top, float x0, float x1,
@@ -178,6 +199,10 @@ void UiDrawer::Draw(const engine::RenderView& view) {
             }
             if (item.sprite == "scope") {
                 DrawScope(*list, lo, hi, Packed(item.color));
+                continue;
+            }
+            if (item.sprite == "crosshair") {
+                DrawCrosshair(*list, lo, hi, Packed(item.color));
                 continue;
             }
             list->AddRectFilled(lo, hi, Packed(item.color));

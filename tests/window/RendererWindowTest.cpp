@@ -123,6 +123,47 @@ TEST_F(RendererWindowTest, FeedsAndParticleSystemsAreDrawn) {
     EXPECT_GT(Count(Draw(tw.world), spark), 50);
 }
 
+TEST_F(RendererWindowTest, TheCrosshairSpriteIsAnEdgedCrossWithAnOpenCentre) {
+    ASSERT_EQ(tw.LoadScene(R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [320, 240]}}], "children": [
+        {"name": "Grey", "components": [
+          {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+          {"type": "Image", "fields": {"color": "#808080FF"}}]},
+        {"name": "Crosshair", "components": [
+          {"type": "RectTransform", "fields": {"sizeDelta": [48, 48]}},
+          {"type": "Image", "fields": {"sprite": "crosshair", "color": "#FFFFFFFF"}}]}]}]})"),
+              "");
+    tw.world.Step();
+    const longshot::window::Pixels p = Draw(tw.world);
+    const engine::Color grey{0x80 / 255.0f, 0x80 / 255.0f, 0x80 / 255.0f, 1};
+    const int cx = p.width / 2, cy = p.height / 2;
+    // The target shows through the middle and the box's corners.
+    for (auto [x, y] :
+         {std::pair{cx, cy}, {cx - 1, cy - 1}, {cx - 21, cy - 21}, {cx + 21, cy + 21}})
+        EXPECT_TRUE(test::Near(p.At(x, y), grey, 4)) << x << "," << y;
+    // Four arms, each edged in black above and below (or left and right).
+    for (auto [dx, dy] : {std::pair{-16, 0}, {16, 0}, {0, -16}, {0, 16}}) {
+        const int x = cx + dx, y = cy + dy;
+        EXPECT_TRUE(test::Near(p.At(x, y), engine::colors::white, 4)) << x << "," << y;
+        // The arm is two pixels thick across the centre line, the edge one more each side.
+        const std::pair<int, int> edges[2] = {dx ? std::pair{x, cy - 2} : std::pair{cx - 2, y},
+                                              dx ? std::pair{x, cy + 1} : std::pair{cx + 1, y}};
+        for (auto [ex, ey] : edges)
+            EXPECT_TRUE(test::Near(p.At(ex, ey), engine::colors::black, 4))
+                << "edge " << ex << "," << ey << " " << test::Describe(p.At(ex, ey));
+    }
+    int white = 0;
+    for (int y = cy - 24; y < cy + 24; ++y)
+        for (int x = cx - 24; x < cx + 24; ++x)
+            white += test::Near(p.At(x, y), engine::colors::white, 4);
+    EXPECT_GT(white, 40);
+    EXPECT_LT(white, 48 * 48 / 8);
+
+    // Without the sprite the same image is a plain white square.
+    tw.Find("Canvas/Crosshair")->GetComponent<engine::Image>()->sprite.clear();
+    EXPECT_TRUE(test::Near(Draw(tw.world).At(cx, cy), engine::colors::white, 4));
+}
+
 // The ink of one line of text: its rows and columns in pixels.
 struct InkLine {
     int top, bottom, left, right;
