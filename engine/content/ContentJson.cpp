@@ -1,5 +1,7 @@
 #include "engine/content/ContentJson.h"
 
+#include "engine/store/StoreText.h"
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -294,34 +296,8 @@ bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
 }
 
 std::string EscapeForLine(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\0':
-                out += "\\0";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            default:
-                if (u < 0x20 || u == 0x7f)
-                    out += fmt::format("\\x{:02x}", u);
-                else
-                    out += c;
-        }
-    }
-    return out;
+    // The save's key escaping, with quotes left as they are.
+    return EscapeText(text);
 }
 
 }  // namespace engine
