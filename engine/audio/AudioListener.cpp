@@ -2,7 +2,20 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioSourceList.h"
 #include "engine/core/World.h"
+
+namespace engine {
+
+void AudioListener::OnEnable() {
+    AudioSourceList::Of(world()).Add(this);
+}
+
+void AudioListener::OnDisable() {
+    AudioSourceList::Of(world()).Remove(this);
+}
+
+}  // namespace engine
 
 namespace engine::audio {
 

@@ -8,7 +8,11 @@ class World;
 
 // Where the world is heard from (the mission's camera). Positional sound
 // in the window is mixed relative to the first active listener.
-class AudioListener : public Behaviour {};
+class AudioListener : public Behaviour {
+public:
+    void OnEnable() override;
+    void OnDisable() override;
+};
 
 namespace audio {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -21,10 +22,30 @@ struct PointSound {
 // object, because the master volume the main menu sets must hold in every
 // scene loaded after it.
 struct AudioSettings {
+    static constexpr size_t kMaxKeptSounds = 64;
+
     float masterVolume = 1.0f;  // 0-1, scales every source
+    // Everything holds still and nothing is heard (an ad covers the game):
+    // sources keep their place until it is lifted.
+    bool paused = false;
     // The silent backend's record of sounds played at points.
     int pointSoundCount = 0;
     PointSound lastPointSound;
+
+    // While a backend plays sound (the window), the one-shots and sounds at
+    // points of each frame wait here until it takes them: the first
+    // `keptCount` entries of `kept`, whose slots are reused so that keeping
+    // a sound allocates nothing once they have grown. Headless nothing is kept.
+    bool keepSounds = false;
+    std::vector<PointSound> kept;
+    size_t keptCount = 0;
+    // The next free slot, or null once kMaxKeptSounds wait (the rest of
+    // the frame's sounds are not heard).
+    PointSound* KeepSound() {
+        if (!keepSounds || keptCount >= kMaxKeptSounds) return nullptr;
+        if (keptCount == kept.size()) kept.emplace_back();
+        return &kept[keptCount++];
+    }
 };
 
 }  // namespace engine

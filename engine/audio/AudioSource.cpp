@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/audio/AudioSourceList.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -16,6 +17,7 @@ void AudioSource::Play() {
     paused_ = false;
     playing_ = static_cast<bool>(clip);
     playFrame_ = world().time().frameCount;
+    ++playSerial_;
 }
 
 void AudioSource::Pause() {
@@ -43,6 +45,16 @@ void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
     ++oneShotCount_;
     lastOneShot_.assign(oneShot.name);
     lastOneShotVolume_ = volume * volumeScale;
+    if (PointSound* s = world().audio.KeepSound()) {
+        // Heard from where the source is, as the source would be.
+        s->clip.assign(oneShot.name);
+        s->position = transform().position();
+        s->volume = mute ? 0.0f : volume * volumeScale;
+        s->spatialBlend = spatialBlend;
+        s->pitch = pitch;
+        s->minDistance = minDistance;
+        s->maxDistance = maxDistance;
+    }
 }
 
 void AudioSource::PlayClipAtPoint(World& world, const AudioClip& clip, const glm::vec3& position,
@@ -59,18 +71,21 @@ void AudioSource::PlayClipAtPoint(World& world, const AudioClip& clip, const glm
     s.pitch = pitch;
     s.minDistance = minDistance;
     s.maxDistance = maxDistance;
+    if (PointSound* kept = a.KeepSound()) *kept = s;
 }
 
 void AudioSource::OnEnable() {
+    AudioSourceList::Of(world()).Add(this);
     if (playOnAwake) Play();
 }
 
 void AudioSource::OnDisable() {
+    AudioSourceList::Of(world()).Remove(this);
     Stop();
 }
 
 void AudioSource::Update() {
-    if (!isPlaying()) return;
+    if (!isPlaying() || world().audio.paused) return;
     const Time& t = world().time();
     if (t.frameCount == playFrame_) return;  // started during this frame
     time_ += static_cast<double>(t.unscaledDeltaTime) * std::fabs(pitch);

@@ -16,7 +16,8 @@ class World;
 // source advances its clock by real time (time scale does not pause sound)
 // times its pitch, and a non-looping one stops by itself at the clip's end.
 // The frame Play is called in does not count, so a 2 s clip stops exactly
-// 2 s of frames after Play wherever Play is called from.
+// 2 s of frames after Play wherever Play is called from. While the world's
+// audio is paused (an ad over the game) the clock stands still.
 class AudioSource : public Behaviour {
 public:
     AudioClip clip;
@@ -42,6 +43,8 @@ public:
     float time() const { return static_cast<float>(time_); }
     // The volume heard: muted, scaled by the master volume.
     float effectiveVolume() const;
+    // Moves on at every Play, so a backend can tell a replay from playing on.
+    uint32_t playSerial() const { return playSerial_; }
 
     // Plays `clip` once on top of whatever plays; does not touch isPlaying.
     void PlayOneShot(const AudioClip& oneShot, float volumeScale = 1.0f);
@@ -61,6 +64,7 @@ public:
 private:
     double time_ = 0.0;  // seconds; double so 120 frames of 1/60 s add up to 2 s
     uint64_t playFrame_ = 0;
+    uint32_t playSerial_ = 0;
     bool playing_ = false;
     bool paused_ = false;
     int oneShotCount_ = 0;
