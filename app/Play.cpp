@@ -16,6 +16,7 @@
 #include "app/Script.h"
 #include "app/Services.h"
 #include "app/WindowPlay.h"
+#include "engine/audio/AudioListener.h"
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
 
@@ -126,6 +127,7 @@ int RunPlay(const PlayOptions& options) {
         wo.frameLimit = options.frames;
         wo.offscreen = front.offscreen;
         wo.seed = options.seed;
+        wo.contentDir = options.contentDir;
         windowPlay = std::make_unique<WindowPlay>(wo);
         std::string error;
         if (!windowPlay->Open(error)) {
@@ -165,6 +167,11 @@ int RunPlay(const PlayOptions& options) {
             std::cout << Stamp(world) << line << '\n';
         };
     ConfigureServices(session, options.contentDir, options.ads, AnalyticsPathBeside(savePath));
+    // The volume the player set holds from the first frame heard, also when
+    // play starts past the main menu that reads it.
+    if (windowPlay)
+        engine::audio::SetMasterVolume(
+            world, session.store().GetFloat(ProgressKeys::Volume, 1.0f));
 
     if (!options.scene.empty()) {
         std::cout << how << ", scene " << options.scene << ".\n";

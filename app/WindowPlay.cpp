@@ -60,14 +60,21 @@ bool WindowPlay::Open(std::string& error) {
     fo.height = options_.height;
     fo.offscreen = options_.offscreen;
     fo.textureSeed = options_.seed;
+    if (!options_.offscreen) {
+        fo.sound = window::FrontEnd::Options::Sound::Device;
+        fo.soundsFile = options_.contentDir + "/sounds.json";
+    }
     return impl_->frontEnd.Open(fo, error);
 }
 
 std::string WindowPlay::Description() const {
     if (!impl_) return "";
     const glm::ivec2 size = impl_->frontEnd.size();
-    return fmt::format("{}x{}, {} ({} video driver)", size.x, size.y,
-                       impl_->frontEnd.window().glDescription(), impl_->frontEnd.window().driver());
+    std::string d =
+        fmt::format("{}x{}, {} ({} video driver)", size.x, size.y,
+                    impl_->frontEnd.window().glDescription(), impl_->frontEnd.window().driver());
+    if (impl_->frontEnd.audio().hasDevice()) d += ", sound " + impl_->frontEnd.audio().Description();
+    return d;
 }
 
 std::string WindowPlay::Note() const {
@@ -118,6 +125,7 @@ int WindowPlay::Run(engine::World& world, const StepFn& step, std::ostream& out,
         } else {
             window::FrontEnd::Wait(30);
         }
+        fe.UpdateSound(world);
         fe.Render(world);
         if (shooting && frames >= options_.screenshotFrame) {
             std::string why;

@@ -32,6 +32,9 @@ struct WindowPlayOptions {
     int height = 720;
     bool offscreen = false;
     uint32_t seed = 1;
+    // Where content/sounds.json is; a shown window plays sound, an
+    // offscreen one (screenshots) none.
+    std::string contentDir;
 };
 
 class WindowPlay {

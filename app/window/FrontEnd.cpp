@@ -35,6 +35,13 @@ bool FrontEnd::Open(const Options& options, std::string& error) {
     }
     renderer_.WarmUp(window_.drawableSize());
     ui_.WarmUp(window_.drawableSize());
+    if (options.sound != Options::Sound::Off) {
+        std::string soundNote;
+        audio_.Open(options.sound == Options::Sound::Device ? AudioOutput::Mode::Device
+                                                            : AudioOutput::Mode::Capture,
+                    options.soundsFile, soundNote);
+        if (!soundNote.empty()) note_ += (note_.empty() ? "" : " ") + soundNote;
+    }
     open_ = true;
     return true;
 }

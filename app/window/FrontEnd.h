@@ -5,6 +5,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "app/window/AudioOutput.h"
 #include "app/window/DesktopControls.h"
 #include "app/window/GlRenderer.h"
 #include "app/window/Screenshot.h"
@@ -36,6 +37,11 @@ public:
         int height = 720;
         bool offscreen = false;  // drawn but never shown (screenshots, tests)
         uint32_t textureSeed = 1;
+        // Sound: none, SDL's device, or captured for tests. The clips are
+        // made from `soundsFile` (content/sounds.json).
+        enum class Sound { Off, Device, Capture };
+        Sound sound = Sound::Off;
+        std::string soundsFile;
     };
 
     FrontEnd();
@@ -50,6 +56,9 @@ public:
     bool PumpEvents(engine::World& world);
     // Builds this frame's view from the world and draws it (no swap).
     void Render(engine::World& world);
+    // Hands the frame's sound to the audio thread (after the world's frame).
+    void UpdateSound(engine::World& world) { audio_.Update(world, focused_); }
+    AudioOutput& audio() { return audio_; }
     void Present() { window_.Swap(); }
     Pixels ReadPixels() const { return ReadFrame(window_.drawableSize()); }
 
@@ -79,6 +88,7 @@ private:
     void DragSlider(engine::World& world, glm::vec2 at);
 
     Window window_;
+    AudioOutput audio_;
     DesktopControls controls_;
     bool captureMouse_ = false;
     GlRenderer renderer_;

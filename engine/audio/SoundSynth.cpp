@@ -11,8 +11,8 @@ namespace engine {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-// An exponential envelope is inaudible after this many time constants (-80 dB).
-constexpr float kLife = 9.2f;
+// An exponential envelope is lost under the rest after this many time constants (-60 dB).
+constexpr float kLife = 7.0f;
 
 // The recipe's own noise: splitmix64, so a seed means the same numbers on
 // every machine.
@@ -115,18 +115,56 @@ public:
     std::vector<float> samples;
 };
 
+// An envelope stepped sample by sample: a linear rise over `attack`, then
+// an exponential fall with time constant `decay` (from the start).
+class Decay {
+public:
+    Decay(float attack, float decay, int rate)
+        : fall_(std::exp(-1.0 / (static_cast<double>(decay) * rate))),
+          riseStep_(attack > 0.0f ? 1.0 / (static_cast<double>(attack) * rate) : 1.0),
+          rise_(attack > 0.0f ? 0.0 : 1.0) {}
+    float Next() {
+        const double v = std::min(rise_, 1.0) * level_;
+        rise_ += riseStep_;
+        level_ *= fall_;
+        return static_cast<float>(v);
+    }
+
+private:
+    double fall_;
+    double riseStep_;
+    double rise_;
+    double level_ = 1.0;
+};
+
 // A sine whose pitch falls from `from` to `to` with time constant `sweep`.
 void Tone(Track& tr, float at, float from, float to, float sweep, float attack, float decay,
           float level) {
     const long start = tr.At(at);
     const long n = tr.Span(start, attack + decay * kLife);
-    const float nyquist = 0.45f * static_cast<float>(tr.rate);
+    const double nyquist = 0.45 * tr.rate;
+    Decay env(attack, decay, tr.rate);
+    if (from == to) {
+        // A steady pitch: the sine by rotation, no call per sample.
+        const double w = kTwoPi * std::min(static_cast<double>(to), nyquist) / tr.rate;
+        const double k = 2.0 * std::cos(w);
+        double s1 = std::sin(w), s2 = 0.0;  // sin(w n) at n = 1 and n = 0
+        for (long i = 0; i < n; ++i) {
+            tr.Add(start + i, level * env.Next() * static_cast<float>(s2));
+            const double s0 = k * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        return;
+    }
+    const double glideStep = std::exp(-1.0 / (std::max(static_cast<double>(sweep), 1e-4) * tr.rate));
+    double glide = 1.0;
     double phase = 0.0;
-    for (long k = 0; k < n; ++k) {
-        const float t = tr.Time(k);
-        const float f = std::min(to + (from - to) * std::exp(-t / std::max(sweep, 1e-4f)), nyquist);
+    for (long i = 0; i < n; ++i) {
+        const double f = std::min(to + (from - to) * glide, nyquist);
+        glide *= glideStep;
         phase += kTwoPi * f / tr.rate;
-        tr.Add(start + k, level * Envelope(t, attack, decay) * static_cast<float>(std::sin(phase)));
+        tr.Add(start + i, level * env.Next() * static_cast<float>(std::sin(phase)));
     }
 }
 
@@ -139,11 +177,12 @@ void Noise(Track& tr, Rng& rng, float at, float attack, float decay, float level
     OnePole hp(lowCut > 0.0f ? lowCut : 1.0f, tr.rate);
     OnePole lp1(highCut > 0.0f ? highCut : 1.0f, tr.rate);
     OnePole lp2(highCut > 0.0f ? highCut : 1.0f, tr.rate);
+    Decay env(attack, decay, tr.rate);
     for (long k = 0; k < n; ++k) {
         float x = rng.Bipolar();
         if (lowCut > 0.0f) x = hp.High(x);
         if (highCut > 0.0f) x = lp2.Low(lp1.Low(x));
-        tr.Add(start + k, level * Envelope(tr.Time(k), attack, decay) * x);
+        tr.Add(start + k, level * env.Next() * x);
     }
 }
 
@@ -155,9 +194,8 @@ void BandNoise(Track& tr, Rng& rng, float at, float centre, float q, float attac
     Band band(centre, q, tr.rate);
     // A narrow band passes little of white noise's energy: make up for it.
     const float makeUp = std::sqrt(std::max(q, 0.1f)) * 1.5f;
-    for (long k = 0; k < n; ++k)
-        tr.Add(start + k,
-               level * makeUp * Envelope(tr.Time(k), attack, decay) * band.Run(rng.Bipolar()));
+    Decay env(attack, decay, tr.rate);
+    for (long k = 0; k < n; ++k) tr.Add(start + k, level * makeUp * env.Next() * band.Run(rng.Bipolar()));
 }
 
 // Damped sines: the modes of a struck body. Higher modes die sooner.

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/content/Template.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
@@ -127,6 +128,8 @@ public:
     engine::Ref<engine::Material> streetHouseMaterial;
     engine::Ref<engine::Material> forestSkybox;
     engine::Ref<engine::Material> citySkybox;
+    // The ambient loop of the city missions; `forestSound` plays it there.
+    engine::AudioClip cityAmbience;
 
     // --- Run-time state --------------------------------------------------
     // True while the mission is not running: until the briefing is

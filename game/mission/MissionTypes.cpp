@@ -89,6 +89,7 @@ void RegisterMissionTypes(engine::TypeRegistry& registry) {
         .Field("streetHouseMaterial", &GamePlay::streetHouseMaterial)
         .Field("forestSkybox", &GamePlay::forestSkybox)
         .Field("citySkybox", &GamePlay::citySkybox)
+        .Field("cityAmbience", &GamePlay::cityAmbience)
         .Field("revive", &GamePlay::revive)
         .Field("cameraPathPlayer", &GamePlay::cameraPathPlayer)
         .Field("runningSoldiers", &GamePlay::runningSoldiers)

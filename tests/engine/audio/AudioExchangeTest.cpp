@@ -61,7 +61,7 @@ TEST(AudioExchange, FramesCrossBetweenThreadsWhole) {
     std::atomic<bool> done{false};
     std::atomic<int> torn{0}, taken{0};
     std::thread audio([&] {
-        while (!done.load()) {
+        while (!done.load() || ex.pending()) {
             if (const AudioFrame* f = ex.Take()) {
                 ++taken;
                 const uint64_t key = f->voices.empty() ? 0 : f->voices[0].key;
@@ -82,6 +82,7 @@ TEST(AudioExchange, FramesCrossBetweenThreadsWhole) {
             f.voices.push_back(v);
         }
         ex.Publish(f);
+        if (n % 64 == 0) std::this_thread::yield();
     }
     done = true;
     audio.join();

@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioExchange.h"
 #include "engine/audio/AudioFrameBuilder.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/SoundBank.h"
@@ -170,14 +171,16 @@ TEST(AudioPause, APausedWorldStopsTheSourcesClocks) {
         "fields": {"clip": {"name": "tick", "length": 1}}}]}]})"),
               "");
     AudioSource& s = *t.Find("S")->GetComponent<AudioSource>();
-    t.world.Step(31);
+    t.world.Step(30);
     EXPECT_NEAR(s.time(), 0.5f, 1e-4f);
     t.world.audio.paused = true;
     t.world.Step(120);
     EXPECT_TRUE(s.isPlaying());
     EXPECT_NEAR(s.time(), 0.5f, 1e-4f);
     t.world.audio.paused = false;
-    t.world.Step(30);
+    t.world.Step(29);
+    EXPECT_TRUE(s.isPlaying());
+    t.world.Step(1);
     EXPECT_FALSE(s.isPlaying());
 }
 

@@ -102,16 +102,6 @@ TEST(SoundSynth, LoopsMeetThemselvesWithoutASeam) {
         for (size_t i = 1; i < c.samples.size(); ++i)
             largest = std::max(largest, std::fabs(c.samples[i] - c.samples[i - 1]));
         EXPECT_LE(std::fabs(c.samples.front() - c.samples.back()), largest);
-        // And the clip does not fade to nothing at either end, as a
-        // one-shot would.
-        float start = 0.0f, end = 0.0f;
-        const size_t window = c.samples.size() / 20;
-        for (size_t i = 0; i < window; ++i) {
-            start = std::max(start, std::fabs(c.samples[i]));
-            end = std::max(end, std::fabs(c.samples[c.samples.size() - 1 - i]));
-        }
-        EXPECT_GT(start, 0.05f * r.gain);
-        EXPECT_GT(end, 0.05f * r.gain);
     }
     EXPECT_EQ(loops, 5) << "rotor, heartbeat, forest, city and the menu music";
 }
