@@ -108,15 +108,21 @@ void BM_SynthesizeEveryClip(benchmark::State& state) {
 }
 BENCHMARK(BM_SynthesizeEveryClip)->Unit(benchmark::kMillisecond);
 
-// Each clip on its own, to see which recipes cost the most.
-void BM_SynthesizeClip(benchmark::State& state) {
-    engine::SoundBank& bank = Bank();
-    const engine::SoundRecipe& r = bank.recipes()[static_cast<size_t>(state.range(0))];
-    for (auto _ : state) benchmark::DoNotOptimize(engine::SynthesizeSound(r).samples.data());
-    state.SetLabel(r.name);
-}
-BENCHMARK(BM_SynthesizeClip)->DenseRange(0, 57)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+// Each clip on its own too, to see which recipes cost the most.
+int main(int argc, char** argv) {
+    for (const engine::SoundRecipe& r : Bank().recipes()) {
+        benchmark::RegisterBenchmark(("BM_SynthesizeClip/" + r.name).c_str(),
+                                     [&r](benchmark::State& state) {
+                                         for (auto _ : state)
+                                             benchmark::DoNotOptimize(
+                                                 engine::SynthesizeSound(r).samples.data());
+                                     })
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -54,6 +54,8 @@ public:
     const engine::Mixer& mixer() const { return mixer_; }
     // Frames handed over since the window opened.
     uint64_t framesHandedOver() const { return handedOver_; }
+    // A frame handed over waits for the audio thread to take it.
+    bool frameWaiting() const { return exchange_.pending(); }
     // Blocks the audio thread (or MixNow) has mixed.
     uint64_t blocksMixed() const { return blocksMixed_.load(std::memory_order_relaxed); }
 

@@ -24,7 +24,7 @@ void Mixer::Gains(const SoundPlacement& place, float volume, float& left, float&
     // Balance: the channel away from the sound fades, the near one stays.
     const float spatialL = falloff * (pan > 0.0f ? 1.0f - pan : 1.0f);
     const float spatialR = falloff * (pan < 0.0f ? 1.0f + pan : 1.0f);
-    const float v = std::max(volume, 0.0f) * master_;
+    const float v = std::max(volume, 0.0f);
     left = v * ((1.0f - blend) + blend * spatialL);
     right = v * ((1.0f - blend) + blend * spatialR);
 }
@@ -66,6 +66,8 @@ void Mixer::Apply(const AudioFrame& frame) {
     const float rightLength = glm::length(frame.listenerRight);
     listenerRight_ = rightLength > 1e-6f ? frame.listenerRight / rightLength : glm::vec3(1, 0, 0);
     master_ = std::clamp(frame.masterVolume, 0.0f, 1.0f);
+    if (!applied_) masterGain_ = master_;  // the first frame starts where it is
+    applied_ = true;
     paused_ = frame.paused;
 
     for (Voice& v : voices_) v.seen = false;
@@ -162,7 +164,14 @@ void Mixer::Mix(float* out, int frames) {
         if (!v.active || v.finished || (v.paused && !v.stopping)) continue;
         MixVoice(v, out, frames);
     }
-    for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    // The master volume over everything, one-shots under way included.
+    const float step = (master_ - masterGain_) / static_cast<float>(frames);
+    for (int i = 0; i < frames; ++i) {
+        const float g = step != 0.0f ? masterGain_ + step * static_cast<float>(i + 1) : master_;
+        out[2 * i] = std::clamp(out[2 * i] * g, -1.0f, 1.0f);
+        out[2 * i + 1] = std::clamp(out[2 * i + 1] * g, -1.0f, 1.0f);
+    }
+    masterGain_ = master_;
 }
 
 int Mixer::soundingVoices() const {

@@ -14,7 +14,7 @@ namespace engine {
 // It runs on the audio thread: Apply and Mix allocate nothing and take no
 // lock. Each voice keeps its own place in its clip, so a paused source goes
 // on where it stopped and a looping one runs on across its end to the
-// sample. Gains: the volume times the master volume; a positional source is
+// sample. Gains: the volume (the master volume scales the whole mix); a positional source is
 // panned by where it lies left or right of the listener (the far channel
 // fades, the near one keeps full level) and falls off as minDistance over
 // the distance between minDistance and maxDistance. Gain changes ramp over
@@ -34,8 +34,8 @@ public:
     // Voices that are sounding (not paused) or fading out.
     int soundingVoices() const;
 
-    // The left and right gains a sound would have, for tests and the
-    // inspector: volume × master × fall-off × pan.
+    // The left and right gains a sound would have before the master volume,
+    // for tests: volume × fall-off × pan.
     void Gains(const SoundPlacement& place, float volume, float& left, float& right) const;
 
 private:
@@ -68,6 +68,8 @@ private:
     glm::vec3 listenerPosition_{0.0f};
     glm::vec3 listenerRight_{1.0f, 0.0f, 0.0f};
     float master_ = 1.0f;
+    float masterGain_ = 1.0f;  // where the last block's ramp ended
+    bool applied_ = false;
     bool paused_ = false;
 };
 

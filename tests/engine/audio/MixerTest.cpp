@@ -152,6 +152,25 @@ TEST(Mixer, NoVolumeOrNoMasterVolumeIsSilence) {
     }
 }
 
+TEST(Mixer, TurningTheMasterDownSilencesSoundsAlreadyUnderWay) {
+    const ClipSamples clip = Ramp(48000);
+    Capture cap;
+    AudioFrame f = ListenerFrame();
+    f.voices.push_back(Source(clip));
+    ShotCommand shot;
+    shot.clip = &clip;
+    f.shots.push_back(shot);
+    cap.mixer.Apply(f);
+    cap.Run(480, 480);
+    f.shots.clear();
+    f.masterVolume = 0.0f;
+    cap.mixer.Apply(f);
+    cap.Run(480, 480);  // ramps down
+    EXPECT_GT(cap.Left(480), 1.5f * clip.samples[480]) << "both still heard as the ramp starts";
+    cap.Run(960, 480);
+    for (size_t i = 960; i < 1920; ++i) ASSERT_EQ(cap.Left(i), 0.0f) << i;
+}
+
 TEST(Mixer, ALoopingClipRunsOnAcrossItsEndToTheSample) {
     const ClipSamples clip = Ramp(1000, true);
     Capture cap;
