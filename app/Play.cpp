@@ -170,8 +170,7 @@ int RunPlay(const PlayOptions& options) {
     // The volume the player set holds from the first frame heard, also when
     // play starts past the main menu that reads it.
     if (windowPlay)
-        engine::audio::SetMasterVolume(
-            world, session.store().GetFloat(ProgressKeys::Volume, 1.0f));
+        engine::audio::SetMasterVolume(world, session.store().GetFloat(ProgressKeys::Volume, 1.0f));
 
     if (!options.scene.empty()) {
         std::cout << how << ", scene " << options.scene << ".\n";

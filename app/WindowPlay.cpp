@@ -73,7 +73,8 @@ std::string WindowPlay::Description() const {
     std::string d =
         fmt::format("{}x{}, {} ({} video driver)", size.x, size.y,
                     impl_->frontEnd.window().glDescription(), impl_->frontEnd.window().driver());
-    if (impl_->frontEnd.audio().hasDevice()) d += ", sound " + impl_->frontEnd.audio().Description();
+    if (impl_->frontEnd.audio().hasDevice())
+        d += ", sound " + impl_->frontEnd.audio().Description();
     return d;
 }
 

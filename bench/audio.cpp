@@ -113,13 +113,11 @@ BENCHMARK(BM_SynthesizeEveryClip)->Unit(benchmark::kMillisecond);
 // Each clip on its own too, to see which recipes cost the most.
 int main(int argc, char** argv) {
     for (const engine::SoundRecipe& r : Bank().recipes()) {
-        benchmark::RegisterBenchmark(("BM_SynthesizeClip/" + r.name).c_str(),
-                                     [&r](benchmark::State& state) {
-                                         for (auto _ : state)
-                                             benchmark::DoNotOptimize(
-                                                 engine::SynthesizeSound(r).samples.data());
-                                     })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_SynthesizeClip/" + r.name).c_str(), [&r](benchmark::State&
+                                                                                       state) {
+            for (auto _ : state)
+                benchmark::DoNotOptimize(engine::SynthesizeSound(r).samples.data());
+        })->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -45,8 +45,8 @@ const ClipSamples* SoundBank::Get(std::string_view name) {
     if (it == index_.end()) return nullptr;
     std::unique_ptr<const ClipSamples>& slot = made_[it->second];
     if (!slot)
-        slot = std::make_unique<const ClipSamples>(
-            SynthesizeSound(recipes_[it->second], sampleRate_));
+        slot =
+            std::make_unique<const ClipSamples>(SynthesizeSound(recipes_[it->second], sampleRate_));
     return slot.get();
 }
 

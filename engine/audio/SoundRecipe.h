@@ -65,9 +65,9 @@ struct EnumNames<SoundPlace> {
 struct SoundRecipe {
     std::string name;
     SoundKind kind = SoundKind::Click;
-    uint32_t seed = 1;     // the noise; the same seed gives the same samples
-    float length = 0.0f;   // 0: the kind's own length
-    float gain = 0.8f;     // peak of the finished clip
+    uint32_t seed = 1;      // the noise; the same seed gives the same samples
+    float length = 0.0f;    // 0: the kind's own length
+    float gain = 0.8f;      // peak of the finished clip
     bool silenced = false;  // Gunshot: through a silencer
 
     // The tonal thump (gunshots, impacts, explosions, heartbeats).
@@ -87,8 +87,9 @@ struct SoundRecipe {
     float ringDecay = 0.01f;
     float ringLevel = 0.6f;
 
-    int count = 1;       // Click: ticks
-    float rate = 18.0f;  // Rotor: blade passes a second; Click: ticks a second; Music: beats a minute
+    int count = 1;  // Click: ticks
+    float rate =
+        18.0f;  // Rotor: blade passes a second; Click: ticks a second; Music: beats a minute
     SoundSurface surface = SoundSurface::Default;
     SoundPlace place = SoundPlace::Forest;
     std::vector<float> notes;  // Chime: note numbers (69 = A 440 Hz); Music: a chord root per bar

@@ -18,7 +18,8 @@ constexpr float kLife = 7.0f;
 // every machine.
 class Rng {
 public:
-    explicit Rng(uint32_t seed) : state_(0x9E3779B97F4A7C15ull * (static_cast<uint64_t>(seed) + 1)) {}
+    explicit Rng(uint32_t seed)
+        : state_(0x9E3779B97F4A7C15ull * (static_cast<uint64_t>(seed) + 1)) {}
     uint64_t Next() {
         uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -52,7 +53,8 @@ private:
 class Band {
 public:
     Band(float centre, float q, int rate) {
-        const double w = kTwoPi * std::clamp(centre, 20.0f, 0.45f * static_cast<float>(rate)) / rate;
+        const double w =
+            kTwoPi * std::clamp(centre, 20.0f, 0.45f * static_cast<float>(rate)) / rate;
         const double alpha = std::sin(w) / (2.0 * std::max(q, 0.1f));
         const double a0 = 1.0 + alpha;
         b0_ = static_cast<float>(alpha / a0);
@@ -157,7 +159,8 @@ void Tone(Track& tr, float at, float from, float to, float sweep, float attack, 
         }
         return;
     }
-    const double glideStep = std::exp(-1.0 / (std::max(static_cast<double>(sweep), 1e-4) * tr.rate));
+    const double glideStep =
+        std::exp(-1.0 / (std::max(static_cast<double>(sweep), 1e-4) * tr.rate));
     double glide = 1.0;
     double phase = 0.0;
     for (long i = 0; i < n; ++i) {
@@ -195,7 +198,8 @@ void BandNoise(Track& tr, Rng& rng, float at, float centre, float q, float attac
     // A narrow band passes little of white noise's energy: make up for it.
     const float makeUp = std::sqrt(std::max(q, 0.1f)) * 1.5f;
     Decay env(attack, decay, tr.rate);
-    for (long k = 0; k < n; ++k) tr.Add(start + k, level * makeUp * env.Next() * band.Run(rng.Bipolar()));
+    for (long k = 0; k < n; ++k)
+        tr.Add(start + k, level * makeUp * env.Next() * band.Run(rng.Bipolar()));
 }
 
 // Damped sines: the modes of a struck body. Higher modes die sooner.
@@ -261,8 +265,8 @@ void MakeGunshot(const SoundRecipe& r, Track& tr, Rng& rng) {
     } else {
         // Through a silencer: a dull puff and the action cycling.
         Tone(tr, 0.0f, f * 4.0f, f * 1.6f, 0.008f, 0.0005f, r.bodyDecay * 0.5f, r.bodyLevel * 0.6f);
-        Noise(tr, rng, 0.0f, 0.0003f, r.crackDecay * 1.5f, r.crackLevel * 0.25f,
-              r.crackTone * 0.5f, 6000.0f);
+        Noise(tr, rng, 0.0f, 0.0003f, r.crackDecay * 1.5f, r.crackLevel * 0.25f, r.crackTone * 0.5f,
+              6000.0f);
         Noise(tr, rng, 0.002f, 0.004f, r.tailDecay * 0.25f, r.tailLevel * 0.3f, 150.0f,
               r.tailTone * 0.5f);
         Modes(tr, 0.03f, r.ringFreq, {1.0f, 2.3f}, {1.0f, 0.5f}, 0.006f, r.ringLevel * 0.25f);
@@ -303,7 +307,8 @@ void MakeReload(const SoundRecipe& r, Track& tr, Rng& rng) {
 void MakeImpact(const SoundRecipe& r, Track& tr, Rng& rng) {
     switch (r.surface) {
         case SoundSurface::Wood:
-            Tone(tr, 0.0f, r.bodyFreq * 1.5f, r.bodyFreq, 0.005f, 0.0005f, r.bodyDecay, r.bodyLevel);
+            Tone(tr, 0.0f, r.bodyFreq * 1.5f, r.bodyFreq, 0.005f, 0.0005f, r.bodyDecay,
+                 r.bodyLevel);
             BandNoise(tr, rng, 0.0f, r.ringFreq, 4.0f, 0.0005f, r.ringDecay, r.ringLevel);
             Noise(tr, rng, 0.0f, 0.0002f, r.crackDecay, r.crackLevel * 0.5f, r.crackTone, 0.0f);
             Scatter(tr, rng, 0.02f, r.tailDecay, 4, r.ringFreq * 1.5f, r.tailLevel);
@@ -434,9 +439,8 @@ void MakeForest(const SoundRecipe& r, Track& tr, Rng& rng) {
     const float slow = std::max(1.0f, std::round(seconds / 6.0f)) / seconds;
     const float fast = std::max(2.0f, std::round(seconds / 1.7f)) / seconds;
     LoopedBed(tr, 1.0f, [&](float t) {
-        const float swell =
-            0.6f + 0.4f * static_cast<float>(std::sin(kTwoPi * slow * t)) *
-                       static_cast<float>(std::sin(kTwoPi * fast * t + 1.0));
+        const float swell = 0.6f + 0.4f * static_cast<float>(std::sin(kTwoPi * slow * t)) *
+                                       static_cast<float>(std::sin(kTwoPi * fast * t + 1.0));
         return r.tailLevel * swell * wind.Run(rng.Bipolar()) * 2.0f +
                0.04f * swell * swell * leaves.High(rng.Bipolar());
     });

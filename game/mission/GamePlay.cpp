@@ -201,7 +201,8 @@ void GamePlay::SetZoneTextures(int zoneIndex) {
 void GamePlay::SetSkyWRTMode() {
     engine::RenderSettings::Of(world()).skybox = G::LevelNo <= 20 ? forestSkybox : citySkybox;
     // The ambience goes with the sky: the city missions hear the city.
-    if (G::LevelNo > 20 && cityAmbience && forestSound && forestSound->clip.name != cityAmbience.name) {
+    if (G::LevelNo > 20 && cityAmbience && forestSound &&
+        forestSound->clip.name != cityAmbience.name) {
         const bool playing = forestSound->isPlaying();
         forestSound->clip = cityAmbience;
         if (playing) forestSound->Play();

@@ -106,6 +106,8 @@ void RegisterFirstPersonTypes(engine::TypeRegistry& registry) {
         .Field("zoomIsPossible", &Weapon::zoomIsPossible)
         .Field("silentShots", &Weapon::silentShots)
         .Field("fireSnd", &Weapon::fireSnd)
+        .Field("reloadSnd", &Weapon::reloadSnd)
+        .Field("emptySnd", &Weapon::emptySnd)
         .Custom("projectileCount", ReadProjectileCount)
         .Field("shotSpread", &Weapon::shotSpread)
         .Field("tracerDist", &Weapon::tracerDist)

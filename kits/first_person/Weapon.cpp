@@ -86,6 +86,9 @@ bool Weapon::ReadyToFire() const {
 bool Weapon::Fire() {
     if (!ReadyToFire()) return false;
     if (!meleeWeapon && bulletsLeft <= 0) {
+        // The dry click, once per pull at the gun's rate, then the reload.
+        if (audio_ && emptySnd) audio_->PlayOneShot(emptySnd);
+        nextFire_ = time().time + fireRate;
         Reload();
         return false;
     }
@@ -112,6 +115,7 @@ bool Weapon::Fire() {
 bool Weapon::Reload() {
     if (meleeWeapon || reloading() || bulletsLeft >= bulletsPerClip || ammo <= 0) return false;
     reloadLeft_ = reloadTime > 0.0f ? reloadTime : 1e-6f;
+    if (audio_ && reloadSnd) audio_->PlayOneShot(reloadSnd);
     return true;
 }
 

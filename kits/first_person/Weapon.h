@@ -51,6 +51,8 @@ public:
     bool zoomIsPossible = true;
     bool silentShots = false;  // silenced
     engine::AudioClip fireSnd;
+    engine::AudioClip reloadSnd;  // as a reload starts
+    engine::AudioClip emptySnd;   // the trigger pulled on an empty gun
     int projectileCount = 1;      // rays per shot
     float shotSpread = 0.0f;      // half-width of the random offset per unit of range
     float tracerDist = 2.5f;      // world units ahead of the muzzle the tracer starts

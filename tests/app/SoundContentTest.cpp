@@ -43,8 +43,8 @@ void FindClips(const nlohmann::json& j, const std::string& file, std::vector<Nam
 
 std::vector<NamedClip> ShippedClips() {
     std::vector<NamedClip> clips;
-    for (const auto& entry : fs::recursive_directory_iterator(
-             fs::path(LONGSHOT_TEST_CONTENT_DIR) / "scenes")) {
+    for (const auto& entry :
+         fs::recursive_directory_iterator(fs::path(LONGSHOT_TEST_CONTENT_DIR) / "scenes")) {
         if (entry.path().extension() != ".json") continue;
         std::ifstream in(entry.path());
         const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
@@ -82,7 +82,9 @@ TEST(SoundContent, ForestMissionsHearTheForestAndCityMissionsTheCity) {
     struct Case {
         int mission;
         const char* clip;
-    } cases[] = {{1, "forest_ambience"}, {20, "forest_ambience"}, {21, "city_ambience"},
+    } cases[] = {{1, "forest_ambience"},
+                 {20, "forest_ambience"},
+                 {21, "city_ambience"},
                  {50, "city_ambience"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mission);

@@ -151,8 +151,9 @@ TEST_F(AudioFrameBuilderTest, AClipWithoutARecipeIsToldOnce) {
 
 TEST(AudioKeptSounds, HeadlessNothingIsKeptAndAFullFrameDropsTheRest) {
     test::TestWorld t;
-    ASSERT_EQ(t.LoadScene(R"({"objects": [{"name": "S", "components": [{"type": "AudioSource"}]}]})"),
-              "");
+    ASSERT_EQ(
+        t.LoadScene(R"({"objects": [{"name": "S", "components": [{"type": "AudioSource"}]}]})"),
+        "");
     AudioSource& s = *t.Find("S")->GetComponent<AudioSource>();
     s.PlayOneShot({"tick", 0.1f});
     AudioSource::PlayClipAtPoint(t.world, {"tick", 0.1f}, {0, 0, 0});

@@ -117,8 +117,8 @@ TEST(Mixer, AFlatSourceIsEvenAndAPositionalOneFallsOffWithDistance) {
     EXPECT_EQ(r, 1.0f);
     // Straight ahead: both channels alike; doubling the distance halves them,
     // up to maxDistance and no further.
-    const float expected[][2] = {{1, 1.0f}, {2, 1.0f}, {4, 0.5f}, {8, 0.25f}, {16, 0.125f},
-                                 {64, 0.125f}};
+    const float expected[][2] = {{1, 1.0f},  {2, 1.0f},    {4, 0.5f},
+                                 {8, 0.25f}, {16, 0.125f}, {64, 0.125f}};
     for (const auto& e : expected) {
         SCOPED_TRACE(e[0]);
         gains(1.0f, {0, 0, e[0]}, l, r);
@@ -250,8 +250,7 @@ TEST(Mixer, AStoppedSourceFadesOutOverOneBlockAndOneShotsPlayOut) {
     cap.Run(480, 480);
     // The first block after the stop ramps down instead of cutting off.
     EXPECT_GT(cap.Left(480), 0.9f * (clip.samples[480] + 0.25f * shotClip.samples[480]));
-    EXPECT_LT(std::fabs(cap.Left(959) - 0.25f * (959 < 700 ? shotClip.samples[959] : 0.0f)),
-              0.01f);
+    EXPECT_LT(std::fabs(cap.Left(959) - 0.25f * (959 < 700 ? shotClip.samples[959] : 0.0f)), 0.01f);
     // The shot went on to its end, alone, and nothing is heard after it.
     for (size_t i = 960; i < 1440; ++i) ASSERT_EQ(cap.Left(i), 0.0f) << i;
     EXPECT_EQ(cap.mixer.soundingVoices(), 0);
