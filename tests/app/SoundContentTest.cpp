@@ -17,6 +17,7 @@
 #include "engine/store/ProgressStore.h"
 #include "engine/store/StoreBackend.h"
 #include "game/core/GameConstantsLocal.h"
+#include "game/core/SceneIndex.h"
 #include "game/mission/GamePlay.h"
 
 namespace {
@@ -96,7 +97,7 @@ TEST(SoundContent, ForestMissionsHearTheForestAndCityMissionsTheCity) {
                    std::make_unique<engine::MemoryStoreBackend>(), storeLog));
         GameConstantsLocal::ResetToInitial();
         GameConstantsLocal::LevelNo = c.mission;
-        ASSERT_TRUE(session.world().LoadSceneNow(5));
+        ASSERT_TRUE(session.world().scenes().LoadSceneNow(SceneIndex::Mission));
         session.world().Step(2);
         const GamePlay* gp = session.world().FindObjectOfType<GamePlay>();
         ASSERT_NE(gp, nullptr);
