@@ -19,6 +19,7 @@
 #include "engine/audio/AudioListener.h"
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
+#include "kits/services/AdNetworks.h"
 
 namespace longshot {
 
@@ -167,6 +168,15 @@ int RunPlay(const PlayOptions& options) {
             std::cout << Stamp(world) << line << '\n';
         };
     ConfigureServices(session, options.contentDir, options.ads, AnalyticsPathBeside(savePath));
+    // In a window the simulated ads cover the screen as a player meets them:
+    // a person closes them; a pilot or a script sits through them as a
+    // viewer who never taps (or skips where the ads mode says so).
+    if (windowPlay) {
+        const bool person =
+            !script && (options.pilotGiven ? options.pilot == "off" : !front.offscreen);
+        kit::AdNetworks::Of(world).ShowOnScreen(person ? kit::AdViewer::Person
+                                                       : kit::AdViewer::Simulated);
+    }
     // The volume the player set holds from the first frame heard, also when
     // play starts past the main menu that reads it.
     if (windowPlay)

@@ -39,6 +39,11 @@ void AdNetworks::SetFill(AdFill fill) {
     if (secondarySim_) secondarySim_->SetFill(fill);
 }
 
+void AdNetworks::ShowOnScreen(AdViewer viewer) {
+    if (primarySim_) primarySim_->ShowOnScreen(viewer);
+    if (secondarySim_) secondarySim_->ShowOnScreen(viewer);
+}
+
 void AdNetworks::DispatchEvents() {
     primary_->DispatchEvents();
     secondary_->DispatchEvents();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "kits/services/AdFill.h"
+#include "kits/services/AdScreen.h"
 #include "kits/services/PrimaryAds.h"
 #include "kits/services/SecondaryAds.h"
 
@@ -39,6 +40,9 @@ public:
     // reaches only when the primary network has none: with them the primary
     // simulator gets no fill, so the secondary really answers.
     void SetFill(AdFill fill);
+    // The simulators draw their videos on the world's AdScreen (the window),
+    // watched by `viewer`; without this (headless) they keep their timing.
+    void ShowOnScreen(AdViewer viewer);
 
     void DispatchEvents();
 

@@ -111,7 +111,17 @@ public:
         isShowing = true;
         n->CountShown(*this);
         n->Post(shared_from_this(), Event::Opening, 1);
-        n->Post(shared_from_this(), Event::Closed, 2);
+        AdOnScreen onScreen;
+        onScreen.kind = AdOnScreen::Kind::Interstitial;
+        onScreen.network = "primary";
+        onScreen.seconds = AdScreen::kInterstitialSeconds;
+        std::weak_ptr<PrimarySimAd> self = shared_from_this();
+        onScreen.done = [self](AdScreenOutcome) {
+            auto ad = self.lock();
+            if (PrimaryAdNetwork* network = ad ? ad->network() : nullptr)
+                network->Post(ad, Event::Closed, 1);
+        };
+        if (!n->Present(std::move(onScreen))) n->Post(shared_from_this(), Event::Closed, 2);
     }
     void Destroy() override {
         isDestroyed = true;
@@ -148,6 +158,22 @@ public:
         const int play = n->videoFrames();
         n->Post(self, Event::Opening, 1);
         n->Post(self, Event::Started, 2);
+        AdOnScreen onScreen;
+        onScreen.kind = AdOnScreen::Kind::RewardedVideo;
+        onScreen.network = "primary";
+        onScreen.seconds = AdScreen::kRewardedSeconds;
+        onScreen.closeEarly = true;  // and loses the reward
+        std::weak_ptr<PrimarySimAd> weak = self;
+        onScreen.done = [weak](AdScreenOutcome outcome) {
+            auto ad = weak.lock();
+            PrimaryAdNetwork* network = ad ? ad->network() : nullptr;
+            if (!network) return;
+            if (outcome == AdScreenOutcome::Watched)
+                for (int i = 0; i < network->rewardsPerShow(); ++i)
+                    network->Post(ad, Event::Rewarded, 1);
+            network->Post(ad, Event::Closed, 2);
+        };
+        if (n->Present(std::move(onScreen))) return;
         for (int i = 0; i < n->rewardsPerShow(); ++i) n->Post(self, Event::Rewarded, 2 + play);
         n->Post(self, Event::Closed, 3 + play);
     }
@@ -310,6 +336,13 @@ void PrimaryAdNetwork::CountShown(detail::PrimarySimAd& ad) {
     }
     if (world_.trace)
         world_.Emit(fmt::format("ads: primary {} shown", detail::KindName(ad.kind())));
+}
+
+bool PrimaryAdNetwork::Present(AdOnScreen ad) {
+    if (!onScreen_) return false;
+    AdScreen& screen = AdScreen::Of(world_);
+    screen.viewer = viewer_;
+    return screen.Show(std::move(ad));
 }
 
 void PrimaryAdNetwork::Trace(const detail::PrimarySimAd& ad, Event event) const {

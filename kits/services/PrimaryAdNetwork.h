@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kits/services/AdFill.h"
+#include "kits/services/AdScreen.h"
 #include "kits/services/PrimaryAds.h"
 
 namespace engine {
@@ -29,7 +30,11 @@ class PrimarySimAd;
 // on the one after, pays after `videoFrames` more and closes a frame later;
 // a shown interstitial opens and then closes. The simulated user never taps
 // a banner. A missing application or ad unit id loads nothing and says so
-// once in the log.
+// once in the log. On a screen (ShowOnScreen) a shown video is drawn by the
+// AdScreen instead and ends when it is closed there: an interstitial's close
+// comes after its countdown; a rewarded video can be closed at any time but
+// pays only when closed after its countdown (this network never reports
+// skipped), raising "rewarded" and "closed" as it does without a screen.
 class PrimaryAdNetwork final : public PrimaryAds {
 public:
     static constexpr std::string_view kNoFillMessage = "No fill.";
@@ -56,6 +61,12 @@ public:
     // How many "rewarded" events one shown video raises (1; a test may ask
     // for a network that repeats itself).
     void SetRewardsPerShow(int count) { rewardsPerShow_ = count < 0 ? 0 : count; }
+    // Shown videos are drawn on the world's AdScreen from now on.
+    void ShowOnScreen(AdViewer viewer) {
+        onScreen_ = true;
+        viewer_ = viewer;
+    }
+    bool onScreen() const { return onScreen_; }
     // Seconds of real time before a load that does not fill fails (never
     // sooner than the next frame).
     void SetFailedLoadDelay(double seconds) { failedLoadDelay_ = seconds < 0.0 ? 0.0 : seconds; }
@@ -83,6 +94,9 @@ public:
     void Post(const std::shared_ptr<detail::PrimarySimAd>& ad, Event event, int framesFromNow,
               std::string_view message = {}, double realSecondsFromNow = 0.0);
     void CountShown(detail::PrimarySimAd& ad);
+    // Puts `ad` on the screen; false when there is no screen to use (or an
+    // ad is up already), and the caller keeps to its frame timing.
+    bool Present(AdOnScreen ad);
     int videoFrames() const { return videoFrames_; }
     int rewardsPerShow() const { return rewardsPerShow_; }
     void Trace(const detail::PrimarySimAd& ad, Event event) const;
@@ -104,6 +118,8 @@ private:
     int videoFrames_ = kDefaultVideoFrames;
     int rewardsPerShow_ = 1;
     double failedLoadDelay_ = kDefaultFailedLoadDelay;
+    bool onScreen_ = false;
+    AdViewer viewer_ = AdViewer::Person;
     std::string appId_;
     bool toldNoAppId_ = false;
     bool toldNoUnitId_[3] = {false, false, false};

@@ -132,6 +132,27 @@ void SecondaryAdNetwork::Show(size_t index, SecondaryShowAdContent::FinishCallba
     ++videosShown_;
     ++placements_[index].shows;
     if (world_.trace) world_.Emit(fmt::format("ads: secondary {} shown", placements_[index].id));
+    if (onScreen_) {
+        const bool rewarded = placements_[index].id == kRewardedPlacement;
+        AdOnScreen ad;
+        ad.kind = rewarded ? AdOnScreen::Kind::RewardedVideo : AdOnScreen::Kind::Video;
+        ad.network = "secondary";
+        ad.seconds = rewarded ? AdScreen::kRewardedSeconds : AdScreen::kVideoSeconds;
+        const bool skippable = !rewarded || fill_ == AdFill::Skip;
+        ad.skipAfter = skippable ? AdScreen::kSkipAfter : -1.0f;
+        ad.viewerSkips = fill_ == AdFill::Skip;
+        std::shared_ptr<SecondaryAdNetwork*> self = self_;
+        ad.done = [self, index, finished](AdScreenOutcome outcome) {
+            if (SecondaryAdNetwork* n = *self)
+                n->Post(index,
+                        outcome == AdScreenOutcome::Skipped ? AdShowResult::Skipped
+                                                            : AdShowResult::Finished,
+                        1, true, finished);
+        };
+        AdScreen& screen = AdScreen::Of(world_);
+        screen.viewer = viewer_;
+        if (screen.Show(std::move(ad))) return;
+    }
     const AdShowResult result =
         fill_ == AdFill::Skip ? AdShowResult::Skipped : AdShowResult::Finished;
     Post(index, result, 1 + videoFrames_, true, std::move(finished));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kits/services/AdFill.h"
+#include "kits/services/AdScreen.h"
 #include "kits/services/SecondaryAds.h"
 
 namespace engine {
@@ -26,10 +27,17 @@ class SecondarySimContent;
 // callback reports Finished, or Skipped with the fill Skip. Showing content
 // that is not ready, or while another video plays, reports Failed a frame
 // later. A missing game id makes nothing ready and says so once in the log.
+// On a screen (ShowOnScreen) a shown video is drawn by the AdScreen and
+// reports when it is closed there: Finished at the end of its countdown, or
+// Skipped from its skip control, which this network offers on every
+// placement but the rewarded one (kRewardedPlacement) and, with the fill
+// Skip, on that one too.
 class SecondaryAdNetwork final : public SecondaryAds {
 public:
     static constexpr int kDefaultLateFrames = 90;
     static constexpr int kDefaultVideoFrames = 1;
+    // The placement set up for rewarded videos: played to the end, no skip.
+    static constexpr std::string_view kRewardedPlacement = "rewardedVideo";
 
     explicit SecondaryAdNetwork(engine::World& world, AdFill fill = AdFill::Ready);
     ~SecondaryAdNetwork() override;
@@ -45,6 +53,12 @@ public:
     AdFill fill() const { return fill_; }
     void SetLateFrames(int frames) { lateFrames_ = frames < 0 ? 0 : frames; }
     void SetVideoFrames(int frames) { videoFrames_ = frames < 0 ? 0 : frames; }
+    // Shown videos are drawn on the world's AdScreen from now on.
+    void ShowOnScreen(AdViewer viewer) {
+        onScreen_ = true;
+        viewer_ = viewer;
+    }
+    bool onScreen() const { return onScreen_; }
 
     // --- What happened so far ----------------------------------------------
     bool initialized() const { return !gameId_.empty(); }
@@ -91,6 +105,8 @@ private:
     uint64_t initFrame_ = 0;
     bool toldNoGameId_ = false;
     bool showing_ = false;
+    bool onScreen_ = false;
+    AdViewer viewer_ = AdViewer::Person;
     int videosShown_ = 0;
     std::vector<Placement> placements_;
     std::vector<Pending> queue_;
