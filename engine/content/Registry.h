@@ -57,6 +57,28 @@ struct FieldElement<std::vector<T>> {
 template <class M>
 void ListRecordFieldNames(std::vector<std::string>& out);
 
+// A member's value as content would give it (for the inspector), or null
+// for what it does not show: references, templates, records, lists.
+template <class M>
+Json ShownValue(const M& v) {
+    if constexpr (std::is_same_v<M, bool> || std::is_arithmetic_v<M> ||
+                  std::is_same_v<M, std::string>) {
+        return Json(v);
+    } else if constexpr (std::is_same_v<M, glm::vec2>) {
+        return Json::array({v.x, v.y});
+    } else if constexpr (std::is_same_v<M, glm::vec3>) {
+        return Json::array({v.x, v.y, v.z});
+    } else if constexpr (std::is_same_v<M, glm::vec4>) {
+        return Json::array({v.x, v.y, v.z, v.w});
+    } else if constexpr (std::is_enum_v<M> && HasEnumNames<M>) {
+        for (const auto& [value, name] : EnumNames<M>::names)
+            if (value == v) return Json(name);
+        return Json(static_cast<int64_t>(v));
+    } else {
+        return Json();
+    }
+}
+
 // How one type's fields are read from content. Each entry knows its name,
 // whether content must give it, and how to read it; defaults are the
 // members' own initialisers.
@@ -64,12 +86,14 @@ template <class C>
 class FieldTable {
 public:
     using Reader = std::function<bool(C&, const Json&, LoadContext&, std::string&)>;
+    using Shower = std::function<Json(const C&)>;
     struct Entry {
         std::string name;
         bool required = false;
         Reader read;
         // Lists the fields of a record held in this field (none for others).
         void (*nested)(std::vector<std::string>&) = nullptr;
+        Shower show;  // the value as content gives it; none for custom fields
     };
 
     template <class M, class Owner>
@@ -79,7 +103,8 @@ public:
                             [member](C& obj, const Json& j, LoadContext& ctx, std::string& err) {
                                 return FieldCodec<M>::Read(j, obj.*member, ctx, err);
                             },
-                            &ListRecordFieldNames<M>});
+                            &ListRecordFieldNames<M>,
+                            [member](const C& obj) { return ShownValue<M>(obj.*member); }});
         return *this;
     }
     template <class M, class Owner>
@@ -88,7 +113,7 @@ public:
     }
     // A field read by a custom function.
     FieldTable& Custom(std::string name, Reader read, bool required = false) {
-        entries_.push_back({std::move(name), required, std::move(read)});
+        entries_.push_back({std::move(name), required, std::move(read), nullptr, nullptr});
         return *this;
     }
 
@@ -137,7 +162,11 @@ public:
                  [read = e.read](C& obj, const Json& j, LoadContext& ctx, std::string& err) {
                      return read(static_cast<B&>(obj), j, ctx, err);
                  },
-                 e.nested});
+                 e.nested,
+                 e.show ? Shower([show = e.show](const C& obj) {
+                     return show(static_cast<const B&>(obj));
+                 })
+                        : Shower()});
         for (const auto& [name, m] : base.methods()) methods_.emplace(name, m);
         for (const auto& check : base.checks())
             checks_.push_back([check](const C& obj, LoadContext& ctx, std::string& err) {
@@ -225,11 +254,19 @@ inline bool FieldError(LoadContext& ctx, std::string& error, const std::string& 
     return false;
 }
 
+// One field of a live component as the inspector shows it.
+struct ShownField {
+    std::string name;
+    Json value;  // null: not shown (a reference, a record, a custom field)
+};
+
 // A component type content can name.
 struct ComponentType {
     std::string name;
     std::function<Component&(GameObject&)> create;
     std::function<bool(Component&, const Json&, LoadContext&, std::string&)> read;
+    // Its fields' current values, in table order.
+    std::function<std::vector<ShownField>(const Component&)> show;
     std::function<bool(const Component&)> isInstance;
     const std::map<std::string, MethodEntry>* methods = nullptr;
     std::function<void(std::vector<std::string>&)> listFieldNames;
@@ -251,6 +288,12 @@ public:
         };
         type->read = [table](Component& c, const Json& j, LoadContext& ctx, std::string& err) {
             return table->Read(static_cast<T&>(c), j, ctx, err);
+        };
+        type->show = [table](const Component& c) {
+            std::vector<ShownField> fields;
+            for (const auto& e : table->entries())
+                fields.push_back({e.name, e.show ? e.show(static_cast<const T&>(c)) : Json()});
+            return fields;
         };
         type->isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
         type->methods = &table->methods();
