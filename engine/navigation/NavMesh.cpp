@@ -191,6 +191,29 @@ bool NavMesh::IsReady() const {
     return impl_ != nullptr;
 }
 
+void NavMesh::Triangles(std::vector<glm::vec3>& out) const {
+    out.clear();
+    if (!impl_) return;
+    const dtNavMesh& m = *impl_->mesh;
+    for (int i = 0; i < m.getMaxTiles(); ++i) {
+        const dtMeshTile* t = m.getTile(i);
+        if (!t || !t->header) continue;
+        auto corner = [t](unsigned short v) {
+            const float* p = &t->verts[static_cast<size_t>(v) * 3];
+            return glm::vec3(p[0], p[1], p[2]);
+        };
+        for (int p = 0; p < t->header->polyCount; ++p) {
+            const dtPoly& poly = t->polys[p];
+            if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+            for (int k = 2; k < poly.vertCount; ++k) {
+                out.push_back(corner(poly.verts[0]));
+                out.push_back(corner(poly.verts[k - 1]));
+                out.push_back(corner(poly.verts[k]));
+            }
+        }
+    }
+}
+
 int NavMesh::PolygonCount() const {
     return impl_ ? impl_->polyCount : 0;
 }

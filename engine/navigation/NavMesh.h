@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -51,6 +52,8 @@ public:
 
     bool IsReady() const;
     int PolygonCount() const;
+    // Every walkable polygon as triangles, three corners each (for drawing).
+    void Triangles(std::vector<glm::vec3>& out) const;
     const NavMeshSettings& Settings() const;
 
     // The straight (string-pulled) path from `from` to `to`: corner 0 is the

@@ -287,3 +287,47 @@ TEST(NavMeshPath, WithoutAMeshEveryQueryFails) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// The triangles drawn for the mesh: they cover the floor less a rim of the
+// agent's radius and leave out what the wall stands on.
+TEST_F(NavMeshQueries, TrianglesCoverTheWalkableFloorAndNotTheWall) {
+    std::vector<glm::vec3> triangles;
+    mesh_->Triangles(triangles);
+    ASSERT_EQ(triangles.size() % 3, 0u);
+    ASSERT_GE(triangles.size() / 3, static_cast<size_t>(mesh_->PolygonCount()));
+    auto covers = [&](float x, float z) {
+        for (size_t i = 0; i < triangles.size(); i += 3) {
+            const glm::vec2 a(triangles[i].x, triangles[i].z),
+                b(triangles[i + 1].x, triangles[i + 1].z),
+                c(triangles[i + 2].x, triangles[i + 2].z), p(x, z);
+            auto side = [](glm::vec2 u, glm::vec2 v, glm::vec2 w) {
+                return (v.x - u.x) * (w.y - u.y) - (v.y - u.y) * (w.x - u.x);
+            };
+            const float d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
+            const bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
+            if (!(neg && pos)) return true;
+        }
+        return false;
+    };
+    float area = 0.0f;
+    for (size_t i = 0; i < triangles.size(); i += 3) {
+        const glm::vec3 u = triangles[i + 1] - triangles[i], v = triangles[i + 2] - triangles[i];
+        area += 0.5f * std::fabs(u.x * v.z - u.z * v.x);
+    }
+    EXPECT_GT(area, 0.8f * 40.0f * 40.0f);
+    EXPECT_LT(area, 40.0f * 40.0f);
+    EXPECT_TRUE(covers(-10.0f, 0.0f));
+    EXPECT_TRUE(covers(15.0f, -15.0f));
+    EXPECT_FALSE(covers(0.0f, 0.0f)) << "under the wall";
+    EXPECT_FALSE(covers(25.0f, 0.0f)) << "off the floor";
+
+    NavMesh none;
+    none.Triangles(triangles);
+    EXPECT_TRUE(triangles.empty());
+}
+
+}  // namespace
+}  // namespace engine
