@@ -40,6 +40,11 @@ bool GameRun::Start(std::string& error) {
     return true;
 }
 
+void GameRun::SetPilot(PilotMode mode) {
+    options_.pilot = mode;
+    if (mission_ && !options_.script) mission_->pilot().SetMode(mode);
+}
+
 bool GameRun::PilotOn() const {
     const PilotMode mode = options_.script ? options_.script->pilot() : options_.pilot;
     return mode != PilotMode::Off;

@@ -67,6 +67,12 @@ public:
     // taken); a mission under way is reported as not finished.
     void Stop();
 
+    // Switches the pilot from outside the run (the inspector): from the next
+    // frame on, in the menus and in the mission. A script still decides
+    // while it plays.
+    void SetPilot(PilotMode mode);
+    PilotMode pilot() const { return options_.pilot; }
+
     bool finished() const { return end_.has_value(); }
     End end() const { return end_.value_or(End::Played); }
     // What the run ended on, for the report: "frame limit", the stuck scene.

@@ -129,6 +129,8 @@ int RunPlay(const PlayOptions& options) {
         wo.offscreen = front.offscreen;
         wo.seed = options.seed;
         wo.contentDir = options.contentDir;
+        wo.inspector = options.inspector;
+        wo.inspect = options.inspect;
         windowPlay = std::make_unique<WindowPlay>(wo);
         std::string error;
         if (!windowPlay->Open(error)) {

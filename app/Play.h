@@ -24,6 +24,8 @@ struct PlayOptions {
     std::string screenshot;       // --screenshot FILE.png: draw offscreen, write the frame, stop
     std::string scene;            // --scene NAME: show this scene of the build list, no mission
     bool editor = false;          // --editor: report the Editor platform
+    bool inspector = false;       // --inspector: the window opens with the inspector (F1)
+    std::string inspect;          // --inspect PATH: and this object selected in it
 };
 
 // Runs the game; returns the process exit status: 0 played, 1 the save

@@ -92,6 +92,14 @@ PlayCommand::PlayCommand(CLI::App& parent) {
                      "frames (default 60) to this PNG file")
         ->type_name("FILE");
     play_->add_flag("--editor", editor_, "Report the Editor platform");
+    play_->add_flag("--inspector", inspector_,
+                    "In the window, open the inspector from the first frame (F1 opens and "
+                    "closes it)");
+    play_
+        ->add_option("--inspect", inspect_,
+                     "With --inspector: the object at this path (such as Player) is selected "
+                     "once it is there")
+        ->type_name("PATH");
 }
 
 bool PlayCommand::Chosen() const {
@@ -175,6 +183,8 @@ std::optional<PlayOptions> PlayCommand::Options(std::string& error) const {
     o.headless = headless_;
     o.screenshot = screenshot_;
     o.editor = editor_;
+    o.inspector = inspector_ || !inspect_.empty();
+    o.inspect = inspect_;
     return o;
 }
 

@@ -44,6 +44,8 @@ private:
     bool trace_ = false;
     bool headless_ = false;
     bool editor_ = false;
+    bool inspector_ = false;
+    std::string inspect_;
 };
 
 }  // namespace longshot

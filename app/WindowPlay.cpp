@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -9,7 +10,9 @@
 #include "app/window/FrontEnd.h"
 #include "app/window/Screenshot.h"
 #include "app/window/Window.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "game/player/PlayerAutoMovement.h"
 
 namespace longshot {
 
@@ -36,6 +39,20 @@ WindowChoice ChooseFrontEnd(bool headless, const std::string& screenshot) {
     return c;
 }
 
+namespace {
+
+// Where the player walks: from where he stands along the corners still ahead.
+void PlayerPath(engine::World& world, std::vector<glm::vec3>& path) {
+    path.clear();
+    const PlayerAutoMovement* player = world.FindObjectOfType<PlayerAutoMovement>();
+    if (!player) return;
+    path.push_back(player->transform().position());
+    for (int i = std::max(player->_currentPathIndex, 0); i < player->_pathLength; ++i)
+        path.push_back(player->_pathPoints[static_cast<size_t>(i)]);
+}
+
+}  // namespace
+
 struct WindowPlay::Impl {
     window::FrontEnd frontEnd;
 };
@@ -60,11 +77,14 @@ bool WindowPlay::Open(std::string& error) {
     fo.height = options_.height;
     fo.offscreen = options_.offscreen;
     fo.textureSeed = options_.seed;
+    fo.inspector = options_.inspector;
     if (!options_.offscreen) {
         fo.sound = window::FrontEnd::Options::Sound::Device;
         fo.soundsFile = options_.contentDir + "/sounds.json";
     }
-    return impl_->frontEnd.Open(fo, error);
+    if (!impl_->frontEnd.Open(fo, error)) return false;
+    impl_->frontEnd.inspector().hooks.playerPath = PlayerPath;
+    return true;
 }
 
 std::string WindowPlay::Description() const {
@@ -83,6 +103,9 @@ std::string WindowPlay::Note() const {
 }
 
 int WindowPlay::PlayGame(engine::World& world, GameRun& run, std::ostream& out, std::ostream& err) {
+    window::InspectorHooks& hooks = impl_->frontEnd.inspector().hooks;
+    hooks.pilotOn = [&run] { return run.pilot() != PilotMode::Off; };
+    hooks.setPilot = [&run](bool on) { run.SetPilot(on ? PilotMode::Auto : PilotMode::Off); };
     bool over = false;
     return Run(
         world,
@@ -127,6 +150,8 @@ int WindowPlay::Run(engine::World& world, const StepFn& step, std::ostream& out,
             window::FrontEnd::Wait(30);
         }
         fe.UpdateSound(world);
+        if (!options_.inspect.empty() && !fe.inspector().selected())
+            fe.inspector().Select(world.FindByPath(options_.inspect));
         fe.Render(world);
         if (shooting && frames >= options_.screenshotFrame) {
             std::string why;

@@ -35,6 +35,8 @@ struct WindowPlayOptions {
     // Where content/sounds.json is; a shown window plays sound, an
     // offscreen one (screenshots) none.
     std::string contentDir;
+    bool inspector = false;  // the inspector open from the first frame
+    std::string inspect;     // the object selected in it once it is there (a path)
 };
 
 class WindowPlay {

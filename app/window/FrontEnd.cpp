@@ -42,6 +42,7 @@ bool FrontEnd::Open(const Options& options, std::string& error) {
                     options.soundsFile, soundNote);
         if (!soundNote.empty()) note_ += (note_.empty() ? "" : " ") + soundNote;
     }
+    inspector_.SetOpen(options.inspector);
     open_ = true;
     return true;
 }
@@ -75,7 +76,41 @@ bool FrontEnd::PumpEvents(engine::World& world) {
     return running;
 }
 
+bool FrontEnd::InspectorTakes(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F1) {
+        if (!event.key.repeat) {
+            inspector_.Toggle();
+            // The cursor is the player's again, to use the inspector with.
+            if (inspector_.open()) controls_.SetAiming(false);
+        }
+        return true;
+    }
+    if (!inspector_.open()) return false;
+    switch (event.type) {
+        case SDL_MOUSEMOTION:
+            inspectorPointer_.position =
+                ToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            inspectorPointer_.position =
+                ToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+            if (event.button.button == SDL_BUTTON_LEFT)
+                inspectorPointer_.down = event.type == SDL_MOUSEBUTTONDOWN;
+            break;
+        case SDL_MOUSEWHEEL:
+            inspectorPointer_.wheel += static_cast<float>(event.wheel.y);
+            break;
+        default:
+            return false;
+    }
+    // Over one of its windows the mouse is the inspector's alone; a release
+    // goes to both, so nothing stays held in the game.
+    return ui_.windowsWantMouse() && event.type != SDL_MOUSEBUTTONUP;
+}
+
 void FrontEnd::HandleEvent(engine::World& world, const SDL_Event& event) {
+    if (InspectorTakes(event)) return;
     const glm::ivec2 size = window_.drawableSize();
     bool overControl = false;
     if (event.type == SDL_MOUSEBUTTONDOWN && !controls_.aiming())
@@ -179,8 +214,18 @@ void FrontEnd::DragSlider(engine::World& world, glm::vec2 at) {
 void FrontEnd::Render(engine::World& world) {
     if (!open_) return;
     builder_.Build(world, window_.drawableSize(), pointer_, view_);
+    inspector_.AddOverlays(world, view_);
     renderer_.Draw(view_);
-    ui_.Draw(view_);
+    if (inspector_.open()) {
+        ui_.Draw(
+            view_, [&] { inspector_.Draw(world); }, inspectorPointer_);
+        inspectorPointer_.wheel = 0.0f;
+    } else {
+        ui_.Draw(view_);
+    }
+    const double now = Seconds();
+    if (lastRender_ > 0.0) inspector_.Record(static_cast<float>(now - lastRender_), drawCalls());
+    lastRender_ = now;
 }
 
 }  // namespace longshot::window

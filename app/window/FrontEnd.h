@@ -8,6 +8,7 @@
 #include "app/window/AudioOutput.h"
 #include "app/window/DesktopControls.h"
 #include "app/window/GlRenderer.h"
+#include "app/window/Inspector.h"
 #include "app/window/Screenshot.h"
 #include "app/window/UiDrawer.h"
 #include "app/window/Window.h"
@@ -42,6 +43,7 @@ public:
         enum class Sound { Off, Device, Capture };
         Sound sound = Sound::Off;
         std::string soundsFile;
+        bool inspector = false;  // open the inspector from the first frame (F1 toggles it)
     };
 
     FrontEnd();
@@ -76,9 +78,13 @@ public:
     const GlRenderer& renderer() const { return renderer_; }
     Window& window() { return window_; }
     const DesktopControls& controls() const { return controls_; }
+    Inspector& inspector() { return inspector_; }
 
 private:
     void HandleEvent(engine::World& world, const SDL_Event& event);
+    // F1, and the mouse over the inspector's windows: true when the game
+    // should not see the event.
+    bool InspectorTakes(const SDL_Event& event);
     // Window coordinates to drawable pixels.
     glm::vec2 ToPixels(float x, float y) const;
     void PointerDown(engine::World& world, glm::vec2 at);
@@ -93,6 +99,9 @@ private:
     bool captureMouse_ = false;
     GlRenderer renderer_;
     UiDrawer ui_;
+    Inspector inspector_;
+    UiDrawer::Pointer inspectorPointer_;
+    double lastRender_ = 0.0;
     engine::RenderViewBuilder builder_;
     engine::RenderView view_;
     engine::UiPointer pointer_;

@@ -14,6 +14,7 @@ namespace {
 
 // Texts are rasterised once at this size and scaled to what each asks for.
 constexpr float kFontPixels = 48.0f;
+constexpr float kSmallFontPixels = 15.0f;
 
 ImU32 Packed(const engine::Color& c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
@@ -133,6 +134,7 @@ bool UiDrawer::Init(const std::vector<std::string>& fontFiles, std::string& note
         font_ = io.Fonts->AddFontFromFileTTF(file.c_str(), kFontPixels, &config);
         if (font_) {
             fontFile_ = file;
+            smallFont_ = io.Fonts->AddFontFromFileTTF(file.c_str(), kSmallFontPixels, &config);
             break;
         }
     }
@@ -143,6 +145,8 @@ bool UiDrawer::Init(const std::vector<std::string>& fontFiles, std::string& note
         config.SizePixels = 13.0f;
         font_ = io.Fonts->AddFontDefault(&config);
     }
+    // ImGui's own windows use the small size.
+    io.FontDefault = smallFont_ ? smallFont_ : font_;
     if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
         error = "the UI drawing could not start on this OpenGL context";
         return false;
@@ -164,11 +168,16 @@ void UiDrawer::WarmUp(glm::ivec2 size) {
     Draw(view);
 }
 
-void UiDrawer::Draw(const engine::RenderView& view) {
+void UiDrawer::Draw(const engine::RenderView& view, const std::function<void()>& windows,
+                    const Pointer& pointer) {
     drawCalls_ = 0;
     if (!backendReady_) return;
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
+    io.MousePos =
+        windows ? ImVec2(pointer.position.x, pointer.position.y) : ImVec2(-FLT_MAX, -FLT_MAX);
+    io.MouseDown[0] = windows && pointer.down;
+    io.MouseWheel = windows ? pointer.wheel : 0.0f;
     io.DisplaySize = ImVec2(static_cast<float>(std::max(view.screenSize.x, 1)),
                             static_cast<float>(std::max(view.screenSize.y, 1)));
     io.DeltaTime = view.deltaTime > 0.0f ? view.deltaTime : 1.0f / 60.0f;
@@ -228,6 +237,8 @@ void UiDrawer::Draw(const engine::RenderView& view) {
         DrawAlignedLines(*list, *font_, size, at.y, item.min.x, item.max.x, column,
                          Packed(item.color), begin, end);
     }
+    if (windows) windows();
+    wantsMouse_ = windows && io.WantCaptureMouse;
     ImGui::Render();
     ImDrawData* data = ImGui::GetDrawData();
     for (int i = 0; i < data->CmdListsCount; ++i) drawCalls_ += data->CmdLists[i]->CmdBuffer.Size;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <glm/vec2.hpp>
 
 #include "engine/render/RenderView.h"
 
@@ -23,7 +26,19 @@ public:
     // Loads the font (the first of `fontFiles` that exists). Without one it
     // draws with ImGui's own small font and says so in `note`.
     bool Init(const std::vector<std::string>& fontFiles, std::string& note, std::string& error);
-    void Draw(const engine::RenderView& view);
+    // Where the mouse is for ImGui's own windows (the inspector).
+    struct Pointer {
+        glm::vec2 position{-1.0f, -1.0f};  // pixels, top-left origin
+        bool down = false;
+        float wheel = 0.0f;  // notches since the last frame
+    };
+    // Draws the view's UI, then `windows` (ImGui windows drawn over it, fed
+    // `pointer`) in the same frame.
+    void Draw(const engine::RenderView& view, const std::function<void()>& windows,
+              const Pointer& pointer);
+    void Draw(const engine::RenderView& view) { Draw(view, {}, Pointer()); }
+    // ImGui's windows were under the mouse in the last frame drawn with them.
+    bool windowsWantMouse() const { return wantsMouse_; }
     // A rectangle and a text once, before play.
     void WarmUp(glm::ivec2 size);
     int drawCalls() const { return drawCalls_; }
@@ -36,9 +51,11 @@ public:
 private:
     ImGuiContext* context_ = nullptr;
     ImFont* font_ = nullptr;
+    ImFont* smallFont_ = nullptr;  // the inspector's text
     std::string fontFile_;
     int drawCalls_ = 0;
     bool backendReady_ = false;
+    bool wantsMouse_ = false;
 };
 
 }  // namespace longshot::window

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+class GameObject;
+class World;
+struct RenderView;
+}  // namespace engine
+
+namespace longshot::window {
+
+// What the window does not know of itself: the game's pilot and the
+// player's route. Unset hooks leave their controls out.
+struct InspectorHooks {
+    std::function<bool()> pilotOn;
+    std::function<void(bool)> setPilot;
+    // The points the player walks through, in order.
+    std::function<void(engine::World&, std::vector<glm::vec3>&)> playerPath;
+};
+
+// The live inspector (F1): the scene tree with each object's active flag;
+// the selected object's transform and components, their fields read and
+// written through the same field tables scene files are loaded with; the
+// clock, a graph of frame times and the draw calls; lines over the view for
+// colliders, the navmesh and the player's path; the pilot switch; the
+// store's keys. Closed it draws nothing, reads nothing and changes nothing.
+class Inspector {
+public:
+    InspectorHooks hooks;
+    bool drawColliders = false;
+    bool drawNavMesh = false;
+    bool drawPath = false;
+
+    bool open() const { return open_; }
+    void SetOpen(bool open) { open_ = open; }
+    void Toggle() { open_ = !open_; }
+
+    // Once a frame: how long it took, in seconds, and its draw calls.
+    void Record(float frameSeconds, int drawCalls);
+    // Lines for the chosen overlays, added to this frame's view.
+    void AddOverlays(engine::World& world, engine::RenderView& view) const;
+    // Draws the inspector's windows into the current ImGui frame.
+    void Draw(engine::World& world);
+
+    void Select(engine::GameObject* object);
+    engine::GameObject* selected() const;
+    // The last refused edit's line, empty after one that was taken.
+    const std::string& editError() const { return editError_; }
+
+private:
+    void DrawTree(engine::World& world);
+    void DrawNode(engine::GameObject& object);
+    void DrawSelected(engine::World& world);
+    void DrawGame(engine::World& world);
+    void DrawStore(engine::World& world);
+
+    bool open_ = false;
+    engine::Ref<engine::GameObject> selected_;
+    std::array<float, 240> frameTimes_{};
+    int nextFrame_ = 0;
+    int drawCalls_ = 0;
+    std::string editError_;
+};
+
+}  // namespace longshot::window
