@@ -92,21 +92,34 @@ bool FrontEnd::InspectorTakes(const SDL_Event& event) {
                 ToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
+            inspectorPointer_.position =
+                ToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                inspectorPointer_.down = true;
+                pressedThisFrame_ = true;
+            }
+            break;
         case SDL_MOUSEBUTTONUP:
             inspectorPointer_.position =
                 ToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-            if (event.button.button == SDL_BUTTON_LEFT)
-                inspectorPointer_.down = event.type == SDL_MOUSEBUTTONDOWN;
-            break;
+            // A press and release between two frames is still a click for
+            // ImGui: it sees the button down for one frame.
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                if (pressedThisFrame_)
+                    releaseAfterFrame_ = true;
+                else
+                    inspectorPointer_.down = false;
+            }
+            // The release goes to the game too, so nothing stays held there.
+            return false;
         case SDL_MOUSEWHEEL:
             inspectorPointer_.wheel += static_cast<float>(event.wheel.y);
             break;
         default:
             return false;
     }
-    // Over one of its windows the mouse is the inspector's alone; a release
-    // goes to both, so nothing stays held in the game.
-    return ui_.windowsWantMouse() && event.type != SDL_MOUSEBUTTONUP;
+    // Over one of its windows (or dragging in one) the mouse is the inspector's alone.
+    return inspector_.Covers(inspectorPointer_.position) || ui_.windowsWantMouse();
 }
 
 void FrontEnd::HandleEvent(engine::World& world, const SDL_Event& event) {
@@ -220,6 +233,8 @@ void FrontEnd::Render(engine::World& world) {
         ui_.Draw(
             view_, [&] { inspector_.Draw(world); }, inspectorPointer_);
         inspectorPointer_.wheel = 0.0f;
+        if (releaseAfterFrame_) inspectorPointer_.down = false;
+        pressedThisFrame_ = releaseAfterFrame_ = false;
     } else {
         ui_.Draw(view_);
     }

@@ -101,6 +101,8 @@ private:
     UiDrawer ui_;
     Inspector inspector_;
     UiDrawer::Pointer inspectorPointer_;
+    bool pressedThisFrame_ = false;  // the inspector's button went down since the last frame
+    bool releaseAfterFrame_ = false;
     double lastRender_ = 0.0;
     engine::RenderViewBuilder builder_;
     engine::RenderView view_;

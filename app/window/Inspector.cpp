@@ -123,6 +123,23 @@ void Inspector::Record(float frameSeconds, int drawCalls) {
     drawCalls_ = drawCalls;
 }
 
+void Inspector::SetOpen(bool open) {
+    open_ = open;
+    windows_.clear();
+}
+
+bool Inspector::Covers(glm::vec2 pixel) const {
+    if (!open_) return false;
+    for (const auto& [lo, hi] : windows_)
+        if (pixel.x >= lo.x && pixel.y >= lo.y && pixel.x < hi.x && pixel.y < hi.y) return true;
+    return false;
+}
+
+void Inspector::NoteWindow() {
+    const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    windows_.push_back({{at.x, at.y}, {at.x + size.x, at.y + size.y}});
+}
+
 void Inspector::Select(engine::GameObject* object) {
     selected_.Reset(object);
 }
@@ -144,6 +161,7 @@ void Inspector::AddOverlays(engine::World& world, engine::RenderView& view) cons
 
 void Inspector::Draw(engine::World& world) {
     if (!open_) return;
+    windows_.clear();
     DrawTree(world);
     DrawSelected(world);
     DrawGame(world);
@@ -152,7 +170,9 @@ void Inspector::Draw(engine::World& world) {
 void Inspector::DrawTree(engine::World& world) {
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(330, 520), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin("Scene")) {
+    const bool shownScene = ImGui::Begin("Scene");
+    NoteWindow();
+    if (shownScene) {
         auto scene = [&](engine::Scene& s, const char* label) {
             if (!ImGui::TreeNodeEx(label, ImGuiTreeNodeFlags_DefaultOpen)) return;
             for (engine::Transform* root : s.roots) DrawNode(root->gameObject());
@@ -190,7 +210,9 @@ void Inspector::DrawNode(engine::GameObject& object) {
 void Inspector::DrawSelected(engine::World& world) {
     ImGui::SetNextWindowPos(ImVec2(350, 10), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(420, 520), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin("Object")) {
+    const bool shownObject = ImGui::Begin("Object");
+    NoteWindow();
+    if (shownObject) {
         engine::GameObject* object = selected_.get();
         if (!object) {
             ImGui::TextDisabled("Pick an object in the scene tree.");
@@ -269,7 +291,9 @@ void Inspector::DrawSelected(engine::World& world) {
 void Inspector::DrawGame(engine::World& world) {
     ImGui::SetNextWindowPos(ImVec2(780, 10), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(340, 520), ImGuiCond_FirstUseEver);
-    if (ImGui::Begin("Game")) {
+    const bool shownGame = ImGui::Begin("Game");
+    NoteWindow();
+    if (shownGame) {
         const engine::Time& time = world.time();
         float scale = time.timeScale;
         if (ImGui::SliderFloat("time scale", &scale, 0.0f, 2.0f)) world.SetTimeScale(scale);

@@ -3,8 +3,10 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/Object.h"
@@ -40,8 +42,10 @@ public:
     bool drawPath = false;
 
     bool open() const { return open_; }
-    void SetOpen(bool open) { open_ = open; }
-    void Toggle() { open_ = !open_; }
+    void SetOpen(bool open);
+    void Toggle() { SetOpen(!open_); }
+    // One of its windows, as last drawn, lies under `pixel` (top-left origin).
+    bool Covers(glm::vec2 pixel) const;
 
     // Once a frame: how long it took, in seconds, and its draw calls.
     void Record(float frameSeconds, int drawCalls);
@@ -62,7 +66,11 @@ private:
     void DrawGame(engine::World& world);
     void DrawStore(engine::World& world);
 
+    // Where the current window is: kept for Covers.
+    void NoteWindow();
+
     bool open_ = false;
+    std::vector<std::pair<glm::vec2, glm::vec2>> windows_;  // top-left, bottom-right
     engine::Ref<engine::GameObject> selected_;
     std::array<float, 240> frameTimes_{};
     int nextFrame_ = 0;
