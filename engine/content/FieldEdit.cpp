@@ -71,7 +71,7 @@ bool EditField(World& world, Component& component, std::string_view field, const
     }
     LoadContext ctx(world, *world.registry());
     ctx.file = "inspector";
-    ctx.objectPath = component.gameObject().Path() + " (" + type->name + ")";
+    ctx.At(&component.gameObject());
     std::string why;
     if (type->read(component, Json{{before.name, value}}, ctx, why) && ctx.pending.empty())
         return true;
