@@ -10,7 +10,9 @@
 
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
 #include "kits/third_person/CharacterMotor.h"
+#include "kits/third_person/Crosshair.h"
 #include "kits/third_person/Gun.h"
 #include "kits/third_person/HealthBase.h"
 #include "kits/third_person/Projectile.h"
@@ -235,3 +237,20 @@ TEST_F(ThirdPersonTest, ReloadAndGrenadeAnswerTheirButtons) {
 }
 
 }  // namespace
+
+TEST_F(ThirdPersonTest, TheCrosshairsImageIsDrawnOnlyWhileTheCrosshairIsOn) {
+    engine::GameObject& go = w.CreateGameObject("Crosshair");
+    engine::Image& image = go.AddComponent<engine::Image>();
+    auto& crosshair = go.AddComponent<kit::Crosshair>();
+    w.Step(1);
+    EXPECT_TRUE(image.enabled());
+    crosshair.SetEnabled(false);
+    EXPECT_FALSE(image.enabled()) << "an end screen switches the crosshair off";
+    EXPECT_FALSE(crosshair.IsShown());
+    crosshair.SetEnabled(true);
+    EXPECT_TRUE(image.enabled());
+    go.SetActive(false);
+    go.SetActive(true);
+    EXPECT_TRUE(image.enabled()) << "back with its object";
+    EXPECT_TRUE(crosshair.IsShown());
+}
