@@ -2,30 +2,16 @@
 
 #include <CLI/CLI.hpp>
 
-#include <charconv>
 #include <cstdint>
 #include <limits>
 
 #include <fmt/format.h>
 
 #include "app/ContentDir.h"
+#include "app/WholeNumber.h"
 #include "game/core/GameConstantsLocal.h"
 
 namespace longshot {
-
-namespace {
-
-// The whole number `text` spells, when it spells one of [low, high].
-std::optional<long long> WholeIn(const std::string& text, long long low, long long high) {
-    long long value = 0;
-    const char* end = text.data() + text.size();
-    auto [stop, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || stop != end || value < low || value > high)
-        return std::nullopt;
-    return value;
-}
-
-}  // namespace
 
 PlayCommand::PlayCommand(CLI::App& parent) {
     contentDir_ = DefaultContentDir();

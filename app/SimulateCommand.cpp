@@ -3,7 +3,6 @@
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 
-#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -14,22 +13,10 @@
 #include "app/ContentDir.h"
 #include "app/ExitStatus.h"
 #include "app/Simulate.h"
+#include "app/WholeNumber.h"
 #include "game/mission/MissionTable.h"
 
 namespace longshot {
-
-namespace {
-
-std::optional<int> WholeIn(std::string_view text, int low, int high) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    auto [stop, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || stop != end || value < low || value > high)
-        return std::nullopt;
-    return value;
-}
-
-}  // namespace
 
 SimulateCommand::SimulateCommand(CLI::App& parent) {
     contentDir_ = DefaultContentDir();
@@ -77,8 +64,9 @@ int SimulateCommand::Run(const std::string& savePath, std::ostream& out, std::os
     SimulateOptions o;
     const int first = MissionTable::kFirstMission, last = MissionTable::kLastMission;
     const size_t dash = missions_.find('-');
-    const std::optional<int> a = WholeIn(std::string_view(missions_).substr(0, dash), first, last);
-    const std::optional<int> b =
+    const std::optional<long long> a =
+        WholeIn(std::string_view(missions_).substr(0, dash), first, last);
+    const std::optional<long long> b =
         dash == std::string::npos
             ? a
             : WholeIn(std::string_view(missions_).substr(dash + 1), first, last);
@@ -87,11 +75,11 @@ int SimulateCommand::Run(const std::string& savePath, std::ostream& out, std::os
             fmt::format("--missions wants a mission or a range of them within {} to {} "
                         "(7, 1-50), not \"{}\".",
                         first, last, missions_));
-    o.firstMission = *a;
-    o.lastMission = *b;
-    const std::optional<int> seeds = WholeIn(seeds_, 1, 1000);
+    o.firstMission = static_cast<int>(*a);
+    o.lastMission = static_cast<int>(*b);
+    const std::optional<long long> seeds = WholeIn(seeds_, 1, 1000);
     if (!seeds) return bad(fmt::format("--seeds wants 1 to 1000, not \"{}\".", seeds_));
-    o.seeds = *seeds;
+    o.seeds = static_cast<int>(*seeds);
     if (pilot_ == "auto")
         o.pilot = PilotMode::Auto;
     else if (pilot_ == "novice")
@@ -100,10 +88,10 @@ int SimulateCommand::Run(const std::string& savePath, std::ostream& out, std::os
         o.pilot = PilotMode::Idle;
     else
         return bad(fmt::format("--pilot wants auto, novice or idle, not \"{}\".", pilot_));
-    const std::optional<int> jobs = WholeIn(jobs_, 0, 256);
+    const std::optional<long long> jobs = WholeIn(jobs_, 0, 256);
     if (!jobs) return bad(fmt::format("--jobs wants 0 to 256, not \"{}\".", jobs_));
-    o.jobs =
-        *jobs > 0 ? *jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    o.jobs = *jobs > 0 ? static_cast<int>(*jobs)
+                       : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     if (simulate_->count("--report") > 0 && report_.empty())
         return bad("--report wants the path of a folder, not an empty text.");
     o.reportDir = report_;
