@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/Template.h"
+
 namespace engine {
 
 class World;
@@ -51,6 +53,9 @@ struct LoadContext {
     // The file's templates, by name (for instances and template fields).
     const Json* templates = nullptr;
     std::shared_ptr<const Json> document;
+    // Files whose templates are seen after the file's own: the scenes that
+    // include it, innermost first.
+    std::vector<TemplateSource> outerTemplates;
     // The templates being instanced, outermost first.
     std::vector<const Json*> openTemplates;
     // Receives the names of the file's templates a field holds: those may be
@@ -77,10 +82,11 @@ struct LoadContext {
         int scope = 0;
         GameObject* instanceRoot = nullptr;
         std::function<bool(LoadContext&, std::string& error)> resolve;
+        std::string file;  // an including file's template names its own file
     };
     std::vector<PendingRef> pending;
     void Defer(std::function<bool(LoadContext&, std::string& error)> resolve) {
-        pending.push_back({object, field, scope, instanceRoot, std::move(resolve)});
+        pending.push_back({object, field, scope, instanceRoot, std::move(resolve), file});
     }
 
     // Points error lines at `go`.

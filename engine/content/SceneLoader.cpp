@@ -29,6 +29,34 @@ bool IsOneOf(std::string_view key, const std::string_view (&keys)[N]) {
     return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
 }
 
+// Template `name` as a file sees it: its own first, then those of the files
+// that include it, innermost first. `source` is -1 for the file's own, else
+// the index in `ctx.outerTemplates`.
+const Json* FindTemplate(const LoadContext& ctx, const std::string& name, int& source) {
+    source = -1;
+    if (ctx.templates) {
+        auto found = ctx.templates->find(name);
+        if (found != ctx.templates->end()) return &*found;
+    }
+    for (size_t i = 0; i < ctx.outerTemplates.size(); ++i) {
+        const Json& doc = *ctx.outerTemplates[i].document;
+        auto templates = doc.find("templates");
+        if (templates == doc.end() || !templates->is_object()) continue;
+        auto found = templates->find(name);
+        if (found != templates->end()) {
+            source = static_cast<int>(i);
+            return &*found;
+        }
+    }
+    return nullptr;
+}
+
+// The outer files a template of `ctx.outerTemplates[source]` sees.
+std::vector<TemplateSource> OuterOf(const LoadContext& ctx, int source) {
+    if (source < 0) return ctx.outerTemplates;
+    return {ctx.outerTemplates.begin() + source + 1, ctx.outerTemplates.end()};
+}
+
 // Levels from a scene root down to `t`, the root being level 1.
 int LevelOf(const Transform& t) {
     int level = 1;
@@ -176,9 +204,11 @@ bool SceneLoader::LoadAdditive(const std::string& path, std::string& error) {
 
 GameObject* SceneLoader::BuildTemplate(const std::shared_ptr<const Json>& document,
                                        const std::string& file, const std::string& name,
-                                       Transform* parent, Scene* scene, std::string& error) {
+                                       Transform* parent, Scene* scene, std::string& error,
+                                       const std::vector<TemplateSource>& outer) {
     objectsBuilt_ = 0;
-    GameObject* go = BuildCopy(document, file, name, parent, scene, "", nullptr, nullptr, error);
+    GameObject* go =
+        BuildCopy(document, file, name, parent, scene, "", nullptr, nullptr, outer, error);
     if (!go) error = EscapeForLine(error);
     return go;
 }
@@ -188,7 +218,7 @@ bool SceneLoader::Load(std::shared_ptr<const Json> doc, const std::string& name,
     objectsBuilt_ = 0;
     filesRead_ = 1;
     templateFiles_.clear();
-    bool ok = LoadDocument(std::move(doc), name, scene, roots, error);
+    bool ok = LoadDocument(std::move(doc), name, scene, roots, error, {});
     if (ok && !TryTemplates(scene, error)) {
         for (auto it = roots.rbegin(); it != roots.rend(); ++it) staging_.DiscardStaged(**it);
         roots.clear();
@@ -203,8 +233,9 @@ bool SceneLoader::TryTemplates(Scene& scene, std::string& error) {
     for (TemplateFile& f : templateFiles_) {
         // Every template as an instance in the file would be built …
         for (const auto& [name, node] : (*f.document)["templates"].items()) {
-            GameObject* copy = BuildCopy(f.document, f.file, name, nullptr, &scene,
-                                         "templates/" + name, &f.fileIds, &f.spawnable, error);
+            GameObject* copy =
+                BuildCopy(f.document, f.file, name, nullptr, &scene, "templates/" + name,
+                          &f.fileIds, &f.spawnable, f.outer, error);
             if (!copy) return false;
             staging_.DiscardStaged(*copy);
         }
@@ -216,9 +247,9 @@ bool SceneLoader::TryTemplates(Scene& scene, std::string& error) {
             for (const std::string& name : std::set<std::string>(f.spawnable)) {
                 if (!tried.insert(name).second) continue;
                 more = true;
-                GameObject* copy =
-                    BuildCopy(f.document, f.file, name, nullptr, &scene,
-                              "templates/" + name + " (spawned)", nullptr, &f.spawnable, error);
+                GameObject* copy = BuildCopy(f.document, f.file, name, nullptr, &scene,
+                                             "templates/" + name + " (spawned)", nullptr,
+                                             &f.spawnable, f.outer, error);
                 if (!copy) return false;
                 staging_.DiscardStaged(*copy);
             }
@@ -231,8 +262,10 @@ GameObject* SceneLoader::BuildCopy(const std::shared_ptr<const Json>& document,
                                    const std::string& file, const std::string& name,
                                    Transform* parent, Scene* scene, const std::string& label,
                                    const std::unordered_map<std::string, GameObject*>* fileIds,
-                                   std::set<std::string>* spawnable, std::string& error) {
+                                   std::set<std::string>* spawnable,
+                                   const std::vector<TemplateSource>& outer, std::string& error) {
     LoadContext ctx{world_, registry_};
+    ctx.outerTemplates = outer;
     ctx.scene = scene;
     ctx.file = file;
     ctx.document = document;
@@ -251,11 +284,13 @@ GameObject* SceneLoader::BuildCopy(const std::shared_ptr<const Json>& document,
 }
 
 bool SceneLoader::LoadDocument(std::shared_ptr<const Json> doc, const std::string& name,
-                               Scene& scene, std::vector<GameObject*>& roots, std::string& error) {
+                               Scene& scene, std::vector<GameObject*>& roots, std::string& error,
+                               const std::vector<TemplateSource>& outer) {
     LoadContext ctx{world_, registry_};
     ctx.scene = &scene;
     ctx.file = name;
     ctx.document = doc;
+    ctx.outerTemplates = outer;
     const Json& d = *doc;
     if (!d.is_object()) {
         error = ctx.Error("a scene file must be a JSON object");
@@ -286,7 +321,7 @@ bool SceneLoader::LoadDocument(std::shared_ptr<const Json> doc, const std::strin
         }
         ctx.templates = &d["templates"];
         if (!ctx.templates->empty()) {
-            withTemplates = &templateFiles_.emplace_back(TemplateFile{doc, name, {}, {}});
+            withTemplates = &templateFiles_.emplace_back(TemplateFile{doc, name, {}, {}, outer});
             ctx.spawnable = &withTemplates->spawnable;
         }
     }
@@ -366,6 +401,10 @@ bool SceneLoader::LoadDocument(std::shared_ptr<const Json> doc, const std::strin
         if (!d["includes"].is_array()) return fail(ctx.Error("expected an array of file names"));
         if (includeDepth_ >= 8) return fail(ctx.Error("includes nest deeper than 8 files"));
         std::filesystem::path base = std::filesystem::path(name).parent_path();
+        // An included file sees this file's templates after its own.
+        std::vector<TemplateSource> seen;
+        if (ctx.templates && !ctx.templates->empty()) seen.push_back({doc, name});
+        seen.insert(seen.end(), outer.begin(), outer.end());
         for (size_t i = 0; i < d["includes"].size(); ++i) {
             const Json& inc = d["includes"][i];
             ctx.field = "includes[" + std::to_string(i) + "]";
@@ -385,7 +424,7 @@ bool SceneLoader::LoadDocument(std::shared_ptr<const Json> doc, const std::strin
             std::string incError;
             if (!ReadJsonFile(path, *incDoc, incError)) return fail(incError);
             ++includeDepth_;
-            bool ok = LoadDocument(incDoc, path, scene, roots, incError);
+            bool ok = LoadDocument(incDoc, path, scene, roots, incError, seen);
             --includeDepth_;
             if (!ok) return fail(incError);
         }
@@ -396,7 +435,9 @@ bool SceneLoader::LoadDocument(std::shared_ptr<const Json> doc, const std::strin
 bool SceneLoader::ResolvePending(LoadContext& ctx, std::string& error) {
     ctx.IndexRootsOnLookup(true);
     bool ok = true;
+    const std::string file = ctx.file;
     for (auto& p : ctx.pending) {
+        ctx.file = p.file;
         ctx.At(p.object);
         ctx.field = p.field;
         ctx.scope = p.scope;
@@ -404,6 +445,7 @@ bool SceneLoader::ResolvePending(LoadContext& ctx, std::string& error) {
         ok = p.resolve(ctx, error);
         if (!ok) break;
     }
+    ctx.file = file;
     ctx.IndexRootsOnLookup(false);
     if (ok) ctx.pending.clear();
     return ok;
@@ -538,12 +580,12 @@ GameObject* SceneLoader::BuildNode(LoadContext& ctx, const Json& node, Transform
 GameObject* SceneLoader::BuildInstance(LoadContext& ctx, const std::string& name, Transform* parent,
                                        int depth, std::string& error) {
     ctx.field = "instance";
-    auto found = ctx.templates ? ctx.templates->find(name) : Json::const_iterator();
-    if (!ctx.templates || found == ctx.templates->end()) {
+    int source = -1;
+    const Json* tnode = FindTemplate(ctx, name, source);
+    if (!tnode) {
         error = ctx.Error("unknown template \"" + name + "\"");
         return nullptr;
     }
-    const Json* tnode = &*found;
     for (const Json* open : ctx.openTemplates) {
         if (open == tnode) {
             error = ctx.Error("template \"" + name +
@@ -561,7 +603,28 @@ GameObject* SceneLoader::BuildInstance(LoadContext& ctx, const std::string& name
     ctx.scopes.push_back({{}, savedScope});
     ctx.scope = static_cast<int>(ctx.scopes.size()) - 1;
     ctx.instanceRoot = nullptr;
-    GameObject* go = BuildNode(ctx, *tnode, parent, depth, error);
+    GameObject* go = nullptr;
+    if (source < 0) {
+        go = BuildNode(ctx, *tnode, parent, depth, error);
+    } else {
+        // A template of an including file is built as its own file sees it,
+        // so its refusals name that file.
+        TemplateSource from = ctx.outerTemplates[static_cast<size_t>(source)];
+        std::vector<TemplateSource> outer = OuterOf(ctx, source);
+        std::swap(ctx.file, from.file);
+        std::swap(ctx.document, from.document);
+        std::swap(ctx.outerTemplates, outer);
+        const Json* savedTemplates = ctx.templates;
+        std::set<std::string>* savedSpawnable = ctx.spawnable;
+        ctx.templates = &(*ctx.document)["templates"];
+        ctx.spawnable = nullptr;  // that file's own trial finds what its fields spawn
+        go = BuildNode(ctx, *tnode, parent, depth, error);
+        ctx.templates = savedTemplates;
+        ctx.spawnable = savedSpawnable;
+        std::swap(ctx.outerTemplates, outer);
+        std::swap(ctx.document, from.document);
+        std::swap(ctx.file, from.file);
+    }
     ctx.scope = savedScope;
     ctx.instanceRoot = savedRoot;
     ctx.openTemplates.pop_back();
@@ -688,12 +751,19 @@ bool FieldCodec<Template>::Read(const Json& j, Template& out, LoadContext& ctx, 
     if (j.is_null()) return true;
     if (!j.is_string()) return TypeError(ctx, err, "a template name", j);
     std::string name = j.get<std::string>();
-    if (!ctx.templates || !ctx.templates->contains(name)) {
+    int source = -1;
+    const Json* node = FindTemplate(ctx, name, source);
+    if (!node) {
         err = ctx.Error("unknown template \"" + name + "\"");
         return false;
     }
-    out = Template::FromContent(ctx.document, &(*ctx.templates)[name], ctx.file, name);
-    if (ctx.spawnable) ctx.spawnable->insert(name);
+    if (source < 0) {
+        out = Template::FromContent(ctx.document, node, ctx.file, name, ctx.outerTemplates);
+        if (ctx.spawnable) ctx.spawnable->insert(name);
+    } else {
+        const TemplateSource& from = ctx.outerTemplates[static_cast<size_t>(source)];
+        out = Template::FromContent(from.document, node, from.file, name, OuterOf(ctx, source));
+    }
     return true;
 }
 
@@ -812,8 +882,10 @@ bool FieldCodec<EventFloat>::Read(const Json& j, EventFloat& out, LoadContext& c
 // ---------------------------------------------------------------- templates
 
 Template Template::FromContent(std::shared_ptr<const Json> document, const Json* node,
-                               std::string file, std::string name) {
+                               std::string file, std::string name,
+                               std::vector<TemplateSource> outer) {
     Template t;
+    t.outer_ = std::move(outer);
     t.document_ = std::move(document);
     t.node_ = node;
     t.file_ = std::move(file);
@@ -833,7 +905,7 @@ namespace {
 // Builds the copy dormant so its pose is in place before Awake runs.
 GameObject* BuildDormant(World& world, const Template& tmpl, Transform* parent,
                          const std::shared_ptr<const Json>& document, const Json* node,
-                         const std::string& file) {
+                         const std::string& file, const std::vector<TemplateSource>& outer) {
     if (!node || !world.registry()) {
         world.log.Error("Cannot instantiate an empty template.");
         return nullptr;
@@ -841,7 +913,7 @@ GameObject* BuildDormant(World& world, const Template& tmpl, Transform* parent,
     Scene* scene = parent ? parent->gameObject().scene() : &world.scenes().activeScene();
     std::string error;
     GameObject* go = SceneLoader(world, *world.registry())
-                         .BuildTemplate(document, file, tmpl.name(), parent, scene, error);
+                         .BuildTemplate(document, file, tmpl.name(), parent, scene, error, outer);
     if (!go) world.log.Error(error);
     return go;
 }
@@ -855,7 +927,8 @@ GameObject* Instantiate(World& world, const Template& tmpl, Transform* parent) {
         return &go;
     }
     WorldStaging staging(world);
-    GameObject* go = BuildDormant(world, tmpl, parent, tmpl.document_, tmpl.node_, tmpl.file_);
+    GameObject* go =
+        BuildDormant(world, tmpl, parent, tmpl.document_, tmpl.node_, tmpl.file_, tmpl.outer_);
     if (go) staging.GoLive(*go);
     return go;
 }
@@ -868,7 +941,8 @@ GameObject* Instantiate(World& world, const Template& tmpl, const glm::vec3& pos
         return go;
     }
     WorldStaging staging(world);
-    GameObject* go = BuildDormant(world, tmpl, parent, tmpl.document_, tmpl.node_, tmpl.file_);
+    GameObject* go =
+        BuildDormant(world, tmpl, parent, tmpl.document_, tmpl.node_, tmpl.file_, tmpl.outer_);
     if (!go) return nullptr;
     go->transform().SetPositionAndRotation(position, rotation);
     staging.GoLive(*go);

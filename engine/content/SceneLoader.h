@@ -55,7 +55,7 @@ public:
     // `parent` (or at a root of `scene`), references resolved (Instantiate).
     GameObject* BuildTemplate(const std::shared_ptr<const Json>& document, const std::string& file,
                               const std::string& name, Transform* parent, Scene* scene,
-                              std::string& error);
+                              std::string& error, const std::vector<TemplateSource>& outer = {});
 
     // Every key the loader itself reads (file, object, component and
     // handler keys), beside the field names of the registry (tools).
@@ -65,7 +65,8 @@ private:
     bool Load(std::shared_ptr<const Json> doc, const std::string& name, Scene& scene,
               std::vector<GameObject*>& roots, std::string& error);
     bool LoadDocument(std::shared_ptr<const Json> doc, const std::string& name, Scene& scene,
-                      std::vector<GameObject*>& roots, std::string& error);
+                      std::vector<GameObject*>& roots, std::string& error,
+                      const std::vector<TemplateSource>& outer);
     bool TryTemplates(Scene& scene, std::string& error);
     // The ids of the file, when given, are seen as by an instance in the file;
     // without them the copy is built as a spawn builds it.
@@ -73,7 +74,8 @@ private:
                           const std::string& name, Transform* parent, Scene* scene,
                           const std::string& label,
                           const std::unordered_map<std::string, GameObject*>* fileIds,
-                          std::set<std::string>* spawnable, std::string& error);
+                          std::set<std::string>* spawnable,
+                          const std::vector<TemplateSource>& outer, std::string& error);
 
     // The recursive walk: one frame per object level or template, each
     // checked against the depth limit before going deeper.
@@ -99,7 +101,8 @@ private:
         std::shared_ptr<const Json> document;
         std::string file;
         std::unordered_map<std::string, GameObject*> fileIds;
-        std::set<std::string> spawnable;  // held by a template field
+        std::set<std::string> spawnable;    // held by a template field
+        std::vector<TemplateSource> outer;  // the including files' templates
     };
     std::deque<TemplateFile> templateFiles_;  // stays put while includes add more
 };

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -14,13 +15,23 @@ class World;
 class GameObject;
 class Transform;
 
+// A file whose templates another file sees: the scene that includes it
+// (mission sets use the mission scene's soldiers and covers).
+struct TemplateSource {
+    std::shared_ptr<const nlohmann::json> document;
+    std::string file;
+};
+
 // A spawnable object tree: either a template of a scene file (instanced by
 // building a fresh copy from its content) or a factory written in code.
 class Template {
 public:
     Template() = default;
+    // `outer`: the files whose templates the copy may use when its own file
+    // has none of that name, innermost first.
     static Template FromContent(std::shared_ptr<const nlohmann::json> document,
-                                const nlohmann::json* node, std::string file, std::string name);
+                                const nlohmann::json* node, std::string file, std::string name,
+                                std::vector<TemplateSource> outer = {});
     static Template FromFactory(std::string name, std::function<GameObject&(World&)> factory);
 
     bool valid() const { return node_ != nullptr || static_cast<bool>(factory_); }
@@ -34,6 +45,7 @@ private:
     const nlohmann::json* node_ = nullptr;
     std::string file_;
     std::string name_;
+    std::vector<TemplateSource> outer_;
     std::function<GameObject&(World&)> factory_;
 };
 

@@ -284,7 +284,8 @@ TEST_F(SceneLoaderTest, ByteOrderMarkAtTheStartIsAccepted) {
     test::TempDir dir;
     std::ofstream(dir.File("bom.json")) << "\xEF\xBB\xBF"
                                            R"({"objects": [{"name": "FromFile"}]})";
-    ASSERT_TRUE(t.world.scenes().LoadSceneFileNow(dir.File("bom.json"))) << t.world.scenes().lastContentError();
+    ASSERT_TRUE(t.world.scenes().LoadSceneFileNow(dir.File("bom.json")))
+        << t.world.scenes().lastContentError();
     EXPECT_NE(t.Find("FromFile"), nullptr);
 }
 
@@ -422,7 +423,8 @@ TEST(SceneIncludeTest, IncludedFilesPlaceTheirPartsUnderTheScenesObjects) {
     EXPECT_FALSE(t.world.scenes().LoadSceneFileNow(dir.File("badpart.json")));
     EXPECT_NE(t.world.scenes().lastContentError().find("03.json: LevelManager/1/Group0: position:"),
               std::string::npos)
-        << "a placed part is named by the path it would have: " << t.world.scenes().lastContentError();
+        << "a placed part is named by the path it would have: "
+        << t.world.scenes().lastContentError();
     EXPECT_FALSE(t.world.scenes().LoadSceneFileNow(dir.File("badtemplate.json")));
     EXPECT_NE(t.world.scenes().lastContentError().find("04.json: templates/Soldier: layer:"),
               std::string::npos)
@@ -432,6 +434,132 @@ TEST(SceneIncludeTest, IncludedFilesPlaceTheirPartsUnderTheScenesObjects) {
     EXPECT_FALSE(loader.LoadAdditive(dir.File("missions/04.json"), error));
     EXPECT_NE(error.find("04.json: templates/Soldier: layer:"), std::string::npos) << error;
     EXPECT_EQ(t.world.objectCount(), before) << "a refused include leaves nothing behind";
+}
+
+}  // namespace
+
+namespace {
+
+// A mission scene's templates seen by the mission files it includes.
+class SharedTemplateTest : public ::testing::Test {
+protected:
+    SharedTemplateTest() {
+        RegisterProbe(t.registry);
+        std::filesystem::create_directories(dir.Path() / "missions");
+    }
+    void Write(const std::string& file, const std::string& text) {
+        std::ofstream(dir.File(file)) << text;
+    }
+    // A scene holding the shared templates and including `mission`.
+    void WriteScene(const std::string& scene, const std::string& soldier,
+                    const std::string& mission) {
+        Write(scene, R"({"objects": [{"name": "LevelManager", "children": [{"name": "1"}]}],
+            "templates": {
+              "Soldier": )" +
+                         soldier + R"(,
+              "Cover": {"name": "Cover", "components": [{"type": "Probe", "fields": {"count": 1, "label": "shared"}}]},
+              "Bullet": {"name": "Bullet", "components": [{"type": "Probe", "fields": {"count": 7}}]}},
+            "includes": [")" +
+                         mission + R"("]})");
+    }
+    std::string Load(const std::string& scene) {
+        return t.world.scenes().LoadSceneFileNow(dir.File(scene))
+                   ? ""
+                   : t.world.scenes().lastContentError();
+    }
+    Probe* ProbeAt(const std::string& path) {
+        GameObject* go = t.Find(path);
+        return go ? go->GetComponent<Probe>() : nullptr;
+    }
+    static constexpr const char* kSoldier = R"({"name": "Soldier", "components": [
+        {"type": "Probe", "fields": {"count": 1, "label": "soldier", "spawnable": "Bullet"}}],
+        "children": [{"name": "Head"}]})";
+    test::TempDir dir;
+    test::TestWorld t;
+};
+
+TEST_F(SharedTemplateTest, AMissionUsesTheScenesTemplatesWithItsOwnOverridesAndItsOwnFirst) {
+    WriteScene("mission.json", kSoldier, "missions/01.json");
+    Write("missions/01.json",
+          R"({"objects": [{"name": "Group0", "parent": "LevelManager/1", "children": [
+          {"instance": "Soldier", "name": "Plain"},
+          {"instance": "Soldier", "name": "Tough", "components": [{"type": "Probe", "fields": {"count": 5}}]},
+          {"instance": "Sniper", "name": "Sniper"},
+          {"instance": "Cover", "name": "Cover"}]}],
+        "templates": {
+          "Cover": {"name": "Cover", "components": [{"type": "Probe", "fields": {"count": 2, "label": "own"}}]},
+          "Sniper": {"instance": "Soldier", "components": [{"type": "Probe", "fields": {"count": 1, "speed": 9}}]}}})");
+    ASSERT_EQ(Load("mission.json"), "");
+
+    const std::string group = "LevelManager/1/Group0/";
+    Probe* plain = ProbeAt(group + "Plain");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->label, "soldier");
+    EXPECT_EQ(plain->count, 1);
+    EXPECT_NE(t.Find(group + "Plain/Head"), nullptr);
+    EXPECT_EQ(ProbeAt(group + "Tough")->count, 5) << "the instance's override";
+    EXPECT_EQ(ProbeAt(group + "Tough")->label, "soldier") << "fields not overridden stay";
+    EXPECT_FLOAT_EQ(ProbeAt(group + "Sniper")->speed, 9.0f)
+        << "a mission's own template on a shared one";
+    EXPECT_EQ(ProbeAt(group + "Sniper")->label, "soldier");
+    EXPECT_EQ(ProbeAt(group + "Cover")->label, "own") << "the file's own template wins";
+
+    // The shared soldier's bullet comes from the file that defines it.
+    GameObject* bullet = engine::Instantiate(t.world, plain->spawnable);
+    ASSERT_NE(bullet, nullptr);
+    EXPECT_EQ(bullet->GetComponent<Probe>()->count, 7);
+}
+
+TEST_F(SharedTemplateTest, ASpawnedMissionTemplateStillSeesTheScenesTemplates) {
+    WriteScene("mission.json", kSoldier, "missions/01.json");
+    Write("missions/01.json", R"({"objects": [{"name": "Launcher", "parent": "LevelManager/1",
+          "components": [{"type": "Probe", "fields": {"count": 1, "spawnable": "Flare"}}]}],
+        "templates": {"Flare": {"name": "Flare", "children": [{"instance": "Bullet", "name": "Spark"}]}}})");
+    ASSERT_EQ(Load("mission.json"), "");
+    GameObject* flare = engine::Instantiate(t.world, ProbeAt("LevelManager/1/Launcher")->spawnable);
+    ASSERT_NE(flare, nullptr);
+    ASSERT_NE(flare->transform().Find("Spark"), nullptr);
+    EXPECT_EQ(flare->transform().Find("Spark")->gameObject().GetComponent<Probe>()->count, 7);
+}
+
+TEST_F(SharedTemplateTest, RefusalsInsideASharedTemplateNameTheFileThatDefinesIt) {
+    struct Case {
+        const char* soldier;
+        const char* expected;  // after "mission.json: "
+    };
+    const Case cases[] = {
+        {R"({"name": "Soldier", "layer": 99})", "LevelManager/1/Group0/Soldier: layer: "},
+        {R"({"name": "Soldier", "components": [{"type": "Probe", "fields": {"count": 1, "target": "#nobody"}}]})",
+         "LevelManager/1/Group0/Soldier: target: dangling reference"},
+        {R"({"name": "Soldier", "children": [{"instance": "Nothing"}]})",
+         "LevelManager/1/Group0/Soldier: instance: unknown template \"Nothing\""},
+    };
+    Write("missions/01.json", R"({"objects": [{"name": "Group0", "parent": "LevelManager/1",
+          "children": [{"instance": "Soldier"}]}]})");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.soldier);
+        WriteScene("mission.json", c.soldier, "missions/01.json");
+        const std::string error = Load("mission.json");
+        EXPECT_NE(error.find(std::string("mission.json: ") + c.expected), std::string::npos)
+            << error;
+        EXPECT_EQ(error.find("01.json"), std::string::npos) << error;
+    }
+    EXPECT_EQ(t.world.objectCount(), 0u) << "nothing of a refused scene stays";
+}
+
+TEST_F(SharedTemplateTest, AnIncludedFilesTemplatesAreNotSeenByItsIncluderOrItsSiblings) {
+    Write("mission.json", R"({"objects": [{"name": "LevelManager", "children": [{"name": "1"}]},
+        {"instance": "Mine"}], "includes": ["missions/01.json"]})");
+    Write("missions/01.json", R"({"objects": [], "templates": {"Mine": {"name": "Mine"}}})");
+    EXPECT_NE(Load("mission.json").find("unknown template \"Mine\""), std::string::npos);
+
+    Write("mission.json", R"({"objects": [{"name": "LevelManager", "children": [{"name": "1"}]}],
+        "includes": ["missions/01.json", "missions/02.json"]})");
+    Write("missions/02.json", R"({"objects": [{"instance": "Mine", "parent": "LevelManager/1"}]})");
+    EXPECT_NE(
+        Load("mission.json").find("02.json: LevelManager/1: instance: unknown template \"Mine\""),
+        std::string::npos)
+        << t.world.scenes().lastContentError();
 }
 
 }  // namespace
