@@ -115,6 +115,53 @@ TEST_P(PilotWinsTest, ClearsEveryPointInTimeAndAlive) {
 INSTANTIATE_TEST_SUITE_P(AuthoredMissions, PilotWinsTest, testing::Values(1, 2, 3, 21, 22),
                          [](const auto& info) { return fmt::format("Mission{:02}", info.param); });
 
+// The missions authored so far, by number. Every mission of the table
+// joins it once its file has firing points and enemies.
+constexpr int kAuthored[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                             12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+
+// Each case plays the authored missions of one ten (1-10, 11-20, ...): the
+// expert pilot wins each on two seeds, and a pilot that never fires loses.
+class CampaignTest : public testing::TestWithParam<int> {};
+
+TEST_P(CampaignTest, AutoWinsEveryMissionOnTwoSeedsAndIdleLoses) {
+    const int first = GetParam();
+    int played = 0;
+    for (int mission : kAuthored) {
+        if (mission < first || mission >= first + 10) continue;
+        ++played;
+        const MissionRow* row = MissionTable::Find(mission);
+        ASSERT_NE(row, nullptr);
+        for (uint32_t seed : {1u, 2u}) {
+            SCOPED_TRACE(fmt::format("mission {} seed {}", mission, seed));
+            HeadlessGame game(seed);
+            auto run = StartMission(game, mission, PilotMode::Auto);
+            EXPECT_TRUE(run->notices().empty()) << run->notices().front();
+            const int enemies = EnemiesOf(game, mission);
+            EXPECT_GE(enemies, 6);
+            const MissionResult& r = run->RunToEnd();
+            EXPECT_EQ(r.outcome, Outcome::Won) << r.reason;
+            EXPECT_EQ(r.kills, enemies);
+            EXPECT_TRUE(r.playerAlive);
+            EXPECT_LT(r.gameTime, row->time);
+            if (r.allyHealth) {
+                EXPECT_TRUE(r.allyAlive);
+            }
+        }
+        SCOPED_TRACE(fmt::format("mission {} idle", mission));
+        HeadlessGame game;
+        auto run = StartMission(game, mission, PilotMode::Idle);
+        const MissionResult& r = run->RunToEnd();
+        EXPECT_EQ(r.outcome, Outcome::Lost) << "standing still must not win";
+        EXPECT_EQ(r.kills, 0);
+    }
+    EXPECT_GT(played, 0) << "no authored mission from " << first;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tens, CampaignTest, testing::Values(1, 11, 21), [](const auto& info) {
+    return fmt::format("Missions{:02}to{:02}", info.param, info.param + 9);
+});
+
 TEST(IdlePilotTest, LosesMissionOneByTimeOutNotByDying) {
     HeadlessGame game;
     auto run = StartMission(game, 1, PilotMode::Idle);
