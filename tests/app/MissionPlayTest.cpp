@@ -117,8 +117,9 @@ INSTANTIATE_TEST_SUITE_P(AuthoredMissions, PilotWinsTest, testing::Values(1, 2, 
 
 // The missions authored so far, by number. Every mission of the table
 // joins it once its file has firing points and enemies.
-constexpr int kAuthored[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
-                             12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+constexpr int kAuthored[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+                             17, 18, 19, 20, 21, 22, 23, 24, 26, 27, 28, 29, 31, 32, 33, 34,
+                             35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50};
 
 // Each case plays the authored missions of one ten (1-10, 11-20, ...): the
 // expert pilot wins each on two seeds, and a pilot that never fires loses.
@@ -158,9 +159,10 @@ TEST_P(CampaignTest, AutoWinsEveryMissionOnTwoSeedsAndIdleLoses) {
     EXPECT_GT(played, 0) << "no authored mission from " << first;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tens, CampaignTest, testing::Values(1, 11, 21), [](const auto& info) {
-    return fmt::format("Missions{:02}to{:02}", info.param, info.param + 9);
-});
+INSTANTIATE_TEST_SUITE_P(Tens, CampaignTest, testing::Values(1, 11, 21, 31, 41),
+                         [](const auto& info) {
+                             return fmt::format("Missions{:02}to{:02}", info.param, info.param + 9);
+                         });
 
 TEST(IdlePilotTest, LosesMissionOneByTimeOutNotByDying) {
     HeadlessGame game;
