@@ -72,7 +72,9 @@ std::unique_ptr<MissionRun> StartMission(HeadlessGame& game, int mission, PilotM
     return run;
 }
 
-// Soldiers the content places for `mission`, counted in the loaded scene.
+// Soldiers the content places for `mission`, counted in the loaded scene:
+// the members of its groups that have no other role. Allies, jails and
+// props stand beside the groups.
 int EnemiesOf(HeadlessGame& game, int mission) {
     engine::GameObject* set =
         game.world().FindByPath(fmt::format("LevelManager/Mission{:02}", mission));
@@ -80,10 +82,11 @@ int EnemiesOf(HeadlessGame& game, int mission) {
     int enemies = 0;
     for (int g = 0; g < set->transform().childCount(); ++g) {
         engine::Transform* group = set->transform().GetChild(g);
-        // An ally to protect stands beside the groups.
-        const auto* health = group->gameObject().GetComponent<CharacterHealth>();
-        if (health && health->IsAlly) continue;
-        enemies += group->childCount();
+        if (group->gameObject().name.rfind("Group", 0) != 0) continue;
+        for (int i = 0; i < group->childCount(); ++i) {
+            const auto* h = group->GetChild(i)->gameObject().GetComponent<CharacterHealth>();
+            if (h && !h->IsAlly && !h->IsCivilian && !h->IsPrisonDoor) ++enemies;
+        }
     }
     return enemies;
 }
@@ -115,22 +118,13 @@ TEST_P(PilotWinsTest, ClearsEveryPointInTimeAndAlive) {
 INSTANTIATE_TEST_SUITE_P(AuthoredMissions, PilotWinsTest, testing::Values(1, 2, 3, 21, 22),
                          [](const auto& info) { return fmt::format("Mission{:02}", info.param); });
 
-// The missions authored so far, by number. Every mission of the table
-// joins it once its file has firing points and enemies.
-constexpr int kAuthored[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
-                             17, 18, 19, 20, 21, 22, 23, 24, 26, 27, 28, 29, 31, 32, 33, 34,
-                             35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50};
-
-// Each case plays the authored missions of one ten (1-10, 11-20, ...): the
-// expert pilot wins each on two seeds, and a pilot that never fires loses.
+// Each case plays the missions of one ten (1-10, 11-20, ...): the expert
+// pilot wins each on two seeds, and a pilot that never fires loses.
 class CampaignTest : public testing::TestWithParam<int> {};
 
 TEST_P(CampaignTest, AutoWinsEveryMissionOnTwoSeedsAndIdleLoses) {
     const int first = GetParam();
-    int played = 0;
-    for (int mission : kAuthored) {
-        if (mission < first || mission >= first + 10) continue;
-        ++played;
+    for (int mission = first; mission < first + 10; ++mission) {
         const MissionRow* row = MissionTable::Find(mission);
         ASSERT_NE(row, nullptr);
         for (uint32_t seed : {1u, 2u}) {
@@ -156,7 +150,6 @@ TEST_P(CampaignTest, AutoWinsEveryMissionOnTwoSeedsAndIdleLoses) {
         EXPECT_EQ(r.outcome, Outcome::Lost) << "standing still must not win";
         EXPECT_EQ(r.kills, 0);
     }
-    EXPECT_GT(played, 0) << "no authored mission from " << first;
 }
 
 INSTANTIATE_TEST_SUITE_P(Tens, CampaignTest, testing::Values(1, 11, 21, 31, 41),
