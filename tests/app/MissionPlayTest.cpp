@@ -91,6 +91,18 @@ int EnemiesOf(HeadlessGame& game, int mission) {
     return enemies;
 }
 
+// Prison doors the content places for `mission`.
+int JailsOf(HeadlessGame& game, int mission) {
+    engine::GameObject* set =
+        game.world().FindByPath(fmt::format("LevelManager/Mission{:02}", mission));
+    if (!set) return 0;
+    std::vector<CharacterHealth*> healths;
+    set->GetComponentsInChildren(healths, true);
+    int doors = 0;
+    for (const CharacterHealth* h : healths) doors += h->IsPrisonDoor ? 1 : 0;
+    return doors;
+}
+
 class PilotWinsTest : public testing::TestWithParam<int> {};
 
 TEST_P(PilotWinsTest, ClearsEveryPointInTimeAndAlive) {
@@ -134,6 +146,7 @@ TEST_P(CampaignTest, AutoWinsEveryMissionOnTwoSeedsAndIdleLoses) {
             EXPECT_TRUE(run->notices().empty()) << run->notices().front();
             const int enemies = EnemiesOf(game, mission);
             EXPECT_GE(enemies, 6);
+            const int jails = JailsOf(game, mission);
             const MissionResult& r = run->RunToEnd();
             EXPECT_EQ(r.outcome, Outcome::Won) << r.reason;
             EXPECT_EQ(r.kills, enemies);
@@ -141,6 +154,10 @@ TEST_P(CampaignTest, AutoWinsEveryMissionOnTwoSeedsAndIdleLoses) {
             EXPECT_LT(r.gameTime, row->time);
             if (r.allyHealth) {
                 EXPECT_TRUE(r.allyAlive);
+            }
+            EXPECT_EQ(game.world().log.Count("Civilian killed."), 0);
+            if (jails > 0) {
+                EXPECT_EQ(game.world().log.Count("Open Prison Door."), jails);
             }
         }
         SCOPED_TRACE(fmt::format("mission {} idle", mission));
