@@ -138,10 +138,11 @@ TEST(GameRunTest, ThreeMissionsFromAFreshSavePassEveryMenuAndTheShopEachTime) {
 
 TEST(GameRunTest, ALostMissionGoesHomeAndComesBackThroughTheMenus) {
     HeadlessGame game;
-    // Mission 4 has no content yet: its clock runs out.
+    // Nobody shoots in mission 4: its clock runs out.
     game.store().SetInt("UnlockedLevels", 3);
     GameRun::Options o;
     o.missions = 2;
+    o.pilot = longshot::PilotMode::Idle;
     GameRun run(game.world(), o);
     EXPECT_EQ(game.Play(run), GameRun::End::Played);
     ASSERT_EQ(run.missions().size(), 2u);
