@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -87,15 +88,13 @@ std::string Joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-TEST(ContentValidateTest, TheShippedContentHasNoProblemButMissionsNotWrittenYet) {
+TEST(ContentValidateTest, TheShippedContentHasNoProblem) {
     const longshot::ValidationReport report =
         longshot::ValidateContent(LONGSHOT_TEST_CONTENT_DIR, "");
     EXPECT_EQ(report.scenes, 6);
     EXPECT_EQ(report.missions, 50);
     EXPECT_TRUE(report.catalogue);
-    // A mission still a placeholder says so; nothing else may be said.
-    for (const std::string& line : report.problems)
-        EXPECT_NE(line.find("has no content yet"), std::string::npos) << line;
+    EXPECT_TRUE(report.problems.empty()) << Joined(report.problems);
 }
 
 struct BrokenCase {
@@ -283,9 +282,13 @@ TEST(ContentValidateCommandTest, PrintsItsProblemsAndASummaryAndExitsWithTwo) {
         groups.erase(groups.size() - 1);
     });
     test::TempDir save;
+    // All 50 missions are loaded and checked, which takes minutes under the sanitizers.
+    test::ProcessOptions slow;
+    slow.timeout = std::chrono::seconds(280);
     const test::ProcessResult r =
         test::RunProcess({LONGSHOT_BINARY, "content", "validate", "--content", copy.root.string(),
-                          "--save", save.File("progress.db")});
+                          "--save", save.File("progress.db")},
+                         slow);
     EXPECT_EQ(r.exitCode, 2) << r.err;
     EXPECT_NE(r.out.find("missions/01.json: TargetObjective/Mission01/Point2: has no enemy group"),
               std::string::npos)

@@ -119,25 +119,40 @@ TEST(SimulateCommandTest, RunsInSeparateProcessesGiveTheRowsOfOneProcess) {
 
 TEST(SimulateCommandTest, TheReportHoldsTheTableAsCsvAndThePlot) {
     test::TempDir dir;
-    const std::string report = dir.File("report");
-    const test::ProcessResult r =
-        test::RunProcess({LONGSHOT_BINARY, "--save", dir.File("progress.db"), "simulate",
-                          "--missions", "20-21", "--report", report},
-                         Slow());
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::ifstream csvFile(report + "/simulate.csv");
-    std::stringstream csv;
-    csv << csvFile.rdbuf();
-    const std::vector<std::string> lines = Lines(csv.str());
-    ASSERT_EQ(lines.size(), 3u) << csv.str();
-    EXPECT_EQ(lines[0].rfind("mission,seed,outcome,reason,time_used_s,time_limit_s,", 0), 0u);
-    EXPECT_EQ(lines[1].rfind("20,1,lost,\"time out\",", 0), 0u) << lines[1];
-    EXPECT_EQ(lines[2].rfind("21,1,won,\"\",", 0), 0u) << lines[2];
-    std::ifstream svgFile(report + "/simulate.svg");
-    std::stringstream svg;
-    svg << svgFile.rdbuf();
-    EXPECT_EQ(svg.str().rfind("<svg ", 0), 0u);
-    EXPECT_NE(svg.str().find("</svg>"), std::string::npos);
+    // One report of the expert's wins, one of a mission lost by nobody at the controls.
+    const auto report = [&](const std::string& name, const std::vector<std::string>& args) {
+        const std::string folder = dir.File(name);
+        std::vector<std::string> argv = {LONGSHOT_BINARY, "--save",   dir.File("progress.db"),
+                                         "simulate",      "--report", folder};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const test::ProcessResult r = test::RunProcess(argv, Slow());
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        std::pair<std::vector<std::string>, std::string> files;
+        std::ifstream csvFile(folder + "/simulate.csv");
+        std::stringstream csv;
+        csv << csvFile.rdbuf();
+        files.first = Lines(csv.str());
+        std::ifstream svgFile(folder + "/simulate.svg");
+        std::stringstream svg;
+        svg << svgFile.rdbuf();
+        files.second = svg.str();
+        return files;
+    };
+    const auto [won, wonPlot] = report("won", {"--missions", "20-21"});
+    ASSERT_EQ(won.size(), 3u);
+    EXPECT_EQ(won[0].rfind("mission,seed,outcome,reason,time_used_s,time_limit_s,", 0), 0u);
+    EXPECT_EQ(won[1].rfind("20,1,won,\"\",", 0), 0u) << won[1];
+    EXPECT_EQ(won[2].rfind("21,1,won,\"\",", 0), 0u) << won[2];
+    EXPECT_EQ(wonPlot.rfind("<svg ", 0), 0u);
+    EXPECT_NE(wonPlot.find("</svg>"), std::string::npos);
+    EXPECT_EQ(wonPlot.find("fill=\"#c83232\"><title>"), std::string::npos) << wonPlot;
+
+    const auto [lost, lostPlot] = report("lost", {"--missions", "4", "--pilot", "idle"});
+    ASSERT_EQ(lost.size(), 2u);
+    EXPECT_EQ(lost[0], won[0]);
+    EXPECT_EQ(lost[1].rfind("4,1,lost,\"time out\",", 0), 0u) << lost[1];
+    EXPECT_EQ(lostPlot.rfind("<svg ", 0), 0u);
+    EXPECT_NE(lostPlot.find("fill=\"#c83232\"><title>mission 4: "), std::string::npos) << lostPlot;
 }
 
 TEST(SimulatePlotTest, BarsAreColouredByOutcomeAndScaledToTheLimits) {
