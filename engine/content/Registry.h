@@ -350,6 +350,8 @@ inline bool TypeError(const LoadContext& ctx, std::string& err, const char* expe
 bool OutOfRange(const LoadContext& ctx, std::string& err, const Json& got,
                 const std::string& range);
 std::string FloatRangeText();
+// "expected an array of 3 numbers"
+std::string ArrayOfNumbersText(int count);
 
 // Whether a float field can hold `v` (any double content gives is finite).
 inline bool FitsFloat(double v) {
@@ -427,12 +429,12 @@ struct FieldCodec<std::string> {
 template <int N>
 bool ReadFloats(const Json& j, float* out, LoadContext& ctx, std::string& err) {
     if (!j.is_array() || j.size() != N) {
-        err = ctx.Error("expected an array of " + std::to_string(N) + " numbers");
+        err = ctx.Error(ArrayOfNumbersText(N));
         return false;
     }
     for (int i = 0; i < N; ++i) {
         if (!j[static_cast<size_t>(i)].is_number()) {
-            err = ctx.Error("expected an array of " + std::to_string(N) + " numbers");
+            err = ctx.Error(ArrayOfNumbersText(N));
             return false;
         }
         const Json& element = j[static_cast<size_t>(i)];

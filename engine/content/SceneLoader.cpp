@@ -726,6 +726,10 @@ std::string FloatRangeText() {
     return fmt::format("{:.2g} to {:.2g}", -max, max);
 }
 
+std::string ArrayOfNumbersText(int count) {
+    return fmt::format("expected an array of {} numbers", count);
+}
+
 bool FieldCodec<glm::vec4>::Read(const Json& j, glm::vec4& out, LoadContext& ctx,
                                  std::string& err) {
     if (j.is_string()) {

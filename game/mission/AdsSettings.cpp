@@ -62,13 +62,13 @@ bool IsDeviceId(const std::string& id) {
 
 engine::FieldTable<AdsSettings>::Reader DeviceId(std::string AdsSettings::*member) {
     return [member](AdsSettings& s, const Json& j, LoadContext& ctx, std::string& err) {
-        std::string id;
-        if (!engine::FieldCodec<std::string>::Read(j, id, ctx, err)) return false;
+        if (!j.is_string()) return engine::TypeError(ctx, err, "a string", j);
+        const std::string& id = j.get_ref<const std::string&>();
         if (!id.empty() && !IsDeviceId(id)) {
             err = ctx.Error("expected 32 upper-case hexadecimal digits (or empty)");
             return false;
         }
-        s.*member = std::move(id);
+        (s.*member).assign(id);
         return true;
     };
 }
