@@ -17,15 +17,15 @@ namespace longshot {
 
 namespace {
 
-bool Shown(const engine::GameObject* go) {
+bool ShownAndLive(const engine::GameObject* go) {
     return go && go->activeInHierarchy() && !go->isDestroying();
 }
 
 // The shown button called `name` under `parent`, or null.
 engine::GameObject* ButtonOn(const engine::GameObject* parent, std::string_view name) {
-    if (!Shown(parent)) return nullptr;
+    if (!ShownAndLive(parent)) return nullptr;
     engine::Transform* t = parent->transform().Find(name);
-    if (!t || !Shown(&t->gameObject()) || !t->gameObject().GetComponent<engine::Button>())
+    if (!t || !ShownAndLive(&t->gameObject()) || !t->gameObject().GetComponent<engine::Button>())
         return nullptr;
     return &t->gameObject();
 }
@@ -38,7 +38,7 @@ engine::GameObject* SceneButton(engine::World& world, std::string_view name) {
         engine::Transform* t = stack.back();
         stack.pop_back();
         engine::GameObject& go = t->gameObject();
-        if (!Shown(&go)) continue;
+        if (!ShownAndLive(&go)) continue;
         if (go.name == name && go.GetComponent<engine::Button>()) return &go;
         stack.insert(stack.end(), t->children().rbegin(), t->children().rend());
     }
@@ -73,14 +73,14 @@ bool MenuPilot::MainMenu() {
     const auto* menu = world_.FindObjectOfType<MainMenuLocal>();
     if (!menu) return false;
     // Someone left the settings open: close them first.
-    if (Shown(menu->settingPanel.get())) return Tap(SceneButton(world_, "BackButton"));
+    if (ShownAndLive(menu->settingPanel.get())) return Tap(SceneButton(world_, "BackButton"));
     return Tap(SceneButton(world_, "PlayButton"));
 }
 
 bool MenuPilot::ModeSelection() {
     const auto* modes = world_.FindObjectOfType<SelectMode>();
     if (!modes) return false;
-    if (Shown(modes->infoPanel.get())) return Tap(SceneButton(world_, "OkButton"));
+    if (ShownAndLive(modes->infoPanel.get())) return Tap(SceneButton(world_, "OkButton"));
     // The first mode that is open to play.
     return Tap(SceneButton(world_, "Button"));
 }
@@ -89,24 +89,24 @@ bool MenuPilot::LevelSelection() {
     const auto* levels = world_.FindObjectOfType<SelectLevel>();
     if (!levels) return false;
     // On its way to the shop.
-    if (Shown(levels->loadingPanel.get())) return false;
-    if (Shown(levels->nextButton.get())) return Tap(levels->nextButton.get());
+    if (ShownAndLive(levels->loadingPanel.get())) return false;
+    if (ShownAndLive(levels->nextButton.get())) return Tap(levels->nextButton.get());
     // The furthest open mission: tapped, it shows the continue button.
     const engine::GameObject* buttons = levels->levelButtons.get();
     if (!buttons) return false;
     engine::GameObject* furthest = nullptr;
     for (engine::Transform* child : buttons->transform().children())
-        if (Shown(&child->gameObject())) furthest = &child->gameObject();
+        if (ShownAndLive(&child->gameObject())) furthest = &child->gameObject();
     return Tap(furthest);
 }
 
 bool MenuPilot::MissionEnd() {
     const auto* gp = world_.FindObjectOfType<GamePlay>();
     if (!gp) return false;
-    if (Shown(gp->ratePanel.get())) return Tap(ButtonOn(gp->ratePanel.get(), "CrossButton"));
-    if (Shown(gp->levelClearedPanel.get()))
+    if (ShownAndLive(gp->ratePanel.get())) return Tap(ButtonOn(gp->ratePanel.get(), "CrossButton"));
+    if (ShownAndLive(gp->levelClearedPanel.get()))
         return Tap(ButtonOn(gp->levelClearedPanel.get(), "NextButton"));
-    if (Shown(gp->levelFailedPanel.get()))
+    if (ShownAndLive(gp->levelFailedPanel.get()))
         return Tap(ButtonOn(gp->levelFailedPanel.get(), "ExitButton"));
     return false;
 }

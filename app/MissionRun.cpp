@@ -26,7 +26,7 @@ namespace {
 
 using G = GameConstantsLocal;
 
-bool Shown(const engine::Ref<engine::GameObject>& go) {
+bool ObjectShown(const engine::Ref<engine::GameObject>& go) {
     return go && go->activeInHierarchy();
 }
 
@@ -223,12 +223,12 @@ bool MissionRun::Step(float realSeconds) {
         return true;
     }
     const GamePlay& gp = *gamePlay_;
-    if (Shown(gp.levelClearedPanel)) {
+    if (ObjectShown(gp.levelClearedPanel)) {
         Finish(MissionResult::Outcome::Won, "");
         return false;
     }
     const bool secondChance = playback_ ? !playback_->finished() : pilot_.TakingSecondChance();
-    if (Shown(gp.levelFailedPanel) && !secondChance) {
+    if (ObjectShown(gp.levelFailedPanel) && !secondChance) {
         const char* why = G::PlayerKilled        ? "player killed"
                           : G::AllyKilled        ? "ally killed"
                           : gp.timeCount <= 0.0f ? "time out"

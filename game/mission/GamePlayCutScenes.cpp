@@ -40,7 +40,7 @@ constexpr std::string_view kOutro =
     "Well done commando!\nCongratulations mission completed.It\u2019s time to rescue all the "
     "respected scientists.";
 
-void Show(const engine::Ref<engine::GameObject>& go, bool on) {
+void SetShown(const engine::Ref<engine::GameObject>& go, bool on) {
     if (go) go->SetActive(on);
 }
 
@@ -145,8 +145,8 @@ engine::Routine GamePlay::CutsceneHandler() {
                           {static_cast<bool>(runningSoldiers), "runningSoldiers"},
                           {static_cast<bool>(storyText), "storyText"}}))
         co_return;
-    Show(shootingSoldiers, false);
-    Show(runningSoldiers, false);
+    SetShown(shootingSoldiers, false);
+    SetShown(runningSoldiers, false);
     TypeCaption(storyText, "Use all types of weapons to kill maximum number of enemies.");
     co_await engine::Wait(6.0f);
 
@@ -215,27 +215,27 @@ engine::Routine GamePlay::CutsceneHandlerEnd() {
     if (!CutSceneStep(1, {{static_cast<bool>(cutSceneObjectEnd), "cutSceneObjectEnd"},
                           {static_cast<bool>(storyTextEnd), "storyTextEnd"}}))
         co_return;
-    Show(cutSceneObjectEnd, true);
-    for (const auto& go : disableObjects) Show(go, false);
+    SetShown(cutSceneObjectEnd, true);
+    for (const auto& go : disableObjects) SetShown(go, false);
     TypeCaption(storyTextEnd, kOutro);
     co_await engine::Wait(15.0f);
 
     if (!CutSceneStep(2, {{static_cast<bool>(fadePanel), "fadePanel"}})) co_return;
-    Show(fadePanel, true);
+    SetShown(fadePanel, true);
     co_await engine::Wait(1.0f);
 
     if (!CutSceneStep(3, {{static_cast<bool>(movingCamera), "movingCamera"},
                           {static_cast<bool>(staticCamera), "staticCamera"},
                           {static_cast<bool>(shootingSoldiersEnd), "shootingSoldiersEnd"}}))
         co_return;
-    Show(movingCamera, false);
-    Show(staticCamera, true);
-    Show(shootingSoldiersEnd, false);
+    SetShown(movingCamera, false);
+    SetShown(staticCamera, true);
+    SetShown(shootingSoldiersEnd, false);
     co_await engine::Wait(7.0f);
 
     if (!CutSceneStep(4, {{static_cast<bool>(levelClearedPanel), "levelClearedPanel"}})) co_return;
     // No reward here: rewards come only from the cleared sequence.
-    Show(levelClearedPanel, true);
+    SetShown(levelClearedPanel, true);
     if (missionCompleteSound) missionCompleteSound->Play();
     EndCutScene();
 }

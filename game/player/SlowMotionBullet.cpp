@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr float kAfterHoldWait = 1.0f;  // seconds at normal speed before the HUD returns
-constexpr float kRemoveDelay = 0.01f;   // seconds
+constexpr float kAfterHoldWait = 1.0f;       // seconds at normal speed before the HUD returns
+constexpr float kBulletRemoveDelay = 0.01f;  // seconds
 
 // The shot's damage to the part it hit, from the player.
 void DealToPart(engine::Collider* part, float amount, const glm::vec3& direction,
@@ -128,7 +128,7 @@ engine::Routine SlowMotionBullet::HoldAfterHit() {
     co_await engine::Wait(kAfterHoldWait);
     if (GamePlay* g = gp.get()) g->DisableSlowMotionBullet();
     if (world().trace) world().Emit("slow motion: bullet ended with a hit");
-    co_await engine::Wait(kRemoveDelay);
+    co_await engine::Wait(kBulletRemoveDelay);
     world().Destroy(&gameObject());
 }
 

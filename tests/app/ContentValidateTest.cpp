@@ -22,7 +22,7 @@ namespace {
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
-Json Read(const fs::path& file) {
+Json ReadJson(const fs::path& file) {
     Json doc;
     std::ifstream(file) >> doc;
     return doc;
@@ -129,7 +129,7 @@ TEST_P(BrokenContentTest, IsToldInItsOwnLines) {
 // Mission 1's file, edited in place.
 void EditMission1(ContentCopy& c, const std::function<void(Json&)>& edit) {
     const fs::path file = c.Scene("missions/01.json");
-    Json doc = Read(file);
+    Json doc = ReadJson(file);
     edit(doc);
     Write(file, doc);
 }
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"UnaffordableRecommendation",
                    [](ContentCopy& c) {
                        const fs::path file = c.Scene("gun_shop.json");
-                       Json shop = Read(file);
+                       Json shop = ReadJson(file);
                        std::function<bool(Json&)> raise = [&](Json& objects) {
                            for (Json& o : objects) {
                                if (o.value("name", "") == "Garage") {

@@ -32,12 +32,12 @@ using longshot::MissionResult;
 using longshot::MissionRun;
 using longshot::PilotMode;
 
-struct Game {
+struct RigGame {
     engine::Log storeLog;
     longshot::GameSession session;
     std::vector<std::string> trace;
 
-    Game()
+    RigGame()
         : session(Options(), std::make_unique<engine::ProgressStore>(
                                  std::make_unique<engine::MemoryStoreBackend>(), storeLog)) {
         GameConstantsLocal::ResetToInitial();
@@ -58,7 +58,7 @@ struct Game {
     }
 };
 
-std::unique_ptr<MissionRun> Start(Game& game, int mission, PilotMode pilot) {
+std::unique_ptr<MissionRun> Start(RigGame& game, int mission, PilotMode pilot) {
     MissionRun::Options o;
     o.mission = mission;
     o.pilot = pilot;
@@ -69,7 +69,7 @@ std::unique_ptr<MissionRun> Start(Game& game, int mission, PilotMode pilot) {
 }
 
 TEST(FirstPersonRigTest, SlotsHoldTheKnifeTheGrenadeAndTheCatalogueInOrder) {
-    Game game;
+    RigGame game;
     auto run = Start(game, 1, PilotMode::Idle);
     run->Step();
     auto* list = game.world().FindObjectOfType<PlayerWeaponList>(true);
@@ -109,7 +109,7 @@ TEST(FirstPersonRigTest, TheMissionDrawsTheShopsGunTwoSlotsOn) {
     } cases[] = {{3, 5, 0}, {11, 13, 0}, {12, 2, 1}, {-5, 2, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        Game game;
+        RigGame game;
         game.world().store().SetInt("SelectedVehicle", c.stored);
         auto run = Start(game, 1, PilotMode::Idle);
         run->Step();
@@ -128,7 +128,7 @@ TEST(FirstPersonRigTest, TheMissionDrawsTheShopsGunTwoSlotsOn) {
 }
 
 TEST(FirstPersonRigTest, ThePilotWinsWithATwoRoundRifleReloadingThroughTheScope) {
-    Game game;
+    RigGame game;
     game.world().store().SetInt("SelectedVehicle", 5);  // rifle 0: two rounds
     auto run = Start(game, 1, PilotMode::Auto);
     const MissionResult& r = run->RunToEnd();
@@ -141,7 +141,7 @@ TEST(FirstPersonRigTest, ThePilotWinsWithATwoRoundRifleReloadingThroughTheScope)
 }
 
 TEST(FirstPersonRigTest, ThePilotPressesFireOnlyOnceItsAimHasSettled) {
-    Game game;
+    RigGame game;
     auto run = Start(game, 1, PilotMode::Auto);
     std::vector<glm::vec3> aim;  // the camera's forward after each frame
     int presses = 0;
@@ -166,7 +166,7 @@ TEST(FirstPersonRigTest, ThePilotPressesFireOnlyOnceItsAimHasSettled) {
 }
 
 TEST(FirstPersonRigTest, ThePilotHoldsFireWhileTheGameRunsSlow) {
-    Game game;
+    RigGame game;
     auto run = Start(game, 1, PilotMode::Auto);
     // Until the first soldier is under fire.
     for (int i = 0; i < 60 * 20 && run->pilot().fireFrames() == 0; ++i) run->Step();

@@ -25,7 +25,7 @@ using longshot::GameRun;
 using longshot::MissionResult;
 using Outcome = MissionResult::Outcome;
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> RunLines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < text.size()) {
@@ -92,7 +92,7 @@ TEST(GameRunTest, ThreeMissionsFromAFreshSavePassEveryMenuAndTheShopEachTime) {
         {LONGSHOT_BINARY, "--save", save, "play", "--headless", "--missions", "3", "--trace"},
         options);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto lines = Lines(r.out);
+    const auto lines = RunLines(r.out);
     // A new game opens mission 1 with the story, which ends by opening the
     // mission again; the pilot skips it, and it does not come back.
     const std::vector<std::string> chain = {
@@ -361,7 +361,7 @@ TEST_F(ScriptCommandTest, ABadLineIsRefusedBeforePlayWithStatus64) {
 TEST_F(ScriptCommandTest, TraceEchoesEveryStepAndTheRunSaysWhereTheScriptEnded) {
     const auto r = Play("wait 3.2\nclick Canvas/Buttons/PlayButton\nframes 3\n", {"--trace"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto lines = Lines(r.out);
+    const auto lines = RunLines(r.out);
     EXPECT_EQ(lines.front(),
               "Playing headless (--headless), from the splash: 1 mission with the script " +
                   dir.File("script.txt") + ".");

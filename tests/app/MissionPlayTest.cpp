@@ -39,11 +39,11 @@ using longshot::PilotMode;
 using Outcome = MissionResult::Outcome;
 
 // The game as `longshot play` builds it, with a memory store.
-struct HeadlessGame {
+struct MissionGame {
     engine::Log storeLog;
     longshot::GameSession session;
 
-    explicit HeadlessGame(uint32_t seed = 1)
+    explicit MissionGame(uint32_t seed = 1)
         : session(Options(seed), std::make_unique<engine::ProgressStore>(
                                      std::make_unique<engine::MemoryStoreBackend>(), storeLog)) {
         GameConstantsLocal::ResetToInitial();
@@ -62,7 +62,7 @@ struct HeadlessGame {
     engine::World& world() { return session.world(); }
 };
 
-std::unique_ptr<MissionRun> StartMission(HeadlessGame& game, int mission, PilotMode pilot) {
+std::unique_ptr<MissionRun> StartMission(MissionGame& game, int mission, PilotMode pilot) {
     MissionRun::Options o;
     o.mission = mission;
     o.pilot = pilot;
@@ -75,7 +75,7 @@ std::unique_ptr<MissionRun> StartMission(HeadlessGame& game, int mission, PilotM
 // Soldiers the content places for `mission`, counted in the loaded scene:
 // the members of its groups that have no other role. Allies, jails and
 // props stand beside the groups.
-int EnemiesOf(HeadlessGame& game, int mission) {
+int EnemiesOf(MissionGame& game, int mission) {
     engine::GameObject* set =
         game.world().FindByPath(fmt::format("LevelManager/Mission{:02}", mission));
     if (!set) return -1;
@@ -92,7 +92,7 @@ int EnemiesOf(HeadlessGame& game, int mission) {
 }
 
 // Prison doors the content places for `mission`.
-int JailsOf(HeadlessGame& game, int mission) {
+int JailsOf(MissionGame& game, int mission) {
     engine::GameObject* set =
         game.world().FindByPath(fmt::format("LevelManager/Mission{:02}", mission));
     if (!set) return 0;
@@ -107,7 +107,7 @@ class PilotWinsTest : public testing::TestWithParam<int> {};
 
 TEST_P(PilotWinsTest, ClearsEveryPointInTimeAndAlive) {
     const int mission = GetParam();
-    HeadlessGame game;
+    MissionGame game;
     auto run = StartMission(game, mission, PilotMode::Auto);
     const int enemies = EnemiesOf(game, mission);
     ASSERT_GE(enemies, 6) << "three or more points with two or more enemies each";
@@ -141,7 +141,7 @@ TEST_P(CampaignTest, AutoWinsEveryMissionOnTwoSeedsAndIdleLoses) {
         ASSERT_NE(row, nullptr);
         for (uint32_t seed : {1u, 2u}) {
             SCOPED_TRACE(fmt::format("mission {} seed {}", mission, seed));
-            HeadlessGame game(seed);
+            MissionGame game(seed);
             auto run = StartMission(game, mission, PilotMode::Auto);
             EXPECT_TRUE(run->notices().empty()) << run->notices().front();
             const int enemies = EnemiesOf(game, mission);
@@ -161,7 +161,7 @@ TEST_P(CampaignTest, AutoWinsEveryMissionOnTwoSeedsAndIdleLoses) {
             }
         }
         SCOPED_TRACE(fmt::format("mission {} idle", mission));
-        HeadlessGame game;
+        MissionGame game;
         auto run = StartMission(game, mission, PilotMode::Idle);
         const MissionResult& r = run->RunToEnd();
         EXPECT_EQ(r.outcome, Outcome::Lost) << "standing still must not win";
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Tens, CampaignTest, testing::Values(1, 11, 21, 31, 41),
                          });
 
 TEST(IdlePilotTest, LosesMissionOneByTimeOutNotByDying) {
-    HeadlessGame game;
+    MissionGame game;
     auto run = StartMission(game, 1, PilotMode::Idle);
     const MissionResult& r = run->RunToEnd();
 
@@ -194,7 +194,7 @@ TEST(IdlePilotTest, LosesMissionOneByTimeOutNotByDying) {
 }
 
 TEST(PilotTest, TurnsTheCameraInSmallDragsAndFiresOnlyWhileTheMissionRuns) {
-    HeadlessGame game;
+    MissionGame game;
     auto run = StartMission(game, 21, PilotMode::Auto);
     auto* input = run->player()->GetComponent<kit::ThirdPersonInput>();
     auto* controller = run->player()->GetComponent<kit::ThirdPersonController>();
@@ -237,7 +237,7 @@ class FiringPointsTest : public testing::TestWithParam<FireCase> {};
 
 TEST_P(FiringPointsTest, EnemyFireWoundsThePlayerOnlyAtFiringPoints) {
     const FireCase c = GetParam();
-    HeadlessGame game;
+    MissionGame game;
     auto run = StartMission(game, c.mission, c.pilot);
     engine::GameObject* player = run->player();
     ASSERT_NE(player, nullptr);
@@ -295,7 +295,7 @@ class StoredGunTest : public testing::TestWithParam<StoredGunCase> {};
 
 TEST_P(StoredGunTest, TheShopsGunIsDrawnAndAnUnknownOneLeavesThePlacedGun) {
     const StoredGunCase c = GetParam();
-    HeadlessGame game;
+    MissionGame game;
     game.session.store().SetInt(ProgressKeys::SelectedVehicle, c.stored);
     auto run = StartMission(game, 1, PilotMode::Auto);
     const MissionResult& r = run->RunToEnd();
@@ -324,7 +324,7 @@ class MenuMusicTest : public testing::TestWithParam<bool> {};
 
 TEST_P(MenuMusicTest, PausedForTheMissionResumedOnExitAndOptional) {
     const bool withMusic = GetParam();
-    HeadlessGame game;
+    MissionGame game;
     engine::World& world = game.world();
     engine::AudioSource* music = nullptr;
     if (withMusic) {
@@ -359,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, MenuMusicTest, testing::Bool(), [](const auto& 
 TEST(DeterminismTest, TheSameSeedPlaysTheSameMission) {
     MissionResult first;
     for (int i = 0; i < 2; ++i) {
-        HeadlessGame game(7);
+        MissionGame game(7);
         auto run = StartMission(game, 2, PilotMode::Auto);
         const MissionResult r = run->RunToEnd();
         if (i == 0) {
@@ -397,7 +397,7 @@ struct WatchedRun {
 };
 
 WatchedRun PlayAndWatch(const MissionRun::Options& o) {
-    HeadlessGame game;
+    MissionGame game;
     MissionRun run(game.world(), o);
     std::string error;
     EXPECT_TRUE(run.Start(error)) << error;
@@ -481,7 +481,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, ReplayTest,
 // ----------------------------------------------------------- the gun panel
 
 TEST(GunPanelTest, AGunChosenInThePanelIsDrawnAndALockedOneIsNot) {
-    HeadlessGame game;
+    MissionGame game;
     // Owned: gunsName[1] and [5]; the rest locked.
     game.session.store().SetInt("Ranger", 1);
     game.session.store().SetInt("Hawk", 1);

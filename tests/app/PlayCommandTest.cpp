@@ -72,7 +72,7 @@ nlohmann::json& Placed(nlohmann::json& doc, const std::string& container) {
     throw std::runtime_error("no object under " + container);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> PlayLines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < text.size()) {
@@ -120,7 +120,7 @@ TEST_P(OutputLevelTest, TheStartAndTheOutcomeFrameWhatTheLevelAdds) {
     auto r = test::RunProcess(argv);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    const auto lines = Lines(r.out);
+    const auto lines = PlayLines(r.out);
     ASSERT_GE(lines.size(), 2u) << r.out;
     EXPECT_EQ(lines.front(), "Playing headless (--headless), mission 1 with the auto pilot.");
     const std::string& summary = lines.back();
@@ -157,7 +157,7 @@ TEST(PlayCommandTest, TraceFollowsTheMissionFromTheOutside) {
     auto r = test::RunProcess({LONGSHOT_BINARY, "--save", dir.File("p.db"), "play", "--mission",
                                "22", "--trace", "--headless"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto all = Lines(r.out);
+    const auto all = PlayLines(r.out);
     ASSERT_GE(all.size(), 3u);
     // The stamped lines, in order, as a timeline: frames and game time never go back.
     std::vector<Stamp> stamps;
@@ -258,7 +258,7 @@ TEST_P(PlayBadInputTest, GivesOneClearLineAndKeepsRunning) {
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     auto r = test::RunProcess(argv);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto lines = Lines(r.out);
+    const auto lines = PlayLines(r.out);
     int count = 0;
     for (const auto& l : lines) count += l == c.line ? 1 : 0;
     EXPECT_EQ(count, 1) << r.out;

@@ -21,11 +21,11 @@
 
 namespace {
 
-struct Game {
+struct ServicesGame {
     engine::Log storeLog;
     longshot::GameSession session;
 
-    explicit Game(const std::string& contentDir = LONGSHOT_CONTENT_DIR)
+    explicit ServicesGame(const std::string& contentDir = LONGSHOT_CONTENT_DIR)
         : session(Options(contentDir),
                   std::make_unique<engine::ProgressStore>(
                       std::make_unique<engine::MemoryStoreBackend>(), storeLog)) {
@@ -49,7 +49,7 @@ std::vector<std::string> ReadLines(const std::string& path) {
 
 TEST(ServicesTest, TheSessionGetsOneFacadeWithTheShippedSettingsAndTheChosenFill) {
     test::TempDir dir;
-    Game game;
+    ServicesGame game;
     const std::string analytics = longshot::AnalyticsPathBeside(dir.File("progress.db"));
     EXPECT_EQ(analytics, dir.File("analytics.jsonl"));
     longshot::ConfigureServices(game.session, LONGSHOT_CONTENT_DIR, "late", analytics);
@@ -78,7 +78,7 @@ TEST(ServicesTest, TheSessionGetsOneFacadeWithTheShippedSettingsAndTheChosenFill
 
 TEST(ServicesTest, AnUnknownModeAndMissingSettingsAreEachOneLine) {
     test::TempDir content;  // holds no settings file
-    Game game(content.Path().string());
+    ServicesGame game(content.Path().string());
     longshot::ConfigureServices(game.session, content.Path().string(), "sometimes", "");
     game.world().Step(30);
     EXPECT_EQ(kit::AdNetworks::Of(game.world()).primarySimulator()->fill(), kit::AdFill::Ready);

@@ -28,12 +28,12 @@ using longshot::MissionResult;
 using longshot::MissionRun;
 using longshot::PilotMode;
 
-struct Game {
+struct ShootingGame {
     engine::Log storeLog;
     longshot::GameSession session;
     std::vector<std::string> trace;
 
-    Game()
+    ShootingGame()
         : session(Options(), std::make_unique<engine::ProgressStore>(
                                  std::make_unique<engine::MemoryStoreBackend>(), storeLog)) {
         GameConstantsLocal::ResetToInitial();
@@ -77,7 +77,7 @@ class ShootingPlayTest : public testing::TestWithParam<Case> {};
 
 TEST_P(ShootingPlayTest, TheRifleWinsWithSlowMotionKillsAndAlertsOnlyWhenLoud) {
     const Case c = GetParam();
-    Game game;
+    ShootingGame game;
     game.world().store().SetInt("SelectedVehicle", c.storedGun);
     // A save that has seen the story: mission 1 opens without its intro.
     game.world().store().SetInt(ProgressKeys::CutshotScene, 1);

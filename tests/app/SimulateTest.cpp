@@ -30,7 +30,7 @@ longshot::SimulateOptions Options(PilotMode pilot) {
     return o;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> SimulateLines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string l; std::getline(in, l);) lines.push_back(l);
@@ -41,7 +41,7 @@ std::vector<std::string> Lines(const std::string& text) {
 std::vector<std::string> TableRows(const std::string& out) {
     std::vector<std::string> rows;
     bool inTable = false;
-    for (const std::string& l : Lines(out)) {
+    for (const std::string& l : SimulateLines(out)) {
         if (l.rfind("mission seed", 0) == 0) {
             inTable = true;
             continue;
@@ -131,7 +131,7 @@ TEST(SimulateCommandTest, TheReportHoldsTheTableAsCsvAndThePlot) {
         std::ifstream csvFile(folder + "/simulate.csv");
         std::stringstream csv;
         csv << csvFile.rdbuf();
-        files.first = Lines(csv.str());
+        files.first = SimulateLines(csv.str());
         std::ifstream svgFile(folder + "/simulate.svg");
         std::stringstream svg;
         svg << svgFile.rdbuf();

@@ -54,12 +54,12 @@ using G = GameConstantsLocal;
 
 // The game as `longshot play` builds it, with a memory store and the trace
 // captured.
-struct Game {
+struct StoryGame {
     engine::Log storeLog;
     longshot::GameSession session;
     std::vector<std::string> trace;
 
-    Game()
+    StoryGame()
         : session(Options(), std::make_unique<engine::ProgressStore>(
                                  std::make_unique<engine::MemoryStoreBackend>(), storeLog)) {
         G::ResetToInitial();
@@ -67,7 +67,7 @@ struct Game {
         world().trace = [this](std::string_view line) { trace.emplace_back(line); };
         kit::AnalyticsSink::Of(world()).SetCapture(true);
     }
-    ~Game() {
+    ~StoryGame() {
         // The world outlives the captured lines: its scenes' teardown must not write to them.
         world().trace = nullptr;
         G::ResetToInitial();
@@ -110,7 +110,7 @@ class JailMissionTest : public testing::TestWithParam<int> {};
 
 TEST_P(JailMissionTest, ThePilotFreesThePrisonersAndWinsWithEveryoneAlive) {
     const int mission = GetParam();
-    Game game;
+    StoryGame game;
     game.store().SetInt(ProgressKeys::CutshotScene, 1);
     auto run = game.Start(mission);
     const std::vector<CivilianMovement*> prisoners = game.Prisoners(mission);
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Missions, JailMissionTest, testing::Values(25, 30),
                          [](const auto& info) { return fmt::format("Mission{}", info.param); });
 
 TEST(JailMissionTest, APrisonerShotOnPurposeDiesAndTheMissionGoesOn) {
-    Game game;
+    StoryGame game;
     game.store().SetInt(ProgressKeys::CutshotScene, 1);
     auto run = game.Start(25);
     // Until the prisoners are out and running.
@@ -177,7 +177,7 @@ TEST(JailMissionTest, APrisonerShotOnPurposeDiesAndTheMissionGoesOn) {
 // ------------------------------------------------------------ the content
 
 struct Scene {
-    Game game;
+    StoryGame game;
     explicit Scene(int mission, int cutshot = 1) {
         G::LevelNo = mission;
         game.store().SetInt(ProgressKeys::CutshotScene, cutshot);
@@ -294,7 +294,7 @@ TEST(StoryContentTest, EveryCutSceneObjectTheControllerTypesIntoOrShowsIsInTheSc
 }
 
 TEST(StoryIntroPlayTest, ANewGameOpensWithTheStoryAndThePilotSkipsItIntoTheMission) {
-    Game game;
+    StoryGame game;
     auto run = game.Start(1);
     const MissionResult& r = run->RunToEnd();
     EXPECT_EQ(r.outcome, Outcome::Won) << r.reason;
@@ -317,7 +317,7 @@ TEST(StoryIntroPlayTest, ANewGameOpensWithTheStoryAndThePilotSkipsItIntoTheMissi
 }
 
 TEST(StoryIntroPlayTest, TheIdlePilotWatchesTheWholeStoryBeforeTheBriefing) {
-    Game game;
+    StoryGame game;
     auto run = game.Start(1, PilotMode::Idle);
     bool briefing = false;
     while (!briefing && run->Step()) {
@@ -334,7 +334,7 @@ TEST(StoryIntroPlayTest, TheIdlePilotWatchesTheWholeStoryBeforeTheBriefing) {
 }
 
 TEST(StoryOutroPlayTest, WinningTheLastMissionPlaysTheOutroBeforeItsClearedPanel) {
-    Game game;
+    StoryGame game;
     game.store().SetInt(ProgressKeys::UnlockedLevels, 49);
     auto run = game.Start(50, PilotMode::Idle);
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(run->Step());

@@ -22,7 +22,7 @@ SDL_Event KeyEvent(Uint32 type, SDL_Keycode key) {
     return e;
 }
 
-SDL_Event Button(Uint32 type, Uint8 button, int x = 10, int y = 10) {
+SDL_Event MouseButton(Uint32 type, Uint8 button, int x = 10, int y = 10) {
     SDL_Event e{};
     e.type = type;
     e.button.button = button;
@@ -86,12 +86,12 @@ TEST_F(DesktopControlsTest, TheDesktopKeysPressTheGamesActions) {
 
 TEST_F(DesktopControlsTest, MouseButtonsFireAndScopeTheWheelZooms) {
     controls.Attach(input(), nullptr, false);
-    controls.Handle(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT), false);
-    controls.Handle(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), false);
+    controls.Handle(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT), false);
+    controls.Handle(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), false);
     Latch();
     EXPECT_TRUE(input().Held(InputAction::Zoom));
     EXPECT_TRUE(input().Held(InputAction::Fire));
-    controls.Handle(Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT), false);
+    controls.Handle(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT), false);
     SDL_Event wheel{};
     wheel.type = SDL_MOUSEWHEEL;
     wheel.wheel.y = 2;
@@ -102,7 +102,7 @@ TEST_F(DesktopControlsTest, MouseButtonsFireAndScopeTheWheelZooms) {
     EXPECT_FLOAT_EQ(input().Wheel(), 2.0f);
 
     // A click on a UI control is the UI's: no shot.
-    controls.Handle(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), true);
+    controls.Handle(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), true);
     Latch();
     EXPECT_FALSE(input().Held(InputAction::Fire));
 
@@ -136,11 +136,11 @@ TEST_F(DesktopControlsTest, WhileAimingTheMouseTurnsTheViewAndEscapeFreesTheCurs
     EXPECT_EQ(input().PointerPosition(), glm::vec2(300, 200));
 
     // A click on open ground takes the cursor back and is no shot yet.
-    controls.Handle(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), false);
+    controls.Handle(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), false);
     Latch();
     EXPECT_TRUE(controls.aiming());
     EXPECT_FALSE(input().Held(InputAction::Fire));
-    controls.Handle(Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), false);
+    controls.Handle(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), false);
     Latch();
     EXPECT_TRUE(input().Held(InputAction::Fire));
 }

@@ -17,10 +17,10 @@ namespace {
 
 using engine::GameObject;
 
-std::vector<std::string> events;
+std::vector<std::string> treeEvents;
 
 int Count(const std::string& e) {
-    return static_cast<int>(std::count(events.begin(), events.end(), e));
+    return static_cast<int>(std::count(treeEvents.begin(), treeEvents.end(), e));
 }
 
 // Records its call-backs and runs, once, what a case gives it for them.
@@ -35,7 +35,7 @@ public:
     void OnDestroy() override { Run("OnDestroy", onDestroy); }
 
 private:
-    void Note(const char* what) { events.push_back(gameObject().name + "." + what); }
+    void Note(const char* what) { treeEvents.push_back(gameObject().name + "." + what); }
     void Run(const char* what, std::function<void()>& action) {
         Note(what);
         if (action) std::exchange(action, nullptr)();
@@ -47,7 +47,7 @@ private:
 struct Rig {
     test::TestWorld t;
     Rig() {
-        events.clear();
+        treeEvents.clear();
         t.world.CreateGameObject("Elsewhere");
         t.world.CreateGameObject("Off").SetActive(false);
         GameObject& top = t.world.CreateGameObject("Top");
@@ -219,9 +219,9 @@ TEST(TreeChangeTest, AnObjectDestroyedAsItWakesNeverStartsAndGoesAtTheEndOfTheFr
     };
     r.Get("Top/Root").SetActive(true);
     ASSERT_EQ(Count("Doomed.OnEnable"), 1);
-    events.clear();
+    treeEvents.clear();
     r.t.world.Step();
-    EXPECT_EQ(events,
+    EXPECT_EQ(treeEvents,
               (std::vector<std::string>{"A.Start", "B.Start", "C.Start", "A.Update", "B.Update",
                                         "C.Update", "Doomed.OnDisable", "Doomed.OnDestroy"}));
     EXPECT_EQ(r.t.world.FindByPath("Doomed"), nullptr);
@@ -317,7 +317,7 @@ TEST(TreeChangeTest, AnObjectMovedUnderAKeptObjectSurvivesTheSceneLoadWithIt) {
     moved.AddComponent<Hooks>();
     moved.transform().SetParent(&kept.transform());
     EXPECT_EQ(moved.scene(), &t.world.scenes().persistentScene());
-    events.clear();
+    treeEvents.clear();
     ASSERT_EQ(t.LoadScene(R"({"objects": [{"name": "Next"}]})"), "");
     ASSERT_EQ(t.world.FindByPath("Kept/Moved"), &moved);
     EXPECT_EQ(Count("Moved.OnDestroy"), 0);
@@ -329,7 +329,7 @@ TEST(TreeChangeTest, AnObjectMovedUnderAKeptObjectSurvivesTheSceneLoadWithIt) {
 TEST(TreeChangeTest, ObjectsMadeWhileASceneUnloadsGoWithIt) {
     test::TestWorld t;
     ASSERT_EQ(t.LoadScene(R"({"objects": [{"name": "Level"}]})"), "");
-    events.clear();
+    treeEvents.clear();
     t.Find("Level")->AddComponent<Hooks>().onDestroy = [&t] {
         t.world.CreateGameObject("Debris").AddComponent<Hooks>();
     };

@@ -13,7 +13,7 @@
 namespace engine {
 namespace {
 
-ColliderSettings At(std::uint64_t userId, int layer, glm::vec3 position) {
+ColliderSettings ColliderAt(std::uint64_t userId, int layer, glm::vec3 position) {
     ColliderSettings s;
     s.userId = userId;
     s.layer = layer;
@@ -42,7 +42,7 @@ protected:
 
     void SetUp() override {
         for (const auto& b : boxes_)
-            world_.CreateBox(At(b.userId, b.layer, {b.x, 0, 0}), glm::vec3(0.5f));
+            world_.CreateBox(ColliderAt(b.userId, b.layer, {b.x, 0, 0}), glm::vec3(0.5f));
     }
 
     std::set<std::uint64_t> Expected(LayerMask mask) const {
@@ -162,12 +162,12 @@ TEST_F(RaycastRow, CollidersOutOfTheWorldAreNotHitAndPosesMoveThem) {
 // A surface exactly at the end of the ray is hit; one a centimetre past it is not.
 TEST(Raycast, SurfaceAtTheEndOfTheRayCounts) {
     PhysicsWorld world;
-    world.CreateBox(At(1, 0, {0, 0, 10}), glm::vec3(1.0f));                       // face at z = 9
-    world.CreateSphere(At(2, 0, {10, 0, 10}), 1.0f);                              // z = 9
-    world.CreateCapsule(At(3, 0, {20, 0, 10}), 0.5f, 2.0f);                       // z = 9.5
+    world.CreateBox(ColliderAt(1, 0, {0, 0, 10}), glm::vec3(1.0f));               // face at z = 9
+    world.CreateSphere(ColliderAt(2, 0, {10, 0, 10}), 1.0f);                      // z = 9
+    world.CreateCapsule(ColliderAt(3, 0, {20, 0, 10}), 0.5f, 2.0f);               // z = 9.5
     const glm::vec3 quad[] = {{29, -1, 9}, {31, -1, 9}, {31, 1, 9}, {29, 1, 9}};  // z = 9
     const std::uint32_t quadIndices[] = {0, 1, 2, 0, 2, 3};
-    world.CreateMesh(At(4, 0, {0, 0, 0}), quad, quadIndices);
+    world.CreateMesh(ColliderAt(4, 0, {0, 0, 0}), quad, quadIndices);
 
     struct Case {
         float x;
@@ -191,10 +191,10 @@ TEST(Raycast, SurfaceAtTheEndOfTheRayCounts) {
 
 TEST(Raycast, TriggersAreHitUnlessIgnored) {
     PhysicsWorld world;
-    ColliderSettings trigger = At(1, 0, {0, 0, 3});
+    ColliderSettings trigger = ColliderAt(1, 0, {0, 0, 3});
     trigger.isTrigger = true;
     world.CreateBox(trigger, glm::vec3(0.5f));
-    world.CreateBox(At(2, 0, {0, 0, 6}), glm::vec3(0.5f));
+    world.CreateBox(ColliderAt(2, 0, {0, 0, 6}), glm::vec3(0.5f));
 
     std::vector<RaycastHit> hits;
     world.RaycastAll({0, 0, 0}, {0, 0, 1}, 10, kAllLayers, hits);
@@ -212,10 +212,10 @@ TEST(Raycast, TriggersAreHitUnlessIgnored) {
 
 TEST(Raycast, RayStartingInsideAShapeDoesNotHitIt) {
     PhysicsWorld world;
-    world.CreateBox(At(1, 0, {0, 0, 0}), glm::vec3(1.0f));
-    world.CreateSphere(At(2, 0, {10, 0, 0}), 1.0f);
-    world.CreateCapsule(At(3, 0, {20, 0, 0}), 0.5f, 2.0f);
-    world.CreateBox(At(4, 0, {0, 0, 5}), glm::vec3(0.5f));
+    world.CreateBox(ColliderAt(1, 0, {0, 0, 0}), glm::vec3(1.0f));
+    world.CreateSphere(ColliderAt(2, 0, {10, 0, 0}), 1.0f);
+    world.CreateCapsule(ColliderAt(3, 0, {20, 0, 0}), 0.5f, 2.0f);
+    world.CreateBox(ColliderAt(4, 0, {0, 0, 5}), glm::vec3(0.5f));
     std::vector<RaycastHit> hits;
     for (float x : {0.0f, 10.0f, 20.0f}) {
         world.RaycastAll({x, 0, 0}, {0, 0, 1}, 3.0f, kAllLayers, hits);
@@ -231,7 +231,7 @@ TEST(Raycast, MeshReportsOneHitPerColliderAtItsNearestFace) {
     const glm::vec3 v[] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1},
                            {-1, 2, -1}, {1, 2, -1}, {1, 2, 1}, {-1, 2, 1}};
     const std::uint32_t idx[] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
-    const ColliderId mesh = world.CreateMesh(At(9, 0, {5, 0, 0}), v, idx);
+    const ColliderId mesh = world.CreateMesh(ColliderAt(9, 0, {5, 0, 0}), v, idx);
     ASSERT_FALSE(mesh.IsNull());
     std::vector<RaycastHit> hits;
     ASSERT_EQ(world.RaycastAll({5, 10, 0}, {0, -1, 0}, 20, kAllLayers, hits), 1);
@@ -246,7 +246,7 @@ TEST(Raycast, MeshReportsOneHitPerColliderAtItsNearestFace) {
 
 TEST(Raycast, PoseRotatesTheShapeAndItsCenterOffset) {
     PhysicsWorld world;
-    ColliderSettings s = At(1, 0, {0, 0, 0});
+    ColliderSettings s = ColliderAt(1, 0, {0, 0, 0});
     s.center = {0, 0, 4};  // 4 m ahead of the owner along its local +Z
     s.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));  // local +Z -> world +X
     const ColliderId id = world.CreateBox(s, {0.5f, 0.5f, 1.5f});
@@ -292,7 +292,7 @@ TEST(Raycast, CapsuleSidesAndCapsAreHitWhereTheyAre) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PhysicsWorld world;
-        ColliderSettings s = At(1, 0, {0, 0, 0});
+        ColliderSettings s = ColliderAt(1, 0, {0, 0, 0});
         if (c.lying) s.rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
         world.CreateCapsule(s, 0.5f, 3.0f);
         RaycastHit hit;
@@ -307,19 +307,19 @@ TEST(Raycast, CapsuleSidesAndCapsAreHitWhereTheyAre) {
 
 TEST(Raycast, RefusesBadShapesAndStaleIdsAreHarmless) {
     PhysicsWorld world;
-    EXPECT_TRUE(world.CreateBox(At(1, 32, {}), glm::vec3(1)).IsNull());
-    EXPECT_TRUE(world.CreateBox(At(1, -1, {}), glm::vec3(1)).IsNull());
-    EXPECT_TRUE(world.CreateSphere(At(1, 0, {}), 0.0f).IsNull());
+    EXPECT_TRUE(world.CreateBox(ColliderAt(1, 32, {}), glm::vec3(1)).IsNull());
+    EXPECT_TRUE(world.CreateBox(ColliderAt(1, -1, {}), glm::vec3(1)).IsNull());
+    EXPECT_TRUE(world.CreateSphere(ColliderAt(1, 0, {}), 0.0f).IsNull());
     const glm::vec3 v[] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
     const std::uint32_t outOfRange[] = {0, 1, 3};
     const std::uint32_t partial[] = {0, 1};
-    EXPECT_TRUE(world.CreateMesh(At(1, 0, {}), v, outOfRange).IsNull());
-    EXPECT_TRUE(world.CreateMesh(At(1, 0, {}), v, partial).IsNull());
+    EXPECT_TRUE(world.CreateMesh(ColliderAt(1, 0, {}), v, outOfRange).IsNull());
+    EXPECT_TRUE(world.CreateMesh(ColliderAt(1, 0, {}), v, partial).IsNull());
     EXPECT_EQ(world.ColliderCount(), 0u);
 
-    const ColliderId a = world.CreateSphere(At(1, 0, {}), 1.0f);
+    const ColliderId a = world.CreateSphere(ColliderAt(1, 0, {}), 1.0f);
     world.DestroyCollider(a);
-    const ColliderId b = world.CreateSphere(At(2, 0, {0, 0, 5}), 1.0f);
+    const ColliderId b = world.CreateSphere(ColliderAt(2, 0, {0, 0, 5}), 1.0f);
     EXPECT_EQ(a.index, b.index) << "slot reused";
     EXPECT_FALSE(world.IsValid(a));
     world.SetPose(a, {0, 0, 0}, glm::quat(1, 0, 0, 0));  // must not move b

@@ -9,9 +9,9 @@
 namespace engine {
 namespace {
 
-constexpr float kStep = 0.02f;
+constexpr float kBodyStep = 0.02f;
 
-ColliderSettings At(glm::vec3 position) {
+ColliderSettings BodyAt(glm::vec3 position) {
     ColliderSettings s;
     s.userId = 1;
     s.position = position;
@@ -30,16 +30,16 @@ Pose PoseOf(const PhysicsWorld& world, ColliderId id) {
 }
 
 void Steps(PhysicsWorld& world, int n) {
-    for (int i = 0; i < n; ++i) world.Step(kStep);
+    for (int i = 0; i < n; ++i) world.Step(kBodyStep);
 }
 
 TEST(RigidBody, WithoutGravityItStaysPutAndWithGravityItFalls) {
     PhysicsWorld world;
     RigidBodySettings floating;
     floating.useGravity = false;
-    const ColliderId still = world.CreateBox(At({0, 10, 0}), glm::vec3(0.5f), floating);
+    const ColliderId still = world.CreateBox(BodyAt({0, 10, 0}), glm::vec3(0.5f), floating);
     const ColliderId falling =
-        world.CreateBox(At({5, 10, 0}), glm::vec3(0.5f), RigidBodySettings{});
+        world.CreateBox(BodyAt({5, 10, 0}), glm::vec3(0.5f), RigidBodySettings{});
     Steps(world, 50);  // one second
     const Pose s = PoseOf(world, still);
     EXPECT_NEAR(glm::distance(s.position, glm::vec3(0, 10, 0)), 0.0f, 1e-5f);
@@ -53,7 +53,7 @@ TEST(RigidBody, WithoutGravityItStaysPutAndWithGravityItFalls) {
 
 TEST(RigidBody, GravityCanBeSwitchedOffInFlight) {
     PhysicsWorld world;
-    const ColliderId body = world.CreateSphere(At({0, 50, 0}), 0.5f, RigidBodySettings{});
+    const ColliderId body = world.CreateSphere(BodyAt({0, 50, 0}), 0.5f, RigidBodySettings{});
     Steps(world, 25);
     world.SetUseGravity(body, false);
     EXPECT_FALSE(world.GetUseGravity(body));
@@ -68,13 +68,13 @@ TEST(RigidBody, VelocityAndForcesMoveTheBody) {
     RigidBodySettings body;
     body.useGravity = false;
     body.mass = 2.0f;
-    const ColliderId a = world.CreateSphere(At({0, 0, 0}), 0.5f, body);
+    const ColliderId a = world.CreateSphere(BodyAt({0, 0, 0}), 0.5f, body);
     world.SetVelocity(a, {3, 0, 0});
     Steps(world, 50);
     EXPECT_NEAR(PoseOf(world, a).position.x, 3.0f, 1e-3f);
 
     // 10 N on 2 kg for one step: dv = 5 * 0.02.
-    const ColliderId b = world.CreateSphere(At({0, 0, 10}), 0.5f, body);
+    const ColliderId b = world.CreateSphere(BodyAt({0, 0, 10}), 0.5f, body);
     world.AddForce(b, {0, 0, 10});
     Steps(world, 1);
     EXPECT_NEAR(world.GetVelocity(b).z, 0.1f, 1e-5f);
@@ -82,8 +82,8 @@ TEST(RigidBody, VelocityAndForcesMoveTheBody) {
     EXPECT_NEAR(world.GetVelocity(b).z, 0.1f, 1e-5f) << "a force lasts one step";
 
     // Off-centre, the same push also spins the body; through the centre it does not.
-    const ColliderId c = world.CreateBox(At({10, 0, 0}), glm::vec3(0.5f), body);
-    const ColliderId d = world.CreateBox(At({20, 0, 0}), glm::vec3(0.5f), body);
+    const ColliderId c = world.CreateBox(BodyAt({10, 0, 0}), glm::vec3(0.5f), body);
+    const ColliderId d = world.CreateBox(BodyAt({20, 0, 0}), glm::vec3(0.5f), body);
     world.AddForceAtPosition(c, {0, 0, 100}, {10.5f, 0, 0});
     world.AddForceAtPosition(d, {0, 0, 100}, {20, 0, 0});
     Steps(world, 1);
@@ -115,13 +115,13 @@ TEST(RigidBody, FrozenAxesHoldUnderForce) {
         RigidBodySettings settings;
         settings.constraints = c.constraints;
         const glm::vec3 start(0, 10, 0);
-        const ColliderId id = world.CreateBox(At(start), glm::vec3(0.5f), settings);
+        const ColliderId id = world.CreateBox(BodyAt(start), glm::vec3(0.5f), settings);
         EXPECT_EQ(world.GetConstraints(id), c.constraints);
         for (int i = 0; i < 30; ++i) {
             // Gravity pulls down; this pushes sideways, forwards and up, off-centre.
             world.AddForceAtPosition(id, {20, 30, -20}, start + glm::vec3(0.3f, 0.4f, 0.5f));
             world.SetVelocity(id, world.GetVelocity(id) + glm::vec3(0.1f, 0.1f, 0.1f));
-            world.Step(kStep);
+            world.Step(kBodyStep);
         }
         const Pose p = PoseOf(world, id);
         const glm::vec3 moved = glm::abs(p.position - start);
@@ -137,7 +137,7 @@ TEST(RigidBody, ReleasingConstraintsLetsItFallAgain) {
     PhysicsWorld world;
     RigidBodySettings settings;
     settings.constraints = RigidBodyConstraints::FreezeAll;
-    const ColliderId id = world.CreateSphere(At({0, 10, 0}), 0.5f, settings);
+    const ColliderId id = world.CreateSphere(BodyAt({0, 10, 0}), 0.5f, settings);
     Steps(world, 10);
     EXPECT_FLOAT_EQ(PoseOf(world, id).position.y, 10.0f);
     world.SetConstraints(id, RigidBodyConstraints::None);
@@ -149,13 +149,13 @@ TEST(RigidBody, KinematicBodiesFollowTheirPoseAndPushDynamicOnes) {
     PhysicsWorld world;
     RigidBodySettings kinematic;
     kinematic.isKinematic = true;
-    const ColliderId pusher = world.CreateBox(At({-2, 0, 0}), glm::vec3(0.5f), kinematic);
+    const ColliderId pusher = world.CreateBox(BodyAt({-2, 0, 0}), glm::vec3(0.5f), kinematic);
     RigidBodySettings free;
     free.useGravity = false;
-    const ColliderId ball = world.CreateSphere(At({0, 0, 0}), 0.5f, free);
+    const ColliderId ball = world.CreateSphere(BodyAt({0, 0, 0}), 0.5f, free);
     for (int i = 0; i < 50; ++i) {
         world.SetPose(pusher, {-2.0f + i * 0.05f, 0, 0}, glm::quat(1, 0, 0, 0));
-        world.Step(kStep);
+        world.Step(kBodyStep);
     }
     EXPECT_NEAR(PoseOf(world, pusher).position.x, 0.45f, 1e-5f) << "gravity does not pull it";
     EXPECT_GT(PoseOf(world, ball).position.x, 0.9f) << "pushed ahead";
@@ -171,8 +171,8 @@ TEST(RigidBody, KinematicBodiesFollowTheirPoseAndPushDynamicOnes) {
 
 TEST(RigidBody, PoseRoundTripsThroughTheCenterOffsetWithoutDisturbingTheBody) {
     PhysicsWorld world;
-    world.CreateBox(At({0, -0.5f, 0}), {10, 0.5f, 10});
-    ColliderSettings s = At({0, 0, 0});
+    world.CreateBox(BodyAt({0, -0.5f, 0}), {10, 0.5f, 10});
+    ColliderSettings s = BodyAt({0, 0, 0});
     s.center = {0, 0.5f, 0};  // the owner's origin is at the box's bottom
     const ColliderId box = world.CreateBox(s, glm::vec3(0.5f), RigidBodySettings{});
     Steps(world, 200);  // settles and falls asleep on the floor
@@ -182,7 +182,7 @@ TEST(RigidBody, PoseRoundTripsThroughTheCenterOffsetWithoutDisturbingTheBody) {
         // What an owner does every frame: write back what it read.
         const Pose p = PoseOf(world, box);
         world.SetPose(box, p.position, p.rotation);
-        world.Step(kStep);
+        world.Step(kBodyStep);
     }
     EXPECT_NEAR(glm::distance(PoseOf(world, box).position, rest.position), 0.0f, 1e-4f);
 
@@ -195,8 +195,8 @@ TEST(RigidBody, PoseRoundTripsThroughTheCenterOffsetWithoutDisturbingTheBody) {
 
 TEST(RigidBody, WorldGravityReachesBodiesOutOfTheWorld) {
     PhysicsWorld world;
-    const ColliderId a = world.CreateSphere(At({0, 0, 0}), 0.5f, RigidBodySettings{});
-    ColliderSettings out = At({5, 0, 0});
+    const ColliderId a = world.CreateSphere(BodyAt({0, 0, 0}), 0.5f, RigidBodySettings{});
+    ColliderSettings out = BodyAt({5, 0, 0});
     out.inWorld = false;
     const ColliderId b = world.CreateSphere(out, 0.5f, RigidBodySettings{});
     world.SetGravity({0, 9.81f, 0});

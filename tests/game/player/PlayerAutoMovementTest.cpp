@@ -22,9 +22,9 @@
 namespace {
 
 using G = GameConstantsLocal;
-using Mode = PlayerAutoMovement::Mode;
+using AutoMode = PlayerAutoMovement::Mode;
 
-float FlatDistance(const glm::vec3& a, const glm::vec3& b) {
+float GroundDistance(const glm::vec3& a, const glm::vec3& b) {
     return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z));
 }
 
@@ -65,7 +65,7 @@ TEST_F(RouteMovement, NothingMovesOnTheFirstFrameAndThePlanComesOneFrameLater) {
 
     w.Step(1);
     EXPECT_TRUE(pm.startDelay);
-    EXPECT_EQ(pm._mode, Mode::none);
+    EXPECT_EQ(pm._mode, AutoMode::none);
     EXPECT_EQ(pm._pathLength, 0);
     EXPECT_FALSE(w.log.Contains("start delay."));
     EXPECT_EQ(player.position(), glm::vec3(0, 0, 0));
@@ -73,16 +73,16 @@ TEST_F(RouteMovement, NothingMovesOnTheFirstFrameAndThePlanComesOneFrameLater) {
     w.Step(1);
     EXPECT_FALSE(pm.startDelay);
     EXPECT_EQ(w.log.Count("start delay."), 1);
-    EXPECT_EQ(pm._mode, Mode::toPosition);
+    EXPECT_EQ(pm._mode, AutoMode::toPosition);
     EXPECT_FLOAT_EQ(pm._speed, 2.0f) << "between points the character sprints";
     EXPECT_GE(pm._pathLength, 3) << "the obstacle is in the way";
-    EXPECT_LT(FlatDistance(pm._pathPoints[0], {0, 0, 0}), 0.05f);
+    EXPECT_LT(GroundDistance(pm._pathPoints[0], {0, 0, 0}), 0.05f);
     EXPECT_EQ(player.messages->Count("OnWalkDirection"), 1);
     EXPECT_EQ(player.position(), glm::vec3(0, 0, 0)) << "planned, not yet moved";
     EXPECT_TRUE(G::ApplyDamage);
 
     w.Step(3);
-    EXPECT_GT(FlatDistance(player.position(), {0, 0, 0}), 0.01f);
+    EXPECT_GT(GroundDistance(player.position(), {0, 0, 0}), 0.01f);
     EXPECT_FALSE(G::ApplyDamage);
 }
 
@@ -94,11 +94,11 @@ TEST_F(RouteMovement, FireHarmlessWhileWalkingAndCountsAgainWithinPointTwoBefore
 
     bool walked = false;
     float stopDistance = -1.0f;
-    Mode modeAtStop = Mode::none;
+    AutoMode modeAtStop = AutoMode::none;
     float widest = 0.0f;
     for (int frame = 0; frame < 60 * 20; ++frame) {
         w.Step(1);
-        const float flat = FlatDistance(player.position(), Goal());
+        const float flat = GroundDistance(player.position(), Goal());
         widest = std::max(widest, std::abs(player.position().z));
         if (!G::ApplyDamage && stopDistance < 0.0f) {
             walked = true;
@@ -113,7 +113,7 @@ TEST_F(RouteMovement, FireHarmlessWhileWalkingAndCountsAgainWithinPointTwoBefore
             modeAtStop = pm._mode;
             EXPECT_TRUE(player.input->FreeCameraRotation);
         }
-        if (walked && pm._mode == Mode::none) break;
+        if (walked && pm._mode == AutoMode::none) break;
     }
     ASSERT_TRUE(walked);
     ASSERT_GE(stopDistance, 0.0f) << "never stopped";
@@ -121,10 +121,10 @@ TEST_F(RouteMovement, FireHarmlessWhileWalkingAndCountsAgainWithinPointTwoBefore
     // within 0.2, well before the placement within 0.03.
     EXPECT_LT(stopDistance, 0.2f);
     EXPECT_GT(stopDistance, 0.1f);
-    EXPECT_EQ(modeAtStop, Mode::toPosition) << "still easing onto the point when fire counts";
+    EXPECT_EQ(modeAtStop, AutoMode::toPosition) << "still easing onto the point when fire counts";
     EXPECT_GT(widest, 2.5f) << "went round the obstacle";
 
-    EXPECT_EQ(pm._mode, Mode::none);
+    EXPECT_EQ(pm._mode, AutoMode::none);
     EXPECT_EQ(player.position(), Goal()) << "placed exactly";
     EXPECT_TRUE(G::ApplyDamage);
     EXPECT_EQ(w.log.Count("++OnMoving++"), 1);
@@ -175,8 +175,8 @@ TEST_F(RouteMovement, ReachingTheLastCornerReplansFromWhereTheCharacterStands) {
         w.Step(1);
         if (before == 1) {
             // The frame after reaching the last corner: a fresh plan from here.
-            EXPECT_LT(FlatDistance(pm._pathPoints[0], player.position()), 0.5f);
-            EXPECT_GT(FlatDistance(pm._pathPoints[0], {0, 0, 0}), 4.0f);
+            EXPECT_LT(GroundDistance(pm._pathPoints[0], player.position()), 0.5f);
+            EXPECT_GT(GroundDistance(pm._pathPoints[0], {0, 0, 0}), 4.0f);
             replanned = true;
         }
     }
@@ -193,14 +193,14 @@ TEST_F(RouteMovement, ADyingMotorStopsTheWalkButLeavesFireHarmlessAndTheCameraTi
     player.motor->Die();
     w.Step(1);
     EXPECT_EQ(player.messages->Count("OnStopMoving"), 1);
-    EXPECT_EQ(pm._mode, Mode::none);
+    EXPECT_EQ(pm._mode, AutoMode::none);
     EXPECT_FALSE(G::ApplyDamage);
     EXPECT_FALSE(player.input->FreeCameraRotation);
     EXPECT_EQ(w.log.Count("++OnStopMoving++"), 0);
 
     pm.SetAgentDestination();  // a new order changes nothing for the dead
     w.StepSeconds(1.0f);
-    EXPECT_EQ(pm._mode, Mode::none);
+    EXPECT_EQ(pm._mode, AutoMode::none);
     EXPECT_EQ(player.messages->Count("OnStopMoving"), 1);
     EXPECT_FALSE(G::ApplyDamage);
 }
@@ -239,7 +239,7 @@ TEST_F(RouteMovement, MoveToNearTheTargetKeepsThePlanButSetsModeAndSpeed) {
         pointstest::PlayerRig rig = pointstest::MakePlayer(lw, {3, 0, 3}, &obj);
         PlayerAutoMovement& pm = *rig.movement;
         lw.Step(4);  // planned and placed at once: standing on its point
-        ASSERT_EQ(pm._mode, Mode::none);
+        ASSERT_EQ(pm._mode, AutoMode::none);
         ASSERT_TRUE(pm._hasCheckedIfReachable);
         pm._speed = 1.0f;
 
@@ -256,7 +256,7 @@ TEST_F(RouteMovement, MoveToNearTheTargetKeepsThePlanButSetsModeAndSpeed) {
                 pm.SetAgentDestination();
                 break;
         }
-        EXPECT_EQ(pm._mode, Mode::toPosition);
+        EXPECT_EQ(pm._mode, AutoMode::toPosition);
         EXPECT_FLOAT_EQ(pm._speed, c.speed);
         EXPECT_EQ(point.transform().position(), c.targetMoves ? destination : goal);
         EXPECT_EQ(!pm._hasCheckedIfReachable, c.replans);
@@ -280,7 +280,7 @@ TEST_F(RouteMovement, ATargetStraightAboveOrBelowCountsAsReached) {
         obj.target = &point.transform();
         pointstest::PlayerRig rig = pointstest::MakePlayer(lw, {2, 0, -1}, &obj);
         lw.Step(3);
-        EXPECT_EQ(rig.movement->_mode, Mode::none);
+        EXPECT_EQ(rig.movement->_mode, AutoMode::none);
         EXPECT_EQ(rig.position(), glm::vec3(2, dy, -1)) << "placed on the point";
         EXPECT_EQ(rig.messages->Count("OnMoving"), 0) << "no step was taken";
         EXPECT_TRUE(G::ApplyDamage);
@@ -291,20 +291,20 @@ TEST_F(RouteMovement, SprintInADirectionLastsAThirdOfASecond) {
     Build({0, 0, 0}, {0, 0, 0});
     PlayerAutoMovement& pm = *player.movement;
     w.Step(3);
-    ASSERT_EQ(pm._mode, Mode::none);
+    ASSERT_EQ(pm._mode, AutoMode::none);
 
     pm.ToSprintInDirection({1, 0, 0});
-    EXPECT_EQ(pm._mode, Mode::inDirection);
+    EXPECT_EQ(pm._mode, AutoMode::inDirection);
     EXPECT_FLOAT_EQ(pm._speed, 2.0f);
     ASSERT_FALSE(player.messages->entries.empty());
     EXPECT_EQ(player.messages->entries.back().name, "OnWalkDirection");
     EXPECT_EQ(player.messages->entries.back().value, glm::vec3(1, 0, 0));
 
     w.StepSeconds(0.25f);
-    EXPECT_EQ(pm._mode, Mode::inDirection);
+    EXPECT_EQ(pm._mode, AutoMode::inDirection);
     EXPECT_FALSE(G::ApplyDamage);
     w.StepSeconds(0.1f);
-    EXPECT_EQ(pm._mode, Mode::none);
+    EXPECT_EQ(pm._mode, AutoMode::none);
     w.Step(2);
     EXPECT_GT(player.position().x, 0.1f);
     EXPECT_EQ(player.messages->Count("OnMoving"), 1);
@@ -366,7 +366,7 @@ TEST_F(RouteMovement, CloseToThePointTheCharacterWalksOrRunsFromCoverAndSprintsF
         obj.target = &point.transform();
         pointstest::PlayerRig rig = pointstest::MakePlayer(lw, {0, 0, 0}, &obj);
         lw.Step(4);  // placed on its point at once
-        ASSERT_EQ(rig.movement->_mode, Mode::none);
+        ASSERT_EQ(rig.movement->_mode, AutoMode::none);
         if (c.inCover) {
             rig.motor->InputImmediateCoverSearch();
             ASSERT_TRUE(rig.motor->IsInCover());
@@ -420,7 +420,7 @@ TEST_F(RouteMovement, AnUnreachablePointIsWalkedUpToAfterThePartialPlansLastCorn
     // point, without ever being placed.
     w.StepSeconds(6.0f);
     EXPECT_FLOAT_EQ(TopSpeedOver(w, *player.motor, 10), player.motor->WalkSpeed);
-    EXPECT_EQ(pm._mode, Mode::toPosition);
+    EXPECT_EQ(pm._mode, AutoMode::toPosition);
     EXPECT_GT(player.position().x, 6.5f);
     EXPECT_LT(player.position().x, 7.6f);
     EXPECT_GE(player.messages->Count("OnPositionUnreachable"), 1);
@@ -455,8 +455,8 @@ TEST_F(RouteMovement, APlanEndingShortOfThePointReportsItUnreachable) {
         const PlayerAutoMovement& pm = *rig.movement;
         ASSERT_GE(pm._pathLength, 2);
         if (c.unreachable) {
-            ASSERT_GT(FlatDistance(pm._pathPoints[pm._pathLength - 1], c.goal), 0.2f);
-            ASSERT_LT(FlatDistance(pm._pathPoints[pm._pathLength - 1], c.goal), 1.0f);
+            ASSERT_GT(GroundDistance(pm._pathPoints[pm._pathLength - 1], c.goal), 0.2f);
+            ASSERT_LT(GroundDistance(pm._pathPoints[pm._pathLength - 1], c.goal), 1.0f);
         }
         ASSERT_EQ(rig.messages->Count("OnPositionUnreachable"), c.unreachable ? 1 : 0);
         for (const auto& e : rig.messages->entries) {
@@ -480,14 +480,14 @@ TEST_F(RouteMovement, EachTurnOfTheWalkAtACornerIsAnnounced) {
     // A re-plan announces its first leg anyway; the frames without one
     // announce only turns of the walk.
     int turnsAnnounced = 0;
-    for (int frame = 0; frame < 60 * 5 && pm._mode != Mode::none; ++frame) {
+    for (int frame = 0; frame < 60 * 5 && pm._mode != AutoMode::none; ++frame) {
         const int before = player.messages->Count("OnWalkDirection");
         const glm::vec3 planStart = pm._pathPoints[0];
         w.Step(1);
         if (pm._pathPoints[0] == planStart)
             turnsAnnounced += player.messages->Count("OnWalkDirection") - before;
     }
-    EXPECT_EQ(pm._mode, Mode::none) << "arrived";
+    EXPECT_EQ(pm._mode, AutoMode::none) << "arrived";
     EXPECT_GE(turnsAnnounced, 1) << "the turn at the inner corner";
 }
 
@@ -500,15 +500,15 @@ TEST_F(RouteMovement, ACornerTheMeshNoLongerHoldsIsPlannedAroundAtOnce) {
     const glm::vec3 corner = pm._pathPoints[1];
     w.Step(10);
     ASSERT_EQ(pm._currentPathIndex, 0);
-    ASSERT_GT(FlatDistance(player.position(), corner), 2.0f) << "the new block is out of reach";
+    ASSERT_GT(GroundDistance(player.position(), corner), 2.0f) << "the new block is out of reach";
 
     // A block appears on the corner the character is heading for.
     pointstest::Obstacle(w, {corner.x, corner.z}, {1.5f, 1.5f});
     const glm::vec3 at = player.position();
     w.Step(1);
-    EXPECT_LT(FlatDistance(pm._pathPoints[0], at), 0.2f) << "planned again from where it stood";
+    EXPECT_LT(GroundDistance(pm._pathPoints[0], at), 0.2f) << "planned again from where it stood";
     for (int i = 0; i < pm._pathLength; ++i)
-        EXPECT_GT(FlatDistance(pm._pathPoints[i], corner), 0.75f) << "corner " << i;
+        EXPECT_GT(GroundDistance(pm._pathPoints[i], corner), 0.75f) << "corner " << i;
 }
 
 TEST_F(RouteMovement, AnUnforcedTurnOfLessThanAboutEighteenDegreesIsNotAnnounced) {
@@ -565,7 +565,7 @@ TEST_F(RouteMovement, ASprintInADirectionSideStepsACoverAheadToTheFirstFreeSide)
         obj.target = &point.transform();
         pointstest::PlayerRig rig = pointstest::MakePlayer(lw, {0, 0, 0}, &obj);
         lw.Step(3);
-        ASSERT_EQ(rig.movement->_mode, Mode::none);
+        ASSERT_EQ(rig.movement->_mode, AutoMode::none);
 
         // The first two steps show the way taken; later ones may turn again
         // as the character leaves the blocks behind.
@@ -613,9 +613,9 @@ TEST_F(RouteMovement, DriftingOffThePathSteersBackAndHalfAMetreOffReplans) {
         rig.go->transform().SetPosition(pushed);
         lw.Step(1);
         if (c.replans) {
-            EXPECT_LT(FlatDistance(pm._pathPoints[0], pushed), 0.1f) << "planned from there";
+            EXPECT_LT(GroundDistance(pm._pathPoints[0], pushed), 0.1f) << "planned from there";
         } else {
-            EXPECT_LT(FlatDistance(pm._pathPoints[0], {0, 0, 0}), 0.1f) << "the old plan";
+            EXPECT_LT(GroundDistance(pm._pathPoints[0], {0, 0, 0}), 0.1f) << "the old plan";
             // Aiming at the far corner alone would take about 40 frames to
             // lose half the drift; steering back takes a handful.
             lw.Step(9);
