@@ -1,14 +1,23 @@
 #include "game/enemies/EnemyTypes.h"
 
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/content/Registry.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Animator.h"
+#include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
+#include "game/enemies/CameraVisibleObjects.h"
 #include "game/enemies/DoorLock.h"
 #include "game/enemies/EdgeClimbTriggerActivate.h"
 #include "game/enemies/EnableAllyHealthBar.h"
+#include "game/enemies/EnemyDisplayManager.h"
+#include "game/enemies/EnemyHealth.h"
 #include "game/enemies/IkControllerScientist.h"
 #include "game/enemies/LevelMarkers.h"
 #include "game/enemies/MissionAIFire.h"
@@ -18,13 +27,34 @@
 #include "game/enemies/ReviveAnimationCalling.h"
 #include "game/enemies/Rotate.h"
 #include "game/enemies/SecurityBreachHadler.h"
+#include "game/enemies/SetEnemyTextureAndOutlineColor.h"
 #include "game/player/CivilianMovement.h"
 #include "game/player/WeaponEffects.h"
 #include "kits/first_person/CharacterDamage.h"
 #include "kits/first_person/NpcAI.h"
 #include "kits/first_person/Walker.h"
 #include "kits/third_person/AIFire.h"
+#include "kits/third_person/Actor.h"
 #include "kits/third_person/HealthBar.h"
+
+namespace {
+
+// An enemy's materials come three at a time, one per mission range.
+bool ReadEnemyMaterials(SetEnemyTextureAndOutlineColor& s, const engine::Json& j,
+                        engine::LoadContext& ctx, std::string& err) {
+    using Codec = engine::FieldCodec<std::vector<engine::Ref<engine::Material>>>;
+    if (!Codec::Read(j, s.enemyMaterials, ctx, err)) return false;
+    if (static_cast<int>(s.enemyMaterials.size()) <
+        SetEnemyTextureAndOutlineColor::kMaterialCount) {
+        err = ctx.Error(fmt::format("needs {} materials, one per mission range, not {}",
+                                    SetEnemyTextureAndOutlineColor::kMaterialCount,
+                                    s.enemyMaterials.size()));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 void RegisterEnemyTypes(engine::TypeRegistry& registry) {
     registry.Register<MissionAIFire>("MissionAIFire")
@@ -66,4 +96,19 @@ void RegisterEnemyTypes(engine::TypeRegistry& registry) {
         .Field("fireFxRandPitch", &NPCAttack::fireFxRandPitch);
     registry.Register<MissionCharacterDamage>("MissionCharacterDamage")
         .Inherit(registry.Table<kit::CharacterDamage>("CharacterDamage"));
+    registry.Register<SetEnemyTextureAndOutlineColor>("SetEnemyTextureAndOutlineColor")
+        .Custom("enemyMaterials", ReadEnemyMaterials)
+        .Field("setInt", &SetEnemyTextureAndOutlineColor::setInt);
+    registry.Register<EnemyHealth>("EnemyHealth")
+        .Field("enemyHealthObject", &EnemyHealth::enemyHealthObject)
+        .Field("enemyHealthBar", &EnemyHealth::enemyHealthBar)
+        .Field("isHelicopter", &EnemyHealth::isHelicopter);
+    registry.Register<EnemyDisplayManager>("EnemyDisplayManager")
+        .Field("HealthPrototype", &EnemyDisplayManager::HealthPrototype)
+        .Field("ArrowPrototype", &EnemyDisplayManager::ArrowPrototype)
+        .Field("Player", &EnemyDisplayManager::Player)
+        .Field("Offset", &EnemyDisplayManager::Offset)
+        .Field("poolSize", &EnemyDisplayManager::poolSize);
+    registry.Register<CameraVisibleObjects>("CameraVisibleObjects")
+        .Field("check", &CameraVisibleObjects::check);
 }

@@ -38,6 +38,11 @@ void CharacterDamage::TakeDamage(const DamageInfo& info, bool isHead) {
     }
 }
 
+float CharacterDamage::HitPoints() const {
+    if (const HealthBase* pool = healthPool.get()) return pool->Health;
+    return hitPoints;
+}
+
 bool CharacterDamage::AIEnabled() const {
     if (NpcAI* ai = aiComponent.get()) return ai->enabled() && !dead_;
     if (HealthBase* pool = healthPool.get()) {

@@ -33,6 +33,9 @@ public:
     // Stops the AI (navigation, routines, animation) and the gunfire.
     void StopAI();
     bool dead() const { return dead_; }
+    // What the character has left: its health pool's health when it names
+    // one, else its own hit points.
+    float HitPoints() const;
 
 protected:
     // A first-person character at 0 hit points. The game counts its kills here.

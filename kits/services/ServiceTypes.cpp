@@ -4,6 +4,7 @@
 #include "kits/services/CameraPathPlayer.h"
 #include "kits/services/CutSceneSequencer.h"
 #include "kits/services/ObjectPool.h"
+#include "kits/services/OutlineEffect.h"
 
 namespace kit {
 
@@ -19,6 +20,8 @@ void RegisterServiceTypes(engine::TypeRegistry& registry) {
         .Field("points", &CameraPathPlayer::points)
         .Method("Play(float)", &CameraPathPlayer::Play)
         .Method("Stop", &CameraPathPlayer::Stop);
+    registry.Register<OutlineEffect>("OutlineEffect")
+        .Field("outlineColor", &OutlineEffect::outlineColor);
 }
 
 }  // namespace kit
