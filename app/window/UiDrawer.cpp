@@ -22,6 +22,20 @@ ImU32 Packed(const engine::Color& c) {
 
 // A scope's view: the colour everywhere outside a circle that fills the
 // shorter side of the rectangle, a rim, and a thin reticle across the view.
+// A pointer filling the rectangle, pointing up at roll 0 and turned
+// counter-clockwise by `roll` degrees (screen y runs down).
+void DrawArrow(ImDrawList& list, ImVec2 lo, ImVec2 hi, float roll, ImU32 color) {
+    const ImVec2 c((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
+    const float r = std::min(hi.x - lo.x, hi.y - lo.y) * 0.5f;
+    const float a = roll * 0.017453293f;
+    const ImVec2 dir(-std::sin(a), -std::cos(a)), side(std::cos(a), -std::sin(a));
+    auto at = [&](float along, float across) {
+        return ImVec2(c.x + dir.x * along * r + side.x * across * r,
+                      c.y + dir.y * along * r + side.y * across * r);
+    };
+    list.AddTriangleFilled(at(1.0f, 0.0f), at(-0.6f, 0.8f), at(-0.6f, -0.8f), color);
+}
+
 void DrawScope(ImDrawList& list, ImVec2 lo, ImVec2 hi, ImU32 color) {
     const ImVec2 c((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
     const float r = std::min(hi.x - lo.x, hi.y - lo.y) * 0.47f;
@@ -212,6 +226,10 @@ void UiDrawer::Draw(const engine::RenderView& view, const std::function<void()>&
             }
             if (item.sprite == "crosshair") {
                 DrawCrosshair(*list, lo, hi, Packed(item.color));
+                continue;
+            }
+            if (item.sprite == "arrow") {
+                DrawArrow(*list, lo, hi, item.roll, Packed(item.color));
                 continue;
             }
             list->AddRectFilled(lo, hi, Packed(item.color));

@@ -101,6 +101,33 @@ TEST_F(RendererWindowTest, TheScopeSpriteDarkensTheCornersAndLeavesTheCentreClea
         30);
 }
 
+TEST_F(RendererWindowTest, TheArrowSpritePointsTheWayItsElementIsTurned) {
+    ASSERT_EQ(tw.LoadScene(R"({"objects": [
+      {"name": "Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Arrow", "components": [
+          {"type": "RectTransform", "fields": {"sizeDelta": [200, 200]}},
+          {"type": "Image", "fields": {"sprite": "arrow", "color": "#FF2020FF"}}]}]}]})"),
+              "");
+    engine::Transform& arrow = tw.Find("Canvas/Arrow")->transform();
+    const engine::Color red{1, 0.125f, 0.125f, 1};
+    struct Row {
+        float roll;
+        glm::ivec2 tip;  // from the centre, pixels, y down
+    };
+    // The canvas scales 320 x 240 against 1280 x 720: the arrow spans about 58 pixels.
+    for (const Row& row : {Row{0, {0, -1}}, Row{90, {-1, 0}}, Row{180, {0, 1}}, Row{-90, {1, 0}}}) {
+        SCOPED_TRACE(row.roll);
+        arrow.SetLocalEulerAngles({0, 0, row.roll});
+        tw.world.Step();
+        const longshot::window::Pixels p = Draw(tw.world);
+        const glm::ivec2 c{p.width / 2, p.height / 2};
+        const glm::ivec2 tip = c + row.tip * 18, tail = c - row.tip * 18;
+        EXPECT_TRUE(test::Near(p.At(tip.x, tip.y), red, 40)) << "the tip";
+        EXPECT_FALSE(test::Near(p.At(tail.x, tail.y), red, 40)) << "behind the base";
+    }
+}
+
 TEST_F(RendererWindowTest, FeedsAndParticleSystemsAreDrawn) {
     const engine::Color streak{1, 0.3f, 0.1f, 1};
     EXPECT_EQ(Count(Draw(tw.world), streak), 0);
