@@ -13,17 +13,21 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
 #include "game/enemies/CameraVisibleObjects.h"
+#include "game/enemies/DestroyCrashedHelicopter.h"
 #include "game/enemies/DoorLock.h"
 #include "game/enemies/EdgeClimbTriggerActivate.h"
 #include "game/enemies/EnableAllyHealthBar.h"
 #include "game/enemies/EnemyDisplayManager.h"
 #include "game/enemies/EnemyHealth.h"
+#include "game/enemies/HeliControler.h"
 #include "game/enemies/IkControllerScientist.h"
 #include "game/enemies/LevelMarkers.h"
 #include "game/enemies/MissionAIFire.h"
 #include "game/enemies/MissionCharacterDamage.h"
+#include "game/enemies/MissionExplosiveObject.h"
 #include "game/enemies/MissionHealthBar.h"
 #include "game/enemies/NPCAttack.h"
+#include "game/enemies/NPCAttackHeli.h"
 #include "game/enemies/ReviveAnimationCalling.h"
 #include "game/enemies/Rotate.h"
 #include "game/enemies/SecurityBreachHadler.h"
@@ -31,6 +35,7 @@
 #include "game/player/CivilianMovement.h"
 #include "game/player/WeaponEffects.h"
 #include "kits/first_person/CharacterDamage.h"
+#include "kits/first_person/ExplosiveObject.h"
 #include "kits/first_person/NpcAI.h"
 #include "kits/first_person/Walker.h"
 #include "kits/third_person/AIFire.h"
@@ -94,6 +99,28 @@ void RegisterEnemyTypes(engine::TypeRegistry& registry) {
         .Field("muzzleFlash", &NPCAttack::muzzleFlash)
         .Field("firesnd", &NPCAttack::firesnd)
         .Field("fireFxRandPitch", &NPCAttack::fireFxRandPitch);
+    registry.Register<NPCAttackHeli>("NPCAttackHeli")
+        .Inherit(registry.Table<NPCAttack>("NPCAttack"));
+    registry.Register<HeliControler>("HeliControler")
+        .Field("waypointsHoder", &HeliControler::waypointsHoder)
+        .Field("waypoints", &HeliControler::waypoints)
+        .Field("waypointRadius", &HeliControler::waypointRadius)
+        .Field("damping", &HeliControler::damping)
+        .Field("speed", &HeliControler::speed)
+        .Field("loop", &HeliControler::loop)
+        .Field("faceHeading", &HeliControler::faceHeading)
+        .Field("notMoving", &HeliControler::notMoving)
+        .Field("topRotor", &HeliControler::topRotor)
+        .Field("backRotor", &HeliControler::backRotor)
+        .Field("startFireRadiousMin", &HeliControler::startFireRadiousMin)
+        .Field("startFireRadiousMax", &HeliControler::startFireRadiousMax)
+        .Field("eyeHeight", &HeliControler::eyeHeight);
+    registry.Register<MissionExplosiveObject>("MissionExplosiveObject")
+        .Inherit(registry.Table<kit::ExplosiveObject>("ExplosiveObject"))
+        .Field("isHelicopter", &MissionExplosiveObject::isHelicopter)
+        .Field("heliParticals", &MissionExplosiveObject::heliParticals)
+        .Field("destroyedHelicopter", &MissionExplosiveObject::destroyedHelicopter);
+    registry.Register<DestroyCrashedHelicopter>("DestroyCrashedHelicopter");
     registry.Register<MissionCharacterDamage>("MissionCharacterDamage")
         .Inherit(registry.Table<kit::CharacterDamage>("CharacterDamage"));
     registry.Register<SetEnemyTextureAndOutlineColor>("SetEnemyTextureAndOutlineColor")

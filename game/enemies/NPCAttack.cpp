@@ -34,11 +34,43 @@ constexpr int kHitsReserved = 16;
 }  // namespace
 
 void NPCAttack::OnEnable() {
+    AIComponent = GetComponent<kit::NpcAI>();
+    SetUp();
+}
+
+engine::GameObject* NPCAttack::ControllerPlayer() const {
+    return AIComponent ? AIComponent->playerObj.get() : nullptr;
+}
+
+bool NPCAttack::ReadSight(Sight& out) const {
+    const kit::NpcAI* ai = AIComponent.get();
+    if (!ai) return false;
+    out.lastVisibleTargetPosition = ai->lastVisibleTargetPosition;
+    out.eyeHeight = ai->eyeHeight;
+    out.targetEyeHeight = ai->targetEyeHeight;
+    out.searchMask = ai->searchMask;
+    out.atCharacter = static_cast<bool>(ai->targetAI);
+    out.atAlly = ai->targetsCharacter();
+    return true;
+}
+
+bool NPCAttack::TargetHolds() const {
+    const kit::NpcAI* ai = AIComponent.get();
+    if (!ai) return false;
+    const engine::Transform* target = ai->target.get();
+    if (target && (target == ai->playerTransform.get() || ai->targetsCharacter())) return true;
+    if (target && ai->FPSWalker && ai->FPSWalker->leanObj &&
+        target == &ai->FPSWalker->leanObj->transform())
+        return true;
+    const kit::NpcAI* other = ai->targetAI.get();
+    return other && other->enabled();
+}
+
+void NPCAttack::SetUp() {
     myTransform = &transform();
     if (muzzleFlash) muzzleFlashTransform = &muzzleFlash->transform();
-    AIComponent = GetComponent<kit::NpcAI>();
-    if (AIComponent && AIComponent->playerObj) {
-        if (auto* player = AIComponent->playerObj->GetComponent<kit::FirstPersonPlayer>();
+    if (engine::GameObject* controllerPlayer = ControllerPlayer()) {
+        if (auto* player = controllerPlayer->GetComponent<kit::FirstPersonPlayer>();
             player && player->weaponObj)
             WeaponEffectsComponent = player->weaponObj->GetComponentInChildren<WeaponEffects>(true);
     }
@@ -63,15 +95,7 @@ bool NPCAttack::MissionOver() const {
 
 bool NPCAttack::BurstGoesOn() const {
     if (doneShooting || shotsFired >= burstShots + randShotsAmt || MissionOver()) return false;
-    const kit::NpcAI* ai = AIComponent.get();
-    if (!ai) return false;
-    const engine::Transform* target = ai->target.get();
-    if (target && (target == ai->playerTransform.get() || ai->targetsCharacter())) return true;
-    if (target && ai->FPSWalker && ai->FPSWalker->leanObj &&
-        target == &ai->FPSWalker->leanObj->transform())
-        return true;
-    const kit::NpcAI* other = ai->targetAI.get();
-    return other && other->enabled();
+    return TargetHolds();
 }
 
 void NPCAttack::Update() {
@@ -106,11 +130,11 @@ void NPCAttack::Fire() {
 }
 
 void NPCAttack::FireOneShot() {
-    kit::NpcAI* ai = AIComponent.get();
-    if (!ai) return;
+    Sight sight;
+    if (!ReadSight(sight)) return;
     engine::Random& rng = world().random;
     const glm::vec3 me = transform().position();
-    const glm::vec3 seen = ai->lastVisibleTargetPosition;
+    const glm::vec3 seen = sight.lastVisibleTargetPosition;
     const float d = glm::distance(me, seen);
     auto spread = [&] {
         const float x = rng.Range(-inaccuracy, inaccuracy);
@@ -120,19 +144,19 @@ void NPCAttack::FireOneShot() {
     };
     if (d <= kExactAimDistance) {
         targetPos = seen;
-    } else if (ai->targetAI) {
+    } else if (sight.atCharacter) {
         targetPos = seen + spread();
-    } else if (ai->targetsCharacter()) {
+    } else if (sight.atAlly) {
         // An ally of the player's: at his eyes, as for a standing player.
-        targetPos = seen + spread() + glm::vec3(0.0f, ai->targetEyeHeight, 0.0f);
+        targetPos = seen + spread() + glm::vec3(0.0f, sight.targetEyeHeight, 0.0f);
     } else {
         const kit::Walker* walker = FPSWalker.get();
         const bool low = walker && (walker->crouched() || walker->prone());
         targetPos = seen + spread();
-        if (!low && playerObj) targetPos += playerObj->transform().up() * ai->targetEyeHeight;
+        if (!low && playerObj) targetPos += playerObj->transform().up() * sight.targetEyeHeight;
     }
 
-    rayOrigin = me + glm::vec3(0.0f, ai->eyeHeight, 0.0f);
+    rayOrigin = me + glm::vec3(0.0f, sight.eyeHeight, 0.0f);
     const glm::vec3 toTarget = targetPos - rayOrigin;
     const float length = glm::length(toTarget);
     targetDir = length > 1e-6f ? toTarget / length : transform().forward();
@@ -145,7 +169,7 @@ void NPCAttack::FireOneShot() {
     // The ray ends at the aim point; hits come in the physics engine's order.
     hitObject = false;
     hits.clear();
-    engine::PhysicsSystem::Of(world()).RaycastAll(rayOrigin, targetDir, length, ai->searchMask,
+    engine::PhysicsSystem::Of(world()).RaycastAll(rayOrigin, targetDir, length, sight.searchMask,
                                                   hits);
     const engine::PhysicsHit* taken = nullptr;
     for (const engine::PhysicsHit& h : hits) {
@@ -191,7 +215,7 @@ void NPCAttack::Dispatch(const engine::PhysicsHit& hit) {
                 m->ApplyDamage(damageAmt);
             break;
         case 11:
-            if (GameConstantsLocal::ApplyDamage) WoundPlayer(target, true);
+            if (GameConstantsLocal::ApplyDamage && MayWoundPlayerBody()) WoundPlayer(target, true);
             if (auto* lean = target.GetComponent<kit::LeanColliderDamage>())
                 lean->ApplyDamage(damageAmt);
             break;
@@ -227,10 +251,11 @@ void NPCAttack::LateUpdate() {
     engine::Renderer* flash = muzzleFlash.get();
     if (!flash) return;
     const bool early = time().time - shootStartTime < fireRate * kFlashShare;
-    if (early && mFlashState) {
+    const bool heldOff = FlashHeldOff();
+    if (early && mFlashState && !heldOff) {
         flash->SetEnabled(true);
         mFlashState = false;
-    } else if (!early && !mFlashState) {
+    } else if (!early && (!mFlashState || heldOff)) {
         flash->SetEnabled(false);
     }
 }

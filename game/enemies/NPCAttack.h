@@ -76,6 +76,32 @@ public:
     void FireOneShot();
     void StopCharacter() override;
 
+protected:
+    // What the gunner reads of its controller for one shot: the soldier's
+    // AI here, a helicopter's controller in the helicopter's gunner.
+    struct Sight {
+        glm::vec3 lastVisibleTargetPosition{0.0f};
+        float eyeHeight = 0.0f;        // above this enemy, world units
+        float targetEyeHeight = 0.0f;  // above the target, world units
+        engine::LayerMask searchMask = 0;
+        bool atCharacter = false;  // at another character rather than the player
+        bool atAlly = false;       // at the player's ally, a character without an AI
+    };
+    // False when there is no controller to read.
+    virtual bool ReadSight(Sight& out) const;
+    // Whether the controller still aims at what a running burst goes on at.
+    virtual bool TargetHolds() const;
+    // The controller's player object, through which the set-up finds the
+    // player's weapon effects.
+    virtual engine::GameObject* ControllerPlayer() const;
+    // False while this gunner's hits on the player's body (layer 11) must
+    // not wound him, whatever the flag says.
+    virtual bool MayWoundPlayerBody() const { return true; }
+    // True while the gunner's muzzle flash must stay dark.
+    virtual bool FlashHeldOff() const { return false; }
+    // What becoming active does: references, effects, the first shot free.
+    void SetUp();
+
 private:
     bool BurstGoesOn() const;
     // Whether the mission controller says the mission is not being played.

@@ -1,15 +1,21 @@
 #include "kits/first_person/ExplosiveObject.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderer.h"
 #include "kits/first_person/BreakableObject.h"
 #include "kits/first_person/CharacterDamage.h"
 #include "kits/first_person/FirstPersonPlayer.h"
 #include "kits/first_person/MineExplosion.h"
 #include "kits/first_person/ShotEffects.h"
+#include "kits/third_person/HealthBase.h"
 
 namespace kit {
 
@@ -24,8 +30,10 @@ float Falloff(const Blast& b, const glm::vec3& at) {
 
 }  // namespace
 
-void Explode(engine::World& world, const Blast& blast, const engine::GameObject* source) {
-    if (ShotEffects* fx = FindShotEffects(world)) fx->ExplosionEffect(blast.position);
+void Explode(engine::World& world, const Blast& blast, const engine::GameObject* source,
+             bool showBurst) {
+    if (ShotEffects* fx = showBurst ? FindShotEffects(world) : nullptr)
+        fx->ExplosionEffect(blast.position);
     auto skip = [source](const engine::Component& c) {
         return source && &c.gameObject() == source;
     };
@@ -80,24 +88,71 @@ void Explode(engine::World& world, const Blast& blast, const engine::GameObject*
     }
 }
 
+void ExplosiveObject::Awake() {
+    if (!mesh) mesh = GetComponent<engine::Renderer>();
+    if (HealthBase* h = health.get()) h->MaxHealth = h->Health = std::max(hitPoints, 0.0f);
+}
+
+void ExplosiveObject::FollowHitPoints() {
+    HealthBase* h = health.get();
+    if (!h || h->_isDead) return;
+    h->Health = std::clamp(hitPoints, 0.0f, h->MaxHealth);
+    h->NotifyChanged();
+}
+
 void ExplosiveObject::ApplyDamage(float amount) {
     if (detonated_ || amount <= 0.0f) return;
     hitPoints -= amount;
-    if (hitPoints <= 0.0f) Detonate();
+    if (hitPoints <= 0.0f)
+        Detonate();
+    else
+        FollowHitPoints();
 }
 
 void ExplosiveObject::Detonate() {
     if (detonated_) return;
     detonated_ = true;
     hitPoints = 0.0f;
-    Blast b;
+    if (HealthBase* h = health.get()) h->MarkDead();
+    StartRoutine(Detonation());
+}
+
+engine::Routine ExplosiveObject::Detonation() {
+    if (damageDelay > 0.0f) co_await engine::Wait(damageDelay);
+    Burst();
+    Blast();
+    OnDetonate();
+    AfterDetonation();
+}
+
+void ExplosiveObject::Burst() {
+    if (ShotEffects* fx = FindShotEffects(world())) fx->ExplosionEffect(transform().position());
+    if (engine::Renderer* r = mesh.get()) r->SetEnabled(false);
+}
+
+void ExplosiveObject::Blast() {
+    const float scale = time().timeScale;
+    if (explosionSnd)
+        engine::AudioSource::PlayClipAtPoint(world(), explosionSnd, transform().position(), 1.0f,
+                                             1.0f, world().random.Range(0.75f * scale, scale));
+    kit::Blast b;
     b.position = transform().position();
     b.radius = radius;
     b.damage = explosionDamage;
     b.force = explosionForce;
-    Explode(world(), b, &gameObject());
-    OnDetonate();
-    gameObject().SetActive(false);
+    // The burst showed already; the blast deals the damage.
+    Explode(world(), b, &gameObject(), false);
+}
+
+void ExplosiveObject::AfterDetonation() {
+    if (removeDelay < 0.0f) {
+        gameObject().SetActive(false);
+        return;
+    }
+    std::vector<engine::Collider*> colliders;
+    gameObject().GetComponents(colliders);
+    for (engine::Collider* c : colliders) c->SetEnabled(false);
+    world().Destroy(&gameObject(), removeDelay);
 }
 
 }  // namespace kit

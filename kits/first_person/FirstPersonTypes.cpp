@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/content/Registry.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
 #include "kits/first_person/BodyPartDamage.h"
 #include "kits/first_person/BreakableObject.h"
@@ -141,6 +142,7 @@ void RegisterFirstPersonTypes(engine::TypeRegistry& registry) {
         .Field("standEyeHeight", &Walker::standEyeHeight)
         .Field("crouchEyeHeight", &Walker::crouchEyeHeight)
         .Field("proneEyeHeight", &Walker::proneEyeHeight)
+        .Field("capsuleHeight", &Walker::capsuleHeight)
         .Field("leanObj", &Walker::leanObj)
         .Field("holdingBreath", &Walker::holdingBreath)
         .Custom("stance",
@@ -188,7 +190,12 @@ void RegisterFirstPersonTypes(engine::TypeRegistry& registry) {
         .Field("hitPoints", &ExplosiveObject::hitPoints)
         .Field("radius", &ExplosiveObject::radius)
         .Field("explosionDamage", &ExplosiveObject::explosionDamage)
-        .Field("explosionForce", &ExplosiveObject::explosionForce);
+        .Field("explosionForce", &ExplosiveObject::explosionForce)
+        .Field("damageDelay", &ExplosiveObject::damageDelay)
+        .Field("removeDelay", &ExplosiveObject::removeDelay)
+        .Field("explosionSnd", &ExplosiveObject::explosionSnd)
+        .Field("mesh", &ExplosiveObject::mesh)
+        .Field("health", &ExplosiveObject::health);
     registry.Register<MineExplosion>("MineExplosion")
         .Field("radius", &MineExplosion::radius)
         .Field("explosionDamage", &MineExplosion::explosionDamage)

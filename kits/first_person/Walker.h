@@ -19,6 +19,7 @@ public:
     float standEyeHeight = 1.6f;              // world units above the feet
     float crouchEyeHeight = 0.9f;             // world units
     float proneEyeHeight = 0.3f;              // world units
+    float capsuleHeight = 1.8f;               // world units: the body's standing height
     engine::Ref<engine::GameObject> leanObj;  // the collider that stands in for a leaning head
     bool holdingBreath = false;               // under water
     bool leaning = false;                     // leaning out of cover

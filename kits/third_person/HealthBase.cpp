@@ -33,6 +33,14 @@ void HealthBase::OnTakenHit(const Hit& hit) {
     Deal(hit.Damage);
 }
 
+void HealthBase::MarkDead() {
+    if (_isDead) return;
+    Health = 0.0f;
+    NotifyChanged();
+    _isDead = true;
+    Died.Invoke();
+}
+
 void HealthBase::Resurrect() {
     Health = MaxHealth;
     _isDead = false;

@@ -34,6 +34,9 @@ public:
     virtual void OnTakenHit(const Hit& hit);
     void OnHit(const Hit& hit) override { OnTakenHit(hit); }
 
+    // Out of life at once, without the hit rules (a vehicle's body was
+    // destroyed): health 0, dead, and out of the registry.
+    void MarkDead();
     // Back to full health and into the registry again.
     void Resurrect();
     void NotifyChanged();
