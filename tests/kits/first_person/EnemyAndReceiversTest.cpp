@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/physics/Collider.h"
+#include "engine/render/Renderer.h"
 #include "kits/first_person/AttackHook.h"
 #include "kits/first_person/CharacterDamage.h"
 #include "kits/first_person/ExplosiveObject.h"
@@ -177,6 +179,40 @@ TEST_F(FirstPersonTest, ABlastDamagesWithinItsRadiusFallingOffAndSetsOffItsNeigh
     EXPECT_FALSE(t.Find("Barrel")->activeSelf());
     barrel.Detonate();
     EXPECT_EQ(effects->explosions.size(), 2u) << "explodes once";
+}
+
+TEST_F(FirstPersonTest, ADelayedBodyBlowsUpLaterAndGoesAfterItsRemoveDelay) {
+    engine::GameObject& go = w.CreateGameObject("Tanker");
+    go.SetActive(false);
+    go.transform().SetPosition({0, 0, 20});
+    auto& mesh = go.AddComponent<engine::Renderer>();
+    auto& box = go.AddComponent<engine::BoxCollider>();
+    auto& tanker = go.AddComponent<kit::ExplosiveObject>();
+    tanker.damageDelay = 0.5f;
+    tanker.removeDelay = 1.0f;
+    tanker.explosionSnd = {"blast", 2.0f};
+    go.SetActive(true);
+    auto& man = w.CreateGameObject("Near").AddComponent<kit::CharacterDamage>();
+    man.transform().SetPosition({0, 0, 22});
+    w.Step(1);
+
+    tanker.ApplyDamage(100.0f);
+    EXPECT_TRUE(tanker.detonated());
+    w.StepSeconds(0.45f);
+    EXPECT_TRUE(effects->explosions.empty()) << "not before its damage delay";
+    EXPECT_FLOAT_EQ(man.hitPoints, 100.0f);
+    w.StepSeconds(0.1f);
+    ASSERT_EQ(effects->explosions.size(), 1u) << "one burst, not one more from the blast";
+    EXPECT_LT(man.hitPoints, 100.0f);
+    EXPECT_FALSE(mesh.enabled());
+    EXPECT_FALSE(box.enabled()) << "no longer solid";
+    EXPECT_EQ(w.audio.lastPointSound.clip, "blast");
+    EXPECT_GE(w.audio.lastPointSound.pitch, 0.75f);
+    EXPECT_LE(w.audio.lastPointSound.pitch, 1.0f);
+    EXPECT_TRUE(go.activeSelf());
+    const engine::ObjectId id = go.instanceId();
+    w.StepSeconds(1.1f);
+    EXPECT_EQ(w.objects().Get(id), nullptr) << "removed after its remove delay";
 }
 
 TEST_F(FirstPersonTest, AMineGoesOffUnderCharactersOnly) {
