@@ -6,6 +6,7 @@
 #include "game/player/CamAndWeapAnims.h"
 #include "game/player/CameraSwitching.h"
 #include "game/player/CivilianMovement.h"
+#include "game/player/GrenadeObject.h"
 #include "game/player/GunScope.h"
 #include "game/player/MissionGun.h"
 #include "game/player/PlayerAutoMovement.h"
@@ -16,6 +17,7 @@
 #include "game/player/UpgradeGunScript.h"
 #include "game/player/WeaponEffects.h"
 #include "kits/first_person/CameraControl.h"
+#include "kits/first_person/ExplosiveObject.h"
 #include "kits/first_person/Weapon.h"
 #include "kits/first_person/WeaponList.h"
 #include "kits/services/ObjectPool.h"
@@ -120,6 +122,9 @@ void RegisterPlayerTypes(engine::TypeRegistry& registry) {
             return engine::FieldCodec<engine::Ref<kit::ObjectPool>>::Read(j, fx.objectPool, ctx,
                                                                           err);
         });
+    registry.Register<GrenadeObject>("GrenadeObject")
+        .Field("fuseTimeAmt", &GrenadeObject::fuseTimeAmt)
+        .Field("explosive", &GrenadeObject::explosive);
     registry.Register<SlowMotionBullet>("SlowMotionBullet")
         .Field("maxLifetime", &SlowMotionBullet::maxLifetime)
         .Field("maxSpeed", &SlowMotionBullet::maxSpeed)

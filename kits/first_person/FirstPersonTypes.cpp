@@ -119,6 +119,7 @@ void RegisterFirstPersonTypes(engine::TypeRegistry& registry) {
         .Field("thrownWeapon", &Weapon::thrownWeapon)
         .Field("thrownObject", &Weapon::thrownObject)
         .Field("throwSpeed", &Weapon::throwSpeed)
+        .Field("fuseTime", &Weapon::fuseTime)
         .Field("haveWeapon", &Weapon::haveWeapon)
         .Field("hitMask", &Weapon::hitMask)
         .Field("aimTransform", &Weapon::aimTransform)

@@ -18,6 +18,7 @@
 #include "kits/first_person/DropOnHit.h"
 #include "kits/first_person/ExplosiveObject.h"
 #include "kits/first_person/FirstPersonPlayer.h"
+#include "kits/first_person/Fuse.h"
 #include "kits/first_person/MineExplosion.h"
 #include "kits/first_person/ShotEffects.h"
 #include "kits/first_person/WeaponList.h"
@@ -54,6 +55,8 @@ bool NearestShotHit(engine::World& world, const glm::vec3& origin, const glm::ve
 void Weapon::Awake() {
     audio_ = GetComponent<engine::AudioSource>();
     if (!list_) list_ = gameObject().GetComponentInParent<WeaponList>();
+    if (thrownWeapon && !thrownObject.valid())
+        log().Info(fmt::format("{}: nothing to throw on {}", weaponName, gameObject().Path()));
 }
 
 void Weapon::OnEnable() {
@@ -191,6 +194,8 @@ void Weapon::Throw() {
     if (!thrown) return;
     if (auto* body = thrown->GetComponent<engine::Rigidbody>())
         body->SetVelocity(aim->forward() * throwSpeed);
+    for (const auto& c : thrown->components())
+        if (auto* fuse = dynamic_cast<Fuse*>(c.get())) fuse->SetFuse(fuseTime);
 }
 
 void Weapon::HandleHit(const engine::PhysicsHit& hit, const glm::vec3& direction, bool secondRay) {
