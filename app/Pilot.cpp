@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiInput.h"
+#include "game/enemies/EnemyDisplayManager.h"
 #include "game/enemies/MissionHealthBar.h"
 #include "game/mission/CharacterHealth.h"
 #include "game/mission/CutSceneDirector.h"
@@ -54,13 +55,6 @@ bool LockOn(const engine::GameObject& go) {
     return health && health->IsPrisonDoor && health->Health > 0.0f && box && box->enabled();
 }
 
-bool Alive(const engine::GameObject& go) {
-    if (!go.activeInHierarchy() || go.isDestroying()) return false;
-    const CharacterHealth* health = go.GetComponent<CharacterHealth>();
-    return health && !health->_isDead && health->Health > 0.0f && !health->IsPlayer &&
-           !health->IsAlly && !health->IsCivilian;
-}
-
 // Yaw (right positive) and pitch (down positive) of a direction, degrees.
 float YawOf(const glm::vec3& d) {
     return glm::degrees(std::atan2(d.x, d.z));
@@ -84,6 +78,8 @@ bool Pilot::Refresh() {
         gamePlay_.Reset(world_.FindObjectOfType<GamePlay>());
         objective_.Reset(world_.FindObjectOfType<TargetObjective>(true));
         levelManager_.Reset(world_.FindObjectOfType<LevelManager>(true));
+        overlay_.Reset(world_.FindObjectOfType<EnemyDisplayManager>(true));
+        target_ = nullptr;
         player_.Reset(gamePlay_ ? gamePlay_->player.get() : nullptr);
         motor_.Reset(player_ ? player_->GetComponent<kit::CharacterMotor>() : nullptr);
         camera_.Reset(gamePlay_ ? gamePlay_->cameraTransform.get() : nullptr);
@@ -234,24 +230,9 @@ bool Pilot::SkipIntro() {
     return true;
 }
 
-engine::GameObject* Pilot::NearestTarget(const glm::vec3& from,
-                                         const engine::Transform& camera) const {
-    if (!objective_ || !levelManager_) return nullptr;
-    engine::Transform* group = levelManager_->Group(objective_->count);
+engine::GameObject* Pilot::NearestLock(const engine::Transform& camera) const {
     engine::GameObject* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
-    if (group && group->gameObject().activeInHierarchy()) {
-        for (int i = 0; i < group->childCount(); ++i) {
-            engine::GameObject& enemy = group->GetChild(i)->gameObject();
-            if (!Alive(enemy) || enemy.GetComponent<CharacterHealth>()->IsPrisonDoor) continue;
-            const float d = glm::distance(from, enemy.transform().position());
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = &enemy;
-            }
-        }
-    }
-    if (best) return best;
     // The guards are down: free the prisoners of a jail in view.
     for (const auto& ref : locks_) {
         engine::GameObject* lock = ref.get();
@@ -269,6 +250,82 @@ engine::GameObject* Pilot::NearestTarget(const glm::vec3& from,
         best = lock;
     }
     return best;
+}
+
+bool Pilot::Shootable(const engine::GameObject& enemy) {
+    if (!enemy.activeInHierarchy() || enemy.isDestroying()) return false;
+    const auto* role = enemy.GetComponent<CharacterHealth>();
+    return !role || (!role->_isDead && role->Health > 0.0f && !role->IsPlayer && !role->IsAlly &&
+                     !role->IsCivilian && !role->IsPrisonDoor);
+}
+
+engine::GameObject* Pilot::BarNearestCrosshair(bool clearView) const {
+    const EnemyDisplayManager* overlay = overlay_.get();
+    if (!overlay) return nullptr;
+    engine::GameObject* nearest = nullptr;
+    float best = std::numeric_limits<float>::max();
+    for (const EnemyDisplayManager::Marker& m : overlay->_bars) {
+        engine::GameObject* enemy = m.enemy.get();
+        if (!enemy || !m.instance || !Shootable(*enemy)) continue;
+        const float d = glm::length(FromCentre(*m.instance));
+        if (d >= best || (clearView && !InView(*enemy, AimPoint(*enemy)))) continue;
+        best = d;
+        nearest = enemy;
+    }
+    return nearest;
+}
+
+bool Pilot::NearestArrow(glm::vec2& arrow) const {
+    const EnemyDisplayManager* overlay = overlay_.get();
+    if (!overlay) return false;
+    bool found = false;
+    float best = std::numeric_limits<float>::max();
+    for (const EnemyDisplayManager::Marker& m : overlay->_away) {
+        if (!m.enemy || !m.instance || !Shootable(*m.enemy)) continue;
+        const glm::vec2 at = FromCentre(*m.instance);
+        // An arrow inside the view points at someone behind: the longest way round.
+        const bool onEdge = std::max(std::abs(at.x), std::abs(at.y)) >
+                            0.5f - EnemyDisplayManager::kArrowEdge - 1e-3f;
+        const float d = glm::length(at) + (onEdge ? 0.0f : 1.0f);
+        if (d < best) {
+            best = d;
+            arrow = at + glm::vec2(0.5f);
+            found = true;
+        }
+    }
+    return found;
+}
+
+glm::vec2 Pilot::FromCentre(const engine::GameObject& marker) const {
+    const engine::Camera* cam = engine::Camera::main(world_);
+    const glm::vec2 screen =
+        cam ? glm::vec2(static_cast<float>(cam->pixelWidth), static_cast<float>(cam->pixelHeight))
+            : glm::vec2(1280.0f, 720.0f);
+    return overlay_->ScreenRectOf(marker).center() / screen - glm::vec2(0.5f);
+}
+
+Pilot::Sighting Pilot::Look() {
+    Sighting s;
+    const EnemyDisplayManager* overlay = overlay_.get();
+    if (!overlay) return s;
+    if (engine::GameObject* kept = target_.get();
+        kept && overlay->BarOf(*kept) && Shootable(*kept)) {
+        s.enemy = kept;
+        return s;
+    }
+    target_ = BarNearestCrosshair(false);
+    s.enemy = target_.get();
+    if (!s.enemy) s.hasArrow = NearestArrow(s.arrow);
+    return s;
+}
+
+void Pilot::TurnTowardArrow(const glm::vec2& arrow, float turn) {
+    glm::vec2 way = arrow - glm::vec2(0.5f);
+    // Straight behind: any way round will do.
+    if (glm::length(way) < 0.05f) way = {1.0f, 0.0f};
+    way = glm::normalize(way) * turn;
+    // Screen y runs up, a look's pitch down.
+    world_.input.AddLook(way.x, -way.y);
 }
 
 glm::vec3 Pilot::AimPoint(engine::GameObject& enemy) const {
@@ -304,10 +361,18 @@ void Pilot::Fly() {
         return;
     }
     const engine::Transform& camera = *camera_;
-    engine::GameObject* enemy = NearestTarget(player_->transform().position(), camera);
+    const Sighting sighting = Look();
+    engine::GameObject* enemy = sighting.enemy;
+    // No enemy left to see: a jail's lock in view is next.
+    if (!enemy && !sighting.hasArrow) enemy = NearestLock(camera);
     if (!enemy) {
         HoldFire(false);
+        steadyFrames_ = 0;
         input.Release(engine::InputAction::Zoom);
+        // The run to the next point turns the view its own way; look round after it.
+        const bool running = motor_ && motor_->IsMoving();
+        if (sighting.hasArrow && !running && world_.time().timeScale >= 1.0f)
+            TurnTowardArrow(sighting.arrow, kMaxTurnPerFrame);
         return;
     }
     const glm::vec3 aim = AimPoint(*enemy);
@@ -385,26 +450,6 @@ bool Pilot::InView(engine::GameObject& enemy, const glm::vec3& at) const {
     return hit.transform && hit.transform->IsChildOf(&enemy.transform());
 }
 
-engine::GameObject* Pilot::EnemyInView() const {
-    std::vector<CharacterHealth*> healths;
-    world_.FindObjectsOfType(healths);
-    engine::GameObject* best = nullptr;
-    float bestAngle = std::numeric_limits<float>::max();
-    for (CharacterHealth* h : healths) {
-        engine::GameObject& enemy = h->gameObject();
-        if (!Alive(enemy) || h->IsPrisonDoor) continue;
-        const glm::vec3 at = AimPoint(enemy);
-        if (!InView(enemy, at)) continue;
-        const glm::vec3 to = glm::normalize(at - camera_->position());
-        const float angle = std::acos(std::clamp(glm::dot(to, camera_->forward()), -1.0f, 1.0f));
-        if (angle < bestAngle) {
-            bestAngle = angle;
-            best = &enemy;
-        }
-    }
-    return best;
-}
-
 void Pilot::FlyNovice() {
     engine::Input& input = world_.input;
     if (!player_ || !camera_) {
@@ -420,16 +465,25 @@ void Pilot::FlyNovice() {
     if (ReloadWhenEmpty()) return;
     const float dt = world_.time().unscaledDeltaTime;
     engine::GameObject* target = noviceTarget_.get();
-    if (target && (!Alive(*target) || !InView(*target, AimPoint(*target)))) target = nullptr;
+    if (target && (!overlay_ || !overlay_->BarOf(*target) || !Shootable(*target) ||
+                   !InView(*target, AimPoint(*target))))
+        target = nullptr;
     if (!target) {
         HoldFire(false);
-        target = EnemyInView();
+        // A bar over an enemy with nothing in front of him.
+        target = BarNearestCrosshair(true);
         noviceTarget_.Reset(target);
         if (!target) {
-            // Nothing on the screen: he looks around, level, with the scope down.
             input.Release(engine::InputAction::Zoom);
-            const float pitch = PitchOf(camera_->forward());
-            input.AddLook(kNoviceSearchPerFrame, std::clamp(-pitch, -1.0f, 1.0f));
+            // Nothing to shoot on the screen: he looks round the way an edge
+            // arrow points, or, with none, level, at his search pace.
+            glm::vec2 arrow;
+            if (NearestArrow(arrow)) {
+                if (!(motor_ && motor_->IsMoving())) TurnTowardArrow(arrow, kNoviceSearchPerFrame);
+            } else {
+                const float pitch = PitchOf(camera_->forward());
+                input.AddLook(kNoviceSearchPerFrame, std::clamp(-pitch, -1.0f, 1.0f));
+            }
             return;
         }
         aimAtHead_ = random_.value() < 0.25f;

@@ -19,6 +19,7 @@ class CharacterMotor;
 class WeaponList;
 }  // namespace kit
 class CutSceneDirector;
+class EnemyDisplayManager;
 class GamePlay;
 class LevelManager;
 class TargetObjective;
@@ -28,15 +29,16 @@ namespace longshot {
 // Who plays a headless mission. Both take the second chance of a lost
 // mission: the failed panel's offer and its revive video.
 enum class PilotMode {
-    Auto,    // skips a story intro after a look, dismisses the briefing, aims at the current
-             // point's enemies through the scope (and, once they are down, at a prison door's
-             // lock in view; never at a prisoner), fires once the aim is steady, reloads an
-             // empty gun, watches its slow-motion bullets, and taps the revive button a low
-             // health bar offers
-    Novice,  // plays as an ordinary person: shoots only what the screen shows (an enemy in view
-             // with nothing in front of him, found by looking around), waits a reaction
-             // time before each shot, aims with an error that shrinks only while the scope
-             // is held steady, so it misses; reloads an empty gun and takes the revives
+    Auto,    // skips a story intro after a look, dismisses the briefing, aims at the enemies
+             // the overlay shows (a bar over one in sight, else it turns the way an edge arrow
+             // points; once none is left, a prison door's lock in view; never a prisoner),
+             // fires through the scope once the aim is steady, reloads an empty gun, watches
+             // its slow-motion bullets, and taps the revive button a low health bar offers
+    Novice,  // plays as an ordinary person: shoots only what the screen shows (an enemy under
+             // a bar of the overlay with nothing in front of him, else he looks round the way
+             // an edge arrow points, at his search pace), waits a reaction time before each
+             // shot, aims with an error that shrinks only while the scope is held steady, so
+             // it misses; reloads an empty gun and takes the revives
     Idle,    // watches the intros, dismisses the briefing and never touches the controls
              // while the mission runs
     Off,     // touches nothing: a person plays in the window, or a script
@@ -44,10 +46,10 @@ enum class PilotMode {
 
 // Plays a mission through the controls a person has: it taps HUD buttons by
 // path (ui::Click) and gives the engine's input a look of a few degrees a
-// frame, the zoom and the fire button. It looks at the scene the way a
-// player looks at the screen (where the enemies of the current point stand,
-// which panel is open, whether the character is running) and never writes
-// game or kit state.
+// frame, the zoom and the fire button. It looks at the screen the way a
+// player does (the enemy bars and edge arrows of the overlay, which panel is
+// open, whether the character is running, who is a civilian) and never
+// writes game or kit state.
 class Pilot {
 public:
     // Largest camera turn per frame, degrees: a quick but human drag.
@@ -117,9 +119,30 @@ private:
     // The skip button of a playing intro, tapped after a look. True while an
     // intro holds the screen.
     bool SkipIntro();
-    // The nearest living enemy of the current point; with none left, the
-    // nearest lock still on a prison door in clear view; or null.
-    engine::GameObject* NearestTarget(const glm::vec3& from, const engine::Transform& camera) const;
+    // What the overlay shows to go for: an enemy under a bar (the one aimed
+    // at stays chosen while it keeps its bar, else the bar nearest the
+    // crosshair), or else the edge arrow nearest the crosshair.
+    struct Sighting {
+        engine::GameObject* enemy = nullptr;  // under a bar
+        glm::vec2 arrow{0.0f};                // the arrow's place, viewport units
+        bool hasArrow = false;
+    };
+    Sighting Look();
+    // Whether a person would shoot at what a bar marks: not a civilian, an
+    // ally or a prison door's lock.
+    static bool Shootable(const engine::GameObject& enemy);
+    // The enemy under the bar nearest the crosshair (with `clearView`, only
+    // one with nothing in front of him), or null.
+    engine::GameObject* BarNearestCrosshair(bool clearView) const;
+    // The place of the edge arrow nearest the crosshair (viewport units);
+    // false with none.
+    bool NearestArrow(glm::vec2& arrow) const;
+    // A marker's middle from the middle of the screen, viewport units.
+    glm::vec2 FromCentre(const engine::GameObject& marker) const;
+    // Turns `turn` degrees the way an arrow at `arrow` (viewport units) points.
+    void TurnTowardArrow(const glm::vec2& arrow, float turn);
+    // The nearest lock still on a prison door in clear view, or null.
+    engine::GameObject* NearestLock(const engine::Transform& camera) const;
     // Where to aim on `enemy`: its head part when it has one, a lock's middle.
     glm::vec3 AimPoint(engine::GameObject& enemy) const;
     // Whether the camera's centre ray meets `enemy` before anything else.
@@ -127,8 +150,6 @@ private:
     void Fly();
     // The novice's hands: what he sees, his reaction, his unsteady aim.
     void FlyNovice();
-    // A living enemy the screen shows, nearest the middle of it; or null.
-    engine::GameObject* EnemyInView() const;
     bool InView(engine::GameObject& enemy, const glm::vec3& at) const;
     // Turns the camera toward `direction`, at most `maxTurn` degrees a
     // frame; returns the angle left, degrees.
@@ -143,6 +164,8 @@ private:
     engine::Ref<GamePlay> gamePlay_;
     engine::Ref<TargetObjective> objective_;
     engine::Ref<LevelManager> levelManager_;
+    engine::Ref<EnemyDisplayManager> overlay_;
+    engine::Ref<engine::GameObject> target_;  // the enemy aimed at
     engine::Ref<engine::GameObject> player_;
     engine::Ref<kit::CharacterMotor> motor_;
     engine::Ref<engine::Transform> camera_;

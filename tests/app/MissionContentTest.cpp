@@ -19,6 +19,7 @@
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/SceneIndex.h"
 #include "game/enemies/EnableAllyHealthBar.h"
+#include "game/enemies/HeliControler.h"
 #include "game/enemies/MissionHealthBar.h"
 #include "game/mission/CharacterHealth.h"
 #include "kits/third_person/Actor.h"
@@ -151,6 +152,8 @@ TEST_P(AuthoredMissionTest, PointsGroupsAndCoversMatchAndThePointsCanBeReachedAn
         covers->GetChild(k)->gameObject().SetActive(true);
         for (int i = 0; i < group->childCount(); ++i) {
             engine::Transform* soldier = group->GetChild(i);
+            // A helicopter flies its loop round the player; it needs no sight of the point.
+            if (soldier->gameObject().GetComponent<HeliControler>()) continue;
             const auto* ai = soldier->gameObject().GetComponent<kit::EnemyAI>();
             ASSERT_NE(ai, nullptr) << soldier->gameObject().Path();
             const glm::vec3 enemyEye = soldier->position() + eye;

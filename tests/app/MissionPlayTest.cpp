@@ -22,6 +22,7 @@
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
 #include "game/core/SceneIndex.h"
+#include "game/enemies/HeliControler.h"
 #include "game/mission/CharacterHealth.h"
 #include "game/mission/GamePlay.h"
 #include "game/mission/MissionTable.h"
@@ -84,7 +85,10 @@ int EnemiesOf(MissionGame& game, int mission) {
         engine::Transform* group = set->transform().GetChild(g);
         if (group->gameObject().name.rfind("Group", 0) != 0) continue;
         for (int i = 0; i < group->childCount(); ++i) {
-            const auto* h = group->GetChild(i)->gameObject().GetComponent<CharacterHealth>();
+            const engine::GameObject& member = group->GetChild(i)->gameObject();
+            // A helicopter is shot down, not killed: it leaves the count out.
+            if (member.GetComponent<HeliControler>()) continue;
+            const auto* h = member.GetComponent<CharacterHealth>();
             if (h && !h->IsAlly && !h->IsCivilian && !h->IsPrisonDoor) ++enemies;
         }
     }

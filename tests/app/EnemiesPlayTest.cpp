@@ -1,0 +1,102 @@
+// Enemies in whole missions: the pilot, playing from what the overlay shows,
+// wins the city missions with their helicopters shot down (told in the
+// trace), and the soldiers wear their range's look.
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameSession.h"
+#include "app/MissionRun.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderHooks.h"
+#include "engine/render/Renderer.h"
+#include "engine/store/ProgressStore.h"
+#include "engine/store/StoreBackend.h"
+#include "game/core/GameConstantsLocal.h"
+#include "game/enemies/HeliControler.h"
+#include "game/enemies/NPCAttackHeli.h"
+#include "kits/first_person/FirstPersonPlayer.h"
+
+namespace {
+
+using longshot::MissionResult;
+using longshot::MissionRun;
+using longshot::PilotMode;
+
+struct Game {
+    engine::Log storeLog;
+    longshot::GameSession session;
+    std::vector<std::string> trace;
+
+    Game()
+        : session(Options(), std::make_unique<engine::ProgressStore>(
+                                 std::make_unique<engine::MemoryStoreBackend>(), storeLog)) {
+        GameConstantsLocal::ResetToInitial();
+        world().log.SetCapture(true);
+        world().trace = [this](std::string_view line) { trace.emplace_back(line); };
+    }
+    ~Game() { world().trace = nullptr; }
+    static longshot::GameSession::Options Options() {
+        longshot::GameSession::Options o;
+        o.contentDir = LONGSHOT_CONTENT_DIR;
+        return o;
+    }
+    engine::World& world() { return session.world(); }
+    int Traced(const std::string& prefix, const std::string& suffix = "") const {
+        int n = 0;
+        for (const auto& l : trace)
+            n += l.rfind(prefix, 0) == 0 && l.size() >= suffix.size() &&
+                 l.compare(l.size() - suffix.size(), suffix.size(), suffix) == 0;
+        return n;
+    }
+};
+
+std::unique_ptr<MissionRun> Start(Game& game, int mission, PilotMode pilot) {
+    MissionRun::Options o;
+    o.mission = mission;
+    o.pilot = pilot;
+    auto run = std::make_unique<MissionRun>(game.world(), o);
+    std::string error;
+    EXPECT_TRUE(run->Start(error)) << error;
+    return run;
+}
+
+class HelicopterMissionTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(HelicopterMissionTest, ThePilotWinsWithEveryHelicopterShotDown) {
+    Game game;
+    const int mission = GetParam();
+    auto run = Start(game, mission, PilotMode::Auto);
+    std::vector<HeliControler*> all;
+    game.world().FindObjectsOfType(all, true);
+    const std::string set = fmt::format("LevelManager/Mission{}/", mission);
+    int count = 0;
+    for (HeliControler* h : all) count += h->gameObject().Path().rfind(set, 0) == 0;
+    ASSERT_GT(count, 0);
+    int woundedByHelis = 0;
+    while (run->Step()) {
+        std::vector<NPCAttackHeli*> gunners;
+        game.world().FindObjectsOfType(gunners);
+        for (NPCAttackHeli* g : gunners) {
+            if (g->hitObject && g->shootStartTime == game.world().time().time) ++woundedByHelis;
+        }
+    }
+    const MissionResult& r = run->result();
+    EXPECT_EQ(r.outcome, MissionResult::Outcome::Won) << r.reason;
+    EXPECT_EQ(game.Traced("helicopter: ", " flying") > 0, true);
+    EXPECT_GT(game.Traced("helicopter: ", " firing"), 0) << "their rings are set so they fire";
+    EXPECT_EQ(game.Traced("helicopter: ", " crashed"), count);
+    EXPECT_EQ(game.Traced("helicopter: ", " removed"), 2 * count) << "each body and each wreck";
+    EXPECT_GT(woundedByHelis, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(CityMissions, HelicopterMissionTest, ::testing::Values(21, 22));
+
+}  // namespace
