@@ -22,6 +22,7 @@
 #include "game/mission/LevelManager.h"
 #include "game/mission/PanelAnimation.h"
 #include "game/mission/TargetObjective.h"
+#include "kits/first_person/FirstPersonInput.h"
 #include "kits/first_person/Weapon.h"
 #include "kits/first_person/WeaponList.h"
 #include "kits/services/CutSceneSequencer.h"
@@ -96,6 +97,8 @@ bool Pilot::Refresh() {
         skipTapped_ = false;
         steadyFrames_ = 0;
         noviceTarget_.Reset(nullptr);
+        throw_ = ThrowStep::None;
+        nextThrow_ = 0.0;
         HoldFire(false);
     }
     return static_cast<bool>(gamePlay_);
@@ -328,6 +331,143 @@ void Pilot::TurnTowardArrow(const glm::vec2& arrow, float turn) {
     world_.input.AddLook(way.x, -way.y);
 }
 
+const kit::Weapon* Pilot::Grenade() const {
+    const kit::WeaponList* list = weapons_.get();
+    if (!list) return nullptr;
+    for (int slot = 0; slot < list->slotCount(); ++slot) {
+        const kit::Weapon* w = list->WeaponAt(slot);
+        // The grenade count shows beside its button.
+        if (w && w->thrownWeapon && w->haveWeapon) return w->bulletsLeft > 0 ? w : nullptr;
+    }
+    return nullptr;
+}
+
+bool Pilot::LobAngle(float distance, float height, const kit::Weapon& grenade, float& up) {
+    // High arcs: the grenade comes down steeply, rolls on a little and goes
+    // off among them. It lands short of the spot by what it rolls until its fuse ends.
+    const float v = grenade.throwSpeed, g = 9.81f;
+    float d = distance;
+    for (int pass = 0; pass < 8; ++pass) {
+        const float root = v * v * v * v - g * (g * d * d + 2.0f * height * v * v);
+        if (root < 0.0f || d < 1.0f) return false;
+        up = std::atan((v * v + std::sqrt(root)) / (g * d));
+        const float across = v * std::cos(up);
+        const float flight = d / across;
+        if (flight >= grenade.fuseTime) return false;
+        // Halfway each pass: the roll and the arc pull against each other.
+        d = 0.5f * (d + distance - across * (grenade.fuseTime - flight) * kGrenadeRollShare);
+    }
+    return glm::degrees(up) - grenade.throwAngle <= kGrenadeSteepest;
+}
+
+bool Pilot::GrenadeSpot(const engine::Transform& camera, glm::vec3& spot, float& arc) const {
+    const EnemyDisplayManager* overlay = overlay_.get();
+    if (!overlay || !player_ || !Grenade()) return false;
+    const glm::vec3 feet = player_->transform().position();
+    int bestCount = 0;
+    for (const EnemyDisplayManager::Marker& a : overlay->_bars) {
+        const engine::GameObject* centre = a.enemy.get();
+        if (!centre || !Shootable(*centre)) continue;
+        const glm::vec3 c = centre->transform().position();
+        // Those on the ground: a helicopter is no grenade's target.
+        if (std::abs(c.y - feet.y) > 3.0f) continue;
+        glm::vec3 sum(0.0f);
+        int count = 0;
+        for (const EnemyDisplayManager::Marker& b : overlay->_bars) {
+            const engine::GameObject* other = b.enemy.get();
+            if (!other || !Shootable(*other)) continue;
+            const glm::vec3 p = other->transform().position();
+            if (glm::distance(p, c) > kGrenadeGroupRadius) continue;
+            sum += p;
+            ++count;
+        }
+        if (count < kGrenadeGroupSize || count <= bestCount) continue;
+        const glm::vec3 middle = sum / static_cast<float>(count);
+        const float d = glm::distance(glm::vec2(middle.x, middle.z),
+                                      glm::vec2(camera.position().x, camera.position().z));
+        float up = 0.0f;
+        if (!LobAngle(d, middle.y - camera.position().y, *Grenade(), up)) continue;
+        bestCount = count;
+        spot = middle;
+        arc = up;
+    }
+    return bestCount > 0;
+}
+
+bool Pilot::Throw(const engine::Transform& camera) {
+    engine::Input& input = world_.input;
+    kit::WeaponList* list = weapons_.get();
+    HoldFire(false);
+    input.Release(engine::InputAction::Zoom);
+    if (!list) return false;
+    ++throwFrames_;
+    const kit::Weapon* inHand = list->CurrentWeapon();
+    switch (throw_) {
+        case ThrowStep::None:
+            return false;
+        case ThrowStep::Take:
+            if (inHand && inHand->thrownWeapon) {
+                throw_ = ThrowStep::Aim;
+                throwFrames_ = 0;
+            } else if (throwFrames_ > 30) {
+                nextThrow_ = world_.time().time + 3.0;
+                throw_ = ThrowStep::None;
+                return false;
+            }
+            return true;
+        case ThrowStep::Aim: {
+            if (!inHand || !inHand->thrownWeapon || throwFrames_ > 180) {
+                nextThrow_ = world_.time().time + 3.0;
+                throw_ = ThrowStep::Back;
+                throwFrames_ = 0;
+                return true;
+            }
+            const glm::vec3 from = camera.position();
+            const glm::vec3 to = throwAt_ - from;
+            const float full = glm::length(glm::vec2(to.x, to.z));
+            const glm::vec3 flat =
+                full > 1e-3f ? glm::vec3(to.x, 0.0f, to.z) / full : camera.forward();
+            // The arc as first judged holds while a sway of the view spoils it.
+            float up = throwUp_;
+            if (LobAngle(full, to.y, *inHand, up)) throwUp_ = up;
+            // The arm throws above the line of sight: the view looks that much lower.
+            const float look = up - glm::radians(inHand->throwAngle);
+            const glm::vec3 want = flat * std::cos(look) + glm::vec3(0.0f, std::sin(look), 0.0f);
+            const glm::vec3 have = camera.forward();
+            const float yaw = WrapDegrees(YawOf(want) - YawOf(have));
+            const float pitch = PitchOf(want) - PitchOf(have);
+            input.AddLook(std::clamp(yaw, -kMaxTurnPerFrame, kMaxTurnPerFrame),
+                          std::clamp(pitch, -kMaxTurnPerFrame, kMaxTurnPerFrame));
+            const float error =
+                glm::degrees(std::acos(std::clamp(glm::dot(want, have), -1.0f, 1.0f)));
+            steadyFrames_ = error < kSteadyAngle ? steadyFrames_ + 1 : 0;
+            if (steadyFrames_ >= kSteadyFrames && inHand->ReadyToFire()) {
+                HoldFire(true);
+                ++grenadesThrown_;
+                // One at a time: the next waits until this one has gone off.
+                nextThrow_ = world_.time().time + inHand->fuseTime + 1.0;
+                throw_ = ThrowStep::Back;
+                throwFrames_ = 0;
+            }
+            return true;
+        }
+        case ThrowStep::Back: {
+            const auto* controls = list->GetComponent<kit::FirstPersonInput>();
+            const int offset = controls ? controls->gunSlotOffset : 0;
+            if (gunSlot_ < 0 || list->currentWeapon() == gunSlot_ || throwFrames_ > 30) {
+                nextThrow_ = std::max(nextThrow_, world_.time().time + 1.0);
+                throw_ = ThrowStep::None;
+                steadyFrames_ = 0;
+                return false;
+            }
+            // The fire button comes up first; then the gun's own button.
+            if (throwFrames_ > 1) input.SelectGun(gunSlot_ - offset);
+            return true;
+        }
+    }
+    return false;
+}
+
 glm::vec3 Pilot::AimPoint(engine::GameObject& enemy) const {
     if (const auto* health = enemy.GetComponent<CharacterHealth>();
         health && health->IsPrisonDoor) {
@@ -361,8 +501,21 @@ void Pilot::Fly() {
         return;
     }
     const engine::Transform& camera = *camera_;
+    if (Throw(camera)) return;
     const Sighting sighting = Look();
     engine::GameObject* enemy = sighting.enemy;
+    // Three or more standing close: a grenade first.
+    const bool running = motor_ && motor_->IsMoving();
+    if (enemy && !running && world_.time().timeScale >= 1.0f && weapons_ &&
+        world_.time().time >= nextThrow_ && GrenadeSpot(camera, throwAt_, throwUp_)) {
+        gunSlot_ = weapons_->currentWeapon();
+        throw_ = ThrowStep::Take;
+        throwFrames_ = 0;
+        steadyFrames_ = 0;
+        input.Tap(engine::InputAction::Grenade);
+        HoldFire(false);
+        return;
+    }
     // No enemy left to see: a jail's lock in view is next.
     if (!enemy && !sighting.hasArrow) enemy = NearestLock(camera);
     if (!enemy) {
@@ -370,7 +523,6 @@ void Pilot::Fly() {
         steadyFrames_ = 0;
         input.Release(engine::InputAction::Zoom);
         // The run to the next point turns the view its own way; look round after it.
-        const bool running = motor_ && motor_->IsMoving();
         if (sighting.hasArrow && !running && world_.time().timeScale >= 1.0f)
             TurnTowardArrow(sighting.arrow, kMaxTurnPerFrame);
         return;
@@ -403,7 +555,6 @@ void Pilot::Fly() {
     const kit::Weapon* gun = weapons_ ? weapons_->CurrentWeapon() : nullptr;
     // The character drops the fire button when it starts running to the
     // next point; a person lifts the finger then and presses again on arrival.
-    const bool running = motor_ && motor_->IsMoving();
     const bool shoot = !running && steadyFrames_ >= kSteadyFrames && OnTarget(camera, *enemy);
     // A semi-automatic gun fires once per press: press, lift, press again.
     if (gun && gun->semiAuto)

@@ -16,6 +16,7 @@ class World;
 }  // namespace engine
 namespace kit {
 class CharacterMotor;
+class Weapon;
 class WeaponList;
 }  // namespace kit
 class CutSceneDirector;
@@ -64,6 +65,14 @@ public:
     static constexpr int kIntroLookFrames = 30;
     // A prison door's lock farther than this, world units, is left alone.
     static constexpr float kLockRange = 60.0f;
+    // A grenade goes to three or more enemies in sight standing within this
+    // many world units of one spot (inside the blast), when a lob reaches it.
+    static constexpr float kGrenadeGroupRadius = 4.5f;
+    static constexpr int kGrenadeGroupSize = 3;
+    // The steepest the view turns up for a lob, degrees; and the share of
+    // its speed across the ground a landed grenade keeps rolling with.
+    static constexpr float kGrenadeSteepest = 42.0f;
+    static constexpr float kGrenadeRollShare = 0.8f;
 
     // The novice's reaction before the first shot at a new enemy, and
     // before each shot after it, seconds (drawn between the two).
@@ -91,6 +100,8 @@ public:
     void SetMode(PilotMode mode) { mode_ = mode; }
     // Frames in which the fire button was held.
     long fireFrames() const { return fireFrames_; }
+    // Grenades thrown.
+    int grenadesThrown() const { return grenadesThrown_; }
     // Reloads asked for, and frames spent watching a slow-motion bullet.
     int reloads() const { return reloads_; }
     long slowMotionFrames() const { return slowMotionFrames_; }
@@ -143,6 +154,19 @@ private:
     void TurnTowardArrow(const glm::vec2& arrow, float turn);
     // The nearest lock still on a prison door in clear view, or null.
     engine::GameObject* NearestLock(const engine::Transform& camera) const;
+    // Where to throw a grenade: the middle of the largest group of enemies
+    // under bars that fits the blast, within throwing distance. False when
+    // there is none or no grenade is left. `arc`: the lob's upward angle.
+    bool GrenadeSpot(const engine::Transform& camera, glm::vec3& spot, float& arc) const;
+    // The upward angle, radians, of the lob that lands `grenade` `distance`
+    // away across and `height` up from the hand, so that it rolls into the
+    // spot as its fuse ends. False when no lob the view can turn to does.
+    static bool LobAngle(float distance, float height, const kit::Weapon& grenade, float& up);
+    // The grenade slot's weapon when it holds a grenade, or null.
+    const kit::Weapon* Grenade() const;
+    // Takes the grenade, turns to the arc that lands it at the spot, throws
+    // and takes the gun back. False once the throw is over.
+    bool Throw(const engine::Transform& camera);
     // Where to aim on `enemy`: its head part when it has one, a lock's middle.
     glm::vec3 AimPoint(engine::GameObject& enemy) const;
     // Whether the camera's centre ray meets `enemy` before anything else.
@@ -175,7 +199,16 @@ private:
     int introFrames_ = 0;  // frames the playing intro has been watched
     bool skipTapped_ = false;
     int steadyFrames_ = 0;
-    bool fireHeld_ = false;  // the fire button as the pilot last left it
+    // A grenade throw under way: the grenade taken, the arc turned to, the gun taken back.
+    enum class ThrowStep { None, Take, Aim, Back };
+    ThrowStep throw_ = ThrowStep::None;
+    glm::vec3 throwAt_{0.0f};
+    float throwUp_ = 0.0f;  // the lob's upward angle, radians
+    int throwFrames_ = 0;   // frames in the current step
+    int gunSlot_ = -1;      // the slot to take back after the throw
+    int grenadesThrown_ = 0;
+    double nextThrow_ = 0.0;  // game time before which no grenade is thrown
+    bool fireHeld_ = false;   // the fire button as the pilot last left it
     long fireFrames_ = 0;
     int reloads_ = 0;
     long slowMotionFrames_ = 0;

@@ -27,6 +27,13 @@ void FirstPersonInput::Update() {
             list->SelectWeapon(in.GunSlot() + gunSlotOffset);
         if (in.Down(A::GunNext)) list->SelectNext(1);
         if (in.Down(A::GunPrevious)) list->SelectNext(-1);
+        // G takes the first thrown weapon in hand.
+        if (in.Down(A::Grenade)) {
+            for (int slot = 0; slot < list->slotCount(); ++slot) {
+                const Weapon* w = list->WeaponAt(slot);
+                if (w && w->thrownWeapon && list->SelectWeapon(slot)) break;
+            }
+        }
     }
     if (walker && in.Down(A::Crouch)) walker->ToggleCrouch();
 

@@ -11,9 +11,9 @@ class WeaponList;
 
 // The player's first-person controls, read only from the engine's input:
 // fire (held for automatic weapons, each press for semi-automatic ones),
-// reload, zoom (held), crouch, and the weapon choice (next, previous, a
-// gun slot: catalogue gun i is weapon slot i + `gunSlotOffset`). Nothing is
-// read while the game is paused.
+// reload, zoom (held), crouch, and the weapon choice (next, previous, the
+// grenade, a gun slot: catalogue gun i is weapon slot i + `gunSlotOffset`).
+// Nothing is read while the game is paused.
 class FirstPersonInput : public engine::Behaviour {
 public:
     engine::Ref<WeaponList> weaponList;        // found on this object when not set

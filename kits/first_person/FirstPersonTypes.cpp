@@ -120,6 +120,7 @@ void RegisterFirstPersonTypes(engine::TypeRegistry& registry) {
         .Field("thrownObject", &Weapon::thrownObject)
         .Field("throwSpeed", &Weapon::throwSpeed)
         .Field("fuseTime", &Weapon::fuseTime)
+        .Field("throwAngle", &Weapon::throwAngle)
         .Field("haveWeapon", &Weapon::haveWeapon)
         .Field("hitMask", &Weapon::hitMask)
         .Field("aimTransform", &Weapon::aimTransform)

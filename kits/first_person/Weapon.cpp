@@ -192,8 +192,10 @@ void Weapon::Throw() {
     engine::GameObject* thrown =
         engine::Instantiate(world(), thrownObject, from, aim->rotation(), nullptr);
     if (!thrown) return;
-    if (auto* body = thrown->GetComponent<engine::Rigidbody>())
-        body->SetVelocity(aim->forward() * throwSpeed);
+    // An arm throws upward of where the eyes look.
+    const float a = glm::radians(throwAngle);
+    const glm::vec3 way = aim->forward() * std::cos(a) + aim->up() * std::sin(a);
+    if (auto* body = thrown->GetComponent<engine::Rigidbody>()) body->SetVelocity(way * throwSpeed);
     for (const auto& c : thrown->components())
         if (auto* fuse = dynamic_cast<Fuse*>(c.get())) fuse->SetFuse(fuseTime);
 }

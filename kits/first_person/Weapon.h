@@ -66,6 +66,7 @@ public:
     engine::Template thrownObject;
     float throwSpeed = 15.0f;  // world units per second
     float fuseTime = 3.0f;     // seconds of game time, set on each thrown object with a fuse
+    float throwAngle = 0.0f;   // degrees above the line of sight the throw leaves at
     bool haveWeapon = false;   // owned; the weapon list sets it
     engine::LayerMask hitMask = engine::kAllLayers & ~engine::LayerBit(11) & ~engine::LayerBit(20);
     engine::Ref<engine::Transform> aimTransform;  // the ray's start; the main camera when unset

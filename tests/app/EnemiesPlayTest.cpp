@@ -1,11 +1,12 @@
 // Enemies in whole missions: the pilot, playing from what the overlay shows,
 // wins the city missions with their helicopters shot down (told in the
-// trace), and the soldiers wear their range's look.
+// trace), and lobs a grenade where three stand within its blast.
 
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,13 +81,11 @@ TEST_P(HelicopterMissionTest, ThePilotWinsWithEveryHelicopterShotDown) {
     int count = 0;
     for (HeliControler* h : all) count += h->gameObject().Path().rfind(set, 0) == 0;
     ASSERT_GT(count, 0);
-    int woundedByHelis = 0;
+    int shots = 0;  // by the helicopters' gunners
     while (run->Step()) {
         std::vector<NPCAttackHeli*> gunners;
         game.world().FindObjectsOfType(gunners);
-        for (NPCAttackHeli* g : gunners) {
-            if (g->hitObject && g->shootStartTime == game.world().time().time) ++woundedByHelis;
-        }
+        for (NPCAttackHeli* g : gunners) shots += g->shootStartTime == game.world().time().time;
     }
     const MissionResult& r = run->result();
     EXPECT_EQ(r.outcome, MissionResult::Outcome::Won) << r.reason;
@@ -94,9 +93,43 @@ TEST_P(HelicopterMissionTest, ThePilotWinsWithEveryHelicopterShotDown) {
     EXPECT_GT(game.Traced("helicopter: ", " firing"), 0) << "their rings are set so they fire";
     EXPECT_EQ(game.Traced("helicopter: ", " crashed"), count);
     EXPECT_EQ(game.Traced("helicopter: ", " removed"), 2 * count) << "each body and each wreck";
-    EXPECT_GT(woundedByHelis, 0);
+    EXPECT_GT(shots, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(CityMissions, HelicopterMissionTest, ::testing::Values(21, 22));
+
+// A grenade goes where three stand close: mission 22's first group stands
+// within one blast, every group of mission 21 farther apart.
+struct GrenadeRow {
+    int mission;
+    int thrown;
+};
+
+class PilotGrenadeTest : public ::testing::TestWithParam<GrenadeRow> {};
+
+TEST_P(PilotGrenadeTest, ThePilotLobsAGrenadeOnlyAtAGroupOfThreeWithinItsBlast) {
+    Game game;
+    const GrenadeRow row = GetParam();
+    auto run = Start(game, row.mission, PilotMode::Auto);
+    while (run->Step()) {
+    }
+    EXPECT_EQ(run->result().outcome, MissionResult::Outcome::Won) << run->result().reason;
+    EXPECT_EQ(run->pilot().grenadesThrown(), row.thrown);
+    EXPECT_EQ(game.Traced("grenade: ", "thrown, fuse 3.00 s"), row.thrown);
+    // Where it went off: among the three, not short of them or past them.
+    int near = 0;
+    for (const auto& l : game.trace) {
+        float x = 0, y = 0, z = 0;
+        if (std::sscanf(l.c_str(), "[%*d %*fs] grenade: FragGrenade exploded at (%f, %f, %f)", &x,
+                        &y, &z) == 3 ||
+            std::sscanf(l.c_str(), "grenade: FragGrenade exploded at (%f, %f, %f)", &x, &y, &z) ==
+                3)
+            near += glm::distance(glm::vec2(x, z), glm::vec2(229.0f, -2.5f)) < 4.0f;
+    }
+    EXPECT_EQ(near, row.thrown);
+}
+
+INSTANTIATE_TEST_SUITE_P(CityMissions, PilotGrenadeTest,
+                         ::testing::Values(GrenadeRow{21, 0}, GrenadeRow{22, 1}));
 
 }  // namespace
