@@ -97,6 +97,7 @@ TEST_F(GrenadeTest, AGrenadeThatNeverStrikesAnythingGoesOffAtItsFuseAndAlertsNob
     t.world.StepSeconds(2.0f);  // the fuse counts from the throw, not from the start
     GrenadeObject* g = Grenade({0, 1, 0}, true, 1.5f);
     kit::ExplosiveObject* e = g->gameObject().GetComponent<kit::ExplosiveObject>();
+    e->removeDelay = 0.5f;  // still there just after the blast
     const engine::ObjectId id = g->gameObject().instanceId();
 
     t.world.StepSeconds(1.4f);
