@@ -323,12 +323,19 @@ Pilot::Sighting Pilot::Look() {
 }
 
 void Pilot::TurnTowardArrow(const glm::vec2& arrow, float turn) {
-    glm::vec2 way = arrow - glm::vec2(0.5f);
-    // Straight behind: any way round will do.
-    if (glm::length(way) < 0.05f) way = {1.0f, 0.0f};
-    way = glm::normalize(way) * turn;
-    // Screen y runs up, a look's pitch down.
-    world_.input.AddLook(way.x, -way.y);
+    const glm::vec2 way = arrow - glm::vec2(0.5f);
+    const bool onSide = std::abs(way.x) > 0.5f - EnemyDisplayManager::kArrowEdge - 1e-3f;
+    if (onSide) {
+        // Round at full pace, up or down as far as the arrow leans; screen
+        // y runs up, a look's pitch down.
+        const float up = std::clamp(way.y / std::abs(way.x), -1.0f, 1.0f) * turn;
+        world_.input.AddLook(way.x < 0.0f ? -turn : turn, -up);
+        return;
+    }
+    // An arrow over the middle of the top or bottom edge, or inside the view,
+    // points at someone behind: turn round, level, toward its side.
+    const float pitch = PitchOf(camera_->forward());
+    world_.input.AddLook(way.x < -0.05f ? -turn : turn, std::clamp(-pitch, -1.0f, 1.0f));
 }
 
 const kit::Weapon* Pilot::Grenade() const {
