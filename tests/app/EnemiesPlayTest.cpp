@@ -31,19 +31,19 @@ using longshot::MissionResult;
 using longshot::MissionRun;
 using longshot::PilotMode;
 
-struct Game {
+struct TracedGame {
     engine::Log storeLog;
     longshot::GameSession session;
     std::vector<std::string> trace;
 
-    Game()
+    TracedGame()
         : session(Options(), std::make_unique<engine::ProgressStore>(
                                  std::make_unique<engine::MemoryStoreBackend>(), storeLog)) {
         GameConstantsLocal::ResetToInitial();
         world().log.SetCapture(true);
         world().trace = [this](std::string_view line) { trace.emplace_back(line); };
     }
-    ~Game() { world().trace = nullptr; }
+    ~TracedGame() { world().trace = nullptr; }
     static longshot::GameSession::Options Options() {
         longshot::GameSession::Options o;
         o.contentDir = LONGSHOT_CONTENT_DIR;
@@ -59,7 +59,7 @@ struct Game {
     }
 };
 
-std::unique_ptr<MissionRun> Start(Game& game, int mission, PilotMode pilot) {
+std::unique_ptr<MissionRun> StartTraced(TracedGame& game, int mission, PilotMode pilot) {
     MissionRun::Options o;
     o.mission = mission;
     o.pilot = pilot;
@@ -72,9 +72,9 @@ std::unique_ptr<MissionRun> Start(Game& game, int mission, PilotMode pilot) {
 class HelicopterMissionTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(HelicopterMissionTest, ThePilotWinsWithEveryHelicopterShotDown) {
-    Game game;
+    TracedGame game;
     const int mission = GetParam();
-    auto run = Start(game, mission, PilotMode::Auto);
+    auto run = StartTraced(game, mission, PilotMode::Auto);
     std::vector<HeliControler*> all;
     game.world().FindObjectsOfType(all, true);
     const std::string set = fmt::format("LevelManager/Mission{}/", mission);
@@ -108,9 +108,9 @@ struct GrenadeRow {
 class PilotGrenadeTest : public ::testing::TestWithParam<GrenadeRow> {};
 
 TEST_P(PilotGrenadeTest, ThePilotLobsAGrenadeOnlyAtAGroupOfThreeWithinItsBlast) {
-    Game game;
+    TracedGame game;
     const GrenadeRow row = GetParam();
-    auto run = Start(game, row.mission, PilotMode::Auto);
+    auto run = StartTraced(game, row.mission, PilotMode::Auto);
     while (run->Step()) {
     }
     EXPECT_EQ(run->result().outcome, MissionResult::Outcome::Won) << run->result().reason;
