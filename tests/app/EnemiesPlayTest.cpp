@@ -96,7 +96,8 @@ TEST_P(HelicopterMissionTest, ThePilotWinsWithEveryHelicopterShotDown) {
     EXPECT_GT(shots, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(CityMissions, HelicopterMissionTest, ::testing::Values(21, 22));
+INSTANTIATE_TEST_SUITE_P(CityMissions, HelicopterMissionTest,
+                         ::testing::Values(21, 22, 24, 32, 39, 45, 49));
 
 // A grenade goes where three stand close: mission 22's first group stands
 // within one blast, every group of mission 21 farther apart.
