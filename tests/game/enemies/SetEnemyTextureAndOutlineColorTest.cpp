@@ -17,7 +17,7 @@
 
 namespace {
 
-const char* kScene = R"({"objects": [
+const char* kTextureScene = R"({"objects": [
   {"name": "Materials", "children": [
     {"name": "Red", "components": [{"type": "Material", "fields": {"color": "#A03030FF"}}]},
     {"name": "Grey", "components": [{"type": "Material", "fields": {"color": "#606878FF"}}]},
@@ -49,7 +49,7 @@ TEST_F(EnemyDressTest, TheMissionRangeChoosesTheMaterialAndTheOutline) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.levelNo);
         GameConstantsLocal::LevelNo = row.levelNo;
-        ASSERT_EQ(t.LoadScene(kScene), "");
+        ASSERT_EQ(t.LoadScene(kTextureScene), "");
         t.world.Step(1);
         const auto* renderer = t.Find("Enemy")->GetComponent<engine::Renderer>();
         ASSERT_TRUE(renderer->sharedMaterial);
