@@ -14,23 +14,11 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
 // Every line of `got` starts with the matching entry of `prefixes`, and there
 // are as many of each.
 testing::AssertionResult LinesStartWith(const std::string& got,
                                         const std::vector<std::string>& prefixes) {
-    const std::vector<std::string> lines = Lines(got);
+    const std::vector<std::string> lines = test::OutputLines(got);
     bool ok = lines.size() == prefixes.size();
     for (size_t i = 0; ok && i < lines.size(); ++i) ok = lines[i].rfind(prefixes[i], 0) == 0;
     if (ok) return testing::AssertionSuccess();

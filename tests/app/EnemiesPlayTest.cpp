@@ -11,19 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "app/GameSession.h"
 #include "app/MissionRun.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderHooks.h"
 #include "engine/render/Renderer.h"
-#include "engine/store/ProgressStore.h"
-#include "engine/store/StoreBackend.h"
-#include "game/core/GameConstantsLocal.h"
 #include "game/enemies/HeliControler.h"
 #include "game/enemies/NPCAttackHeli.h"
 #include "kits/first_person/FirstPersonPlayer.h"
+#include "support/app/HeadlessGame.h"
 
 namespace {
 
@@ -31,50 +28,20 @@ using longshot::MissionResult;
 using longshot::MissionRun;
 using longshot::PilotMode;
 
-struct TracedGame {
-    engine::Log storeLog;
-    longshot::GameSession session;
-    std::vector<std::string> trace;
-
-    TracedGame()
-        : session(Options(), std::make_unique<engine::ProgressStore>(
-                                 std::make_unique<engine::MemoryStoreBackend>(), storeLog)) {
-        GameConstantsLocal::ResetToInitial();
-        world().log.SetCapture(true);
-        world().trace = [this](std::string_view line) { trace.emplace_back(line); };
-    }
-    ~TracedGame() { world().trace = nullptr; }
-    static longshot::GameSession::Options Options() {
-        longshot::GameSession::Options o;
-        o.contentDir = LONGSHOT_CONTENT_DIR;
-        return o;
-    }
-    engine::World& world() { return session.world(); }
-    int Traced(const std::string& prefix, const std::string& suffix = "") const {
-        int n = 0;
-        for (const auto& l : trace)
-            n += l.rfind(prefix, 0) == 0 && l.size() >= suffix.size() &&
-                 l.compare(l.size() - suffix.size(), suffix.size(), suffix) == 0;
-        return n;
-    }
-};
-
-std::unique_ptr<MissionRun> StartTraced(TracedGame& game, int mission, PilotMode pilot) {
-    MissionRun::Options o;
-    o.mission = mission;
-    o.pilot = pilot;
-    auto run = std::make_unique<MissionRun>(game.world(), o);
-    std::string error;
-    EXPECT_TRUE(run->Start(error)) << error;
-    return run;
+// A new game's save, as these missions were first played; the trace kept.
+test::HeadlessGame::Options NewSaveWithTrace() {
+    test::HeadlessGame::Options o;
+    o.storySeen = false;
+    o.trace = true;
+    return o;
 }
 
 class HelicopterMissionTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(HelicopterMissionTest, ThePilotWinsWithEveryHelicopterShotDown) {
-    TracedGame game;
+    test::HeadlessGame game(NewSaveWithTrace());
     const int mission = GetParam();
-    auto run = StartTraced(game, mission, PilotMode::Auto);
+    auto run = game.StartMission(mission, PilotMode::Auto);
     std::vector<HeliControler*> all;
     game.world().FindObjectsOfType(all, true);
     const std::string set = fmt::format("LevelManager/Mission{}/", mission);
@@ -109,9 +76,9 @@ struct GrenadeRow {
 class PilotGrenadeTest : public ::testing::TestWithParam<GrenadeRow> {};
 
 TEST_P(PilotGrenadeTest, ThePilotLobsAGrenadeOnlyAtAGroupOfThreeWithinItsBlast) {
-    TracedGame game;
+    test::HeadlessGame game(NewSaveWithTrace());
     const GrenadeRow row = GetParam();
-    auto run = StartTraced(game, row.mission, PilotMode::Auto);
+    auto run = game.StartMission(row.mission, PilotMode::Auto);
     while (run->Step()) {
     }
     EXPECT_EQ(run->result().outcome, MissionResult::Outcome::Won) << run->result().reason;

@@ -12,19 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "app/GameSession.h"
 #include "app/MissionRun.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/store/ProgressStore.h"
-#include "engine/store/StoreBackend.h"
-#include "game/core/GameConstantsLocal.h"
 #include "game/mission/GamePlay.h"
 #include "game/player/PlayerWeapon.h"
 #include "game/player/PlayerWeaponList.h"
 #include "kits/first_person/FirstPersonPlayer.h"
 #include "kits/third_person/HealthBase.h"
+#include "support/app/HeadlessGame.h"
 
 namespace {
 
@@ -32,45 +29,17 @@ using longshot::MissionResult;
 using longshot::MissionRun;
 using longshot::PilotMode;
 
-struct RigGame {
-    engine::Log storeLog;
-    longshot::GameSession session;
-    std::vector<std::string> trace;
-
-    RigGame()
-        : session(Options(), std::make_unique<engine::ProgressStore>(
-                                 std::make_unique<engine::MemoryStoreBackend>(), storeLog)) {
-        GameConstantsLocal::ResetToInitial();
-        world().log.SetCapture(true);
-        world().trace = [this](std::string_view line) { trace.emplace_back(line); };
-    }
-    static longshot::GameSession::Options Options() {
-        longshot::GameSession::Options o;
-        o.contentDir = LONGSHOT_CONTENT_DIR;
-        return o;
-    }
-    engine::World& world() { return session.world(); }
-    int Traced(const std::string& start) const {
-        int n = 0;
-        for (const auto& l : trace)
-            if (l.rfind(start, 0) == 0) ++n;
-        return n;
-    }
-};
-
-std::unique_ptr<MissionRun> Start(RigGame& game, int mission, PilotMode pilot) {
-    MissionRun::Options o;
-    o.mission = mission;
-    o.pilot = pilot;
-    auto run = std::make_unique<MissionRun>(game.world(), o);
-    std::string error;
-    EXPECT_TRUE(run->Start(error)) << error;
-    return run;
+// A new game's save, the trace kept.
+test::HeadlessGame::Options RigGameOptions() {
+    test::HeadlessGame::Options o;
+    o.storySeen = false;
+    o.trace = true;
+    return o;
 }
 
 TEST(FirstPersonRigTest, SlotsHoldTheKnifeTheGrenadeAndTheCatalogueInOrder) {
-    RigGame game;
-    auto run = Start(game, 1, PilotMode::Idle);
+    test::HeadlessGame game(RigGameOptions());
+    auto run = game.StartMission(1, PilotMode::Idle);
     run->Step();
     auto* list = game.world().FindObjectOfType<PlayerWeaponList>(true);
     auto* gp = game.world().FindObjectOfType<GamePlay>(true);
@@ -109,9 +78,9 @@ TEST(FirstPersonRigTest, TheMissionDrawsTheShopsGunTwoSlotsOn) {
     } cases[] = {{3, 5, 0}, {11, 13, 0}, {12, 2, 1}, {-5, 2, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        RigGame game;
+        test::HeadlessGame game(RigGameOptions());
         game.world().store().SetInt("SelectedVehicle", c.stored);
-        auto run = Start(game, 1, PilotMode::Idle);
+        auto run = game.StartMission(1, PilotMode::Idle);
         run->Step();
         run->Step();
         auto* list = game.world().FindObjectOfType<PlayerWeaponList>(true);
@@ -128,9 +97,9 @@ TEST(FirstPersonRigTest, TheMissionDrawsTheShopsGunTwoSlotsOn) {
 }
 
 TEST(FirstPersonRigTest, ThePilotWinsWithATwoRoundRifleReloadingThroughTheScope) {
-    RigGame game;
+    test::HeadlessGame game(RigGameOptions());
     game.world().store().SetInt("SelectedVehicle", 5);  // rifle 0: two rounds
-    auto run = Start(game, 1, PilotMode::Auto);
+    auto run = game.StartMission(1, PilotMode::Auto);
     const MissionResult& r = run->RunToEnd();
     EXPECT_EQ(r.outcome, MissionResult::Outcome::Won) << r.reason;
     EXPECT_EQ(r.kills, 10);
@@ -141,8 +110,8 @@ TEST(FirstPersonRigTest, ThePilotWinsWithATwoRoundRifleReloadingThroughTheScope)
 }
 
 TEST(FirstPersonRigTest, ThePilotPressesFireOnlyOnceItsAimHasSettled) {
-    RigGame game;
-    auto run = Start(game, 1, PilotMode::Auto);
+    test::HeadlessGame game(RigGameOptions());
+    auto run = game.StartMission(1, PilotMode::Auto);
     std::vector<glm::vec3> aim;  // the camera's forward after each frame
     int presses = 0;
     bool held = false;
@@ -166,8 +135,8 @@ TEST(FirstPersonRigTest, ThePilotPressesFireOnlyOnceItsAimHasSettled) {
 }
 
 TEST(FirstPersonRigTest, ThePilotHoldsFireWhileTheGameRunsSlow) {
-    RigGame game;
-    auto run = Start(game, 1, PilotMode::Auto);
+    test::HeadlessGame game(RigGameOptions());
+    auto run = game.StartMission(1, PilotMode::Auto);
     // Until the first soldier is under fire.
     for (int i = 0; i < 60 * 20 && run->pilot().fireFrames() == 0; ++i) run->Step();
     ASSERT_GT(run->pilot().fireFrames(), 0);

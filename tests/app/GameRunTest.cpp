@@ -10,32 +10,18 @@
 #include <vector>
 
 #include "app/GameRun.h"
-#include "app/GameSession.h"
 #include "app/Script.h"
 #include "engine/store/ProgressStore.h"
-#include "engine/store/StoreBackend.h"
-#include "game/core/GameConstantsLocal.h"
 #include "game/core/SceneIndex.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
+#include "support/app/HeadlessGame.h"
 
 namespace {
 
 using longshot::GameRun;
 using longshot::MissionResult;
 using Outcome = MissionResult::Outcome;
-
-std::vector<std::string> RunLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 // The scenes a run loaded, in order, from its "scene: loaded NAME (i)" lines.
 std::vector<std::string> ScenesLoaded(const std::vector<std::string>& lines) {
@@ -49,39 +35,22 @@ std::vector<std::string> ScenesLoaded(const std::vector<std::string>& lines) {
     return scenes;
 }
 
-// The game as `longshot play` builds it, with a memory store and the trace
-// collected.
-struct HeadlessGame {
-    engine::Log storeLog;
-    longshot::GameSession session;
-    std::vector<std::string> trace;
+// A new game's save from `contentDir`, with the trace collected.
+test::HeadlessGame::Options FreshSave(const std::string& contentDir = LONGSHOT_TEST_CONTENT_DIR) {
+    test::HeadlessGame::Options o;
+    o.contentDir = contentDir;
+    o.storySeen = false;
+    o.trace = true;
+    return o;
+}
 
-    explicit HeadlessGame(const std::string& contentDir = LONGSHOT_CONTENT_DIR)
-        : session(Options(contentDir),
-                  std::make_unique<engine::ProgressStore>(
-                      std::make_unique<engine::MemoryStoreBackend>(), storeLog)) {
-        GameConstantsLocal::ResetToInitial();
-        world().log.SetCapture(true);
-        world().trace = [this](std::string_view line) { trace.emplace_back(line); };
-    }
-    ~HeadlessGame() { GameConstantsLocal::ResetToInitial(); }
-
-    static longshot::GameSession::Options Options(const std::string& contentDir) {
-        longshot::GameSession::Options o;
-        o.contentDir = contentDir;
-        return o;
-    }
-    engine::World& world() { return session.world(); }
-    engine::ProgressStore& store() { return session.store(); }
-
-    // Plays until the run ends; the run's end.
-    GameRun::End Play(GameRun& run) {
-        std::string error;
-        EXPECT_TRUE(run.Start(error)) << error;
-        run.RunToEnd();
-        return run.end();
-    }
-};
+// Plays until the run ends; the run's end.
+GameRun::End PlayToEnd(GameRun& run) {
+    std::string error;
+    EXPECT_TRUE(run.Start(error)) << error;
+    run.RunToEnd();
+    return run.end();
+}
 
 TEST(GameRunTest, ThreeMissionsFromAFreshSavePassEveryMenuAndTheShopEachTime) {
     test::TempDir dir;
@@ -92,7 +61,7 @@ TEST(GameRunTest, ThreeMissionsFromAFreshSavePassEveryMenuAndTheShopEachTime) {
         {LONGSHOT_BINARY, "--save", save, "play", "--headless", "--missions", "3", "--trace"},
         options);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto lines = RunLines(r.out);
+    const auto lines = test::OutputLines(r.out);
     // A new game opens mission 1 with the story, which ends by opening the
     // mission again; the pilot skips it, and it does not come back.
     const std::vector<std::string> chain = {
@@ -137,14 +106,14 @@ TEST(GameRunTest, ThreeMissionsFromAFreshSavePassEveryMenuAndTheShopEachTime) {
 }
 
 TEST(GameRunTest, ALostMissionGoesHomeAndComesBackThroughTheMenus) {
-    HeadlessGame game;
+    test::HeadlessGame game(FreshSave());
     // Nobody shoots in mission 4: its clock runs out.
     game.store().SetInt("UnlockedLevels", 3);
     GameRun::Options o;
     o.missions = 2;
     o.pilot = longshot::PilotMode::Idle;
     GameRun run(game.world(), o);
-    EXPECT_EQ(game.Play(run), GameRun::End::Played);
+    EXPECT_EQ(PlayToEnd(run), GameRun::End::Played);
     ASSERT_EQ(run.missions().size(), 2u);
     for (const MissionResult& m : run.missions()) {
         EXPECT_EQ(m.mission, 4);
@@ -166,9 +135,9 @@ TEST(GameRunTest, AMenuThatLeadsNowhereEndsTheRun) {
          {"splash", "main_menu", "mode_selection", "level_selection", "gun_shop", "mission"})
         std::ofstream(dir.File(std::string("scenes/") + name + ".json"))
             << R"({"objects": [{"name": "Root"}]})";
-    HeadlessGame game(dir.Path().string());
+    test::HeadlessGame game(FreshSave(dir.Path().string()));
     GameRun run(game.world(), {});
-    EXPECT_EQ(game.Play(run), GameRun::End::Stuck);
+    EXPECT_EQ(PlayToEnd(run), GameRun::End::Stuck);
     EXPECT_EQ(run.frames(), GameRun::kStuckFrames + 1);
     EXPECT_TRUE(run.missions().empty());
     EXPECT_EQ(game.world().scenes().activeScene().buildIndex, SceneIndex::Splash);
@@ -183,7 +152,7 @@ longshot::Script ScriptOf(const std::string& text) {
 }
 
 TEST(GameRunTest, AScriptPlaysTheMenusAndHandsOverToThePilot) {
-    HeadlessGame game;
+    test::HeadlessGame game(FreshSave());
     longshot::Script script = ScriptOf(R"(# past the splash
 wait 3.2
 click Canvas/Buttons/SettingButton
@@ -198,7 +167,7 @@ pilot auto
     GameRun::Options o;
     o.script = &script;
     GameRun run(game.world(), o);
-    EXPECT_EQ(game.Play(run), GameRun::End::Played);
+    EXPECT_EQ(PlayToEnd(run), GameRun::End::Played);
     EXPECT_FLOAT_EQ(game.store().GetFloat("Volume", 1.0f), 0.25f);
     EXPECT_FLOAT_EQ(game.world().audio.masterVolume, 0.25f);
     // The pilot closed the lock's message and went on to win the first mission.
@@ -214,28 +183,28 @@ pilot auto
 }
 
 TEST(GameRunTest, AScriptThatEndsWithoutThePilotEndsTheRunWhereItStands) {
-    HeadlessGame game;
+    test::HeadlessGame game(FreshSave());
     longshot::Script script = ScriptOf("wait 3.2\nclick Canvas/Buttons/PlayButton\nframes 5\n");
     GameRun::Options o;
     o.script = &script;
     GameRun run(game.world(), o);
-    EXPECT_EQ(game.Play(run), GameRun::End::ScriptDone);
+    EXPECT_EQ(PlayToEnd(run), GameRun::End::ScriptDone);
     EXPECT_EQ(game.world().scenes().activeScene().name, "mode_selection");
     EXPECT_EQ(run.menuClicks(), 0);
 }
 
 TEST(GameRunTest, ExitOnTheMainMenuQuitsTheGame) {
-    HeadlessGame game;
+    test::HeadlessGame game(FreshSave());
     longshot::Script script = ScriptOf("wait 3.2\nclick Canvas/Buttons/ExitButton\nframes 600\n");
     GameRun::Options o;
     o.script = &script;
     GameRun run(game.world(), o);
-    EXPECT_EQ(game.Play(run), GameRun::End::Quit);
+    EXPECT_EQ(PlayToEnd(run), GameRun::End::Quit);
     EXPECT_LT(run.frames(), 250);
 }
 
 TEST(GameRunTest, LeavingAMissionForTheMainMenuEndsItUnfinished) {
-    HeadlessGame game;
+    test::HeadlessGame game(FreshSave());
     longshot::Script script = ScriptOf(R"(frames 1
 click UiCanvas/ObjectivePanel/OkButton
 wait 2
@@ -248,7 +217,7 @@ frames 3
     o.mission = 2;
     o.script = &script;
     GameRun run(game.world(), o);
-    EXPECT_EQ(game.Play(run), GameRun::End::Played);
+    EXPECT_EQ(PlayToEnd(run), GameRun::End::Played);
     ASSERT_EQ(run.missions().size(), 1u);
     EXPECT_EQ(run.missions()[0].mission, 2);
     EXPECT_EQ(run.missions()[0].outcome, Outcome::Stopped);
@@ -257,7 +226,7 @@ frames 3
 }
 
 TEST(GameRunTest, ARestartedMissionIsANewAttempt) {
-    HeadlessGame game;
+    test::HeadlessGame game(FreshSave());
     game.store().SetInt("CutshotScene", 1);  // the story seen: the script starts at the briefing
     longshot::Script script = ScriptOf(R"(frames 1
 click UiCanvas/ObjectivePanel/OkButton
@@ -273,7 +242,7 @@ pilot auto
     o.missions = 2;
     o.script = &script;
     GameRun run(game.world(), o);
-    EXPECT_EQ(game.Play(run), GameRun::End::Played);
+    EXPECT_EQ(PlayToEnd(run), GameRun::End::Played);
     ASSERT_EQ(run.missions().size(), 2u);
     EXPECT_EQ(run.missions()[0].outcome, Outcome::Stopped);
     EXPECT_EQ(run.missions()[0].reason, "restarted");
@@ -302,14 +271,14 @@ std::string ReadmeScript() {
 TEST(GameRunTest, TheReadmesScriptPlaysAsItSays) {
     const std::string text = ReadmeScript();
     ASSERT_NE(text.find("pilot auto"), std::string::npos) << text;
-    HeadlessGame game;
+    test::HeadlessGame game(FreshSave());
     // The cash the README gives the save first.
     game.store().SetInt("CurrentCash", 600);
     longshot::Script script = ScriptOf(text);
     GameRun::Options o;
     o.script = &script;
     GameRun run(game.world(), o);
-    EXPECT_EQ(game.Play(run), GameRun::End::Played);
+    EXPECT_EQ(PlayToEnd(run), GameRun::End::Played);
     ASSERT_EQ(run.missions().size(), 1u);
     EXPECT_EQ(run.missions()[0].outcome, Outcome::Won);
     EXPECT_FLOAT_EQ(game.store().GetFloat("Volume", 1.0f), 0.4f);
@@ -361,7 +330,7 @@ TEST_F(ScriptCommandTest, ABadLineIsRefusedBeforePlayWithStatus64) {
 TEST_F(ScriptCommandTest, TraceEchoesEveryStepAndTheRunSaysWhereTheScriptEnded) {
     const auto r = Play("wait 3.2\nclick Canvas/Buttons/PlayButton\nframes 3\n", {"--trace"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto lines = RunLines(r.out);
+    const auto lines = test::OutputLines(r.out);
     EXPECT_EQ(lines.front(),
               "Playing headless (--headless), from the splash: 1 mission with the script " +
                   dir.File("script.txt") + ".");

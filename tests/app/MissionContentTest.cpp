@@ -8,16 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/GameSession.h"
 #include "engine/core/GameObject.h"
 #include "engine/navigation/NavMeshPath.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/store/ProgressStore.h"
-#include "engine/store/StoreBackend.h"
 #include "engine/ui/Image.h"
-#include "game/core/GameConstantsLocal.h"
-#include "game/core/SceneIndex.h"
 #include "game/enemies/EnableAllyHealthBar.h"
 #include "game/enemies/HeliControler.h"
 #include "game/enemies/MissionHealthBar.h"
@@ -25,29 +20,23 @@
 #include "kits/third_person/Actor.h"
 #include "kits/third_person/CharacterMotor.h"
 #include "kits/third_person/EnemyAI.h"
+#include "support/app/HeadlessGame.h"
 
 namespace {
 
+// The mission scene loaded for `mission` from a new game's save, no run.
 struct LoadedMissionScene {
-    engine::Log storeLog;
-    longshot::GameSession session;
+    test::HeadlessGame game{NewSave()};
 
-    explicit LoadedMissionScene(int mission)
-        : session(Options(), std::make_unique<engine::ProgressStore>(
-                                 std::make_unique<engine::MemoryStoreBackend>(), storeLog)) {
-        GameConstantsLocal::ResetToInitial();
-        GameConstantsLocal::LevelNo = mission;
-        world().log.SetCapture(true);
-        loaded = world().scenes().LoadSceneNow(SceneIndex::Mission);
-    }
+    explicit LoadedMissionScene(int mission) : loaded(game.LoadMission(mission)) {}
 
-    static longshot::GameSession::Options Options() {
-        longshot::GameSession::Options o;
-        o.contentDir = LONGSHOT_CONTENT_DIR;
+    static test::HeadlessGame::Options NewSave() {
+        test::HeadlessGame::Options o;
+        o.storySeen = false;
         return o;
     }
 
-    engine::World& world() { return session.world(); }
+    engine::World& world() { return game.world(); }
     engine::Transform* Find(const std::string& path) {
         engine::GameObject* go = world().FindByPath(path);
         return go ? &go->transform() : nullptr;

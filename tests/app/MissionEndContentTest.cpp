@@ -7,21 +7,16 @@
 
 #include <gtest/gtest.h>
 
-#include "app/GameSession.h"
-#include "app/Services.h"
 #include "engine/core/GameObject.h"
-#include "engine/store/ProgressStore.h"
-#include "engine/store/StoreBackend.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiInput.h"
-#include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
-#include "game/core/SceneIndex.h"
 #include "game/enemies/MissionHealthBar.h"
 #include "game/mission/AdsManager.h"
 #include "game/mission/CharacterHealth.h"
 #include "game/mission/GamePlay.h"
 #include "game/mission/PanelAnimation.h"
+#include "support/app/HeadlessGame.h"
 
 namespace {
 
@@ -30,26 +25,17 @@ using engine::ui::Click;
 
 class MissionEndContentTest : public ::testing::Test {
 protected:
-    MissionEndContentTest()
-        : session(Options(), std::make_unique<engine::ProgressStore>(
-                                 std::make_unique<engine::MemoryStoreBackend>(), storeLog)) {}
+    MissionEndContentTest() : game(WithAds()) {}
 
-    static longshot::GameSession::Options Options() {
-        longshot::GameSession::Options o;
-        o.contentDir = LONGSHOT_CONTENT_DIR;
+    static test::HeadlessGame::Options WithAds() {
+        test::HeadlessGame::Options o;
+        o.ads = "ready";
         return o;
     }
 
     // Mission 1 with the ads ready, running past its briefing.
     void StartMission() {
-        GameConstantsLocal::ResetToInitial();
-        GameConstantsLocal::LevelNo = 1;
-        world().log.SetCapture(true);
-        longshot::ConfigureServices(session, LONGSHOT_CONTENT_DIR, "ready", "");
-        // A save that has seen the story: mission 1 opens without its intro.
-        session.store().SetInt(ProgressKeys::CutshotScene, 1);
-        ASSERT_TRUE(world().scenes().LoadSceneNow(SceneIndex::Mission))
-            << world().scenes().lastContentError();
+        ASSERT_TRUE(game.LoadMission(1)) << world().scenes().lastContentError();
         world().Step();
         gp = world().FindObjectOfType<GamePlay>();
         ASSERT_NE(gp, nullptr);
@@ -57,7 +43,7 @@ protected:
         world().Step(5);  // the ads load
     }
 
-    engine::World& world() { return session.world(); }
+    engine::World& world() { return game.world(); }
     bool Shown(const std::string& path) {
         engine::GameObject* go = world().FindByPath(path);
         EXPECT_NE(go, nullptr) << path;
@@ -65,8 +51,7 @@ protected:
     }
     CharacterHealth& Player() { return *gp->PlayerCharacterHealth(); }
 
-    engine::Log storeLog;
-    longshot::GameSession session;
+    test::HeadlessGame game;
     GamePlay* gp = nullptr;
 };
 
@@ -78,7 +63,7 @@ TEST_F(MissionEndContentTest, RatingOpensTheStorePageTheSceneNames) {
     // The address the shipped scene's two settings make, written out here
     // rather than rebuilt from the controller's fields.
     EXPECT_EQ(world().application.openedAddresses()[0], "market://details?id=org.example.longshot");
-    EXPECT_EQ(session.store().GetInt(ProgressKeys::ClickRateUS), 1);
+    EXPECT_EQ(game.store().GetInt(ProgressKeys::ClickRateUS), 1);
 }
 
 TEST_F(MissionEndContentTest, LowHealthShowsTheReviveBesideTheBarAndTheVideoRefillsIt) {

@@ -12,13 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/GameSession.h"
 #include "app/MissionRun.h"
 #include "app/Services.h"
 #include "engine/core/GameObject.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/ui/Text.h"
-#include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
 #include "game/mission/AdsManager.h"
 #include "game/mission/CharacterHealth.h"
@@ -29,6 +27,7 @@
 #include "kits/services/PrimaryAdNetwork.h"
 #include "kits/services/SecondaryAdNetwork.h"
 #include "support/TempDir.h"
+#include "support/app/HeadlessGame.h"
 
 namespace {
 
@@ -44,40 +43,20 @@ constexpr const char* kFailedVideoLoad =
 // analytics file beside it, the simulated ad networks filled by `ads`.
 class PlayedGame {
 public:
-    explicit PlayedGame(const std::string& ads) { Open(ads); }
-
-    void Open(const std::string& ads) {
-        std::string error;
-        auto store = engine::ProgressStore::OpenFile(savePath(), storeLog_, error);
-        ASSERT_NE(store, nullptr) << error;
-        GameConstantsLocal::ResetToInitial();
-        longshot::GameSession::Options o;
-        o.contentDir = LONGSHOT_CONTENT_DIR;
-        session_ = std::make_unique<longshot::GameSession>(o, std::move(store));
-        world().log.SetCapture(true);
-        longshot::ConfigureServices(*session_, LONGSHOT_CONTENT_DIR, ads,
-                                    longshot::AnalyticsPathBeside(savePath()));
-        // A save that has seen the story: mission 1 opens without its intro.
-        session_->store().SetInt(ProgressKeys::CutshotScene, 1);
-    }
+    explicit PlayedGame(const std::string& ads) : game_(Played(savePath(), ads)) {}
 
     // Ends the session, which commits the save, and reads it back.
     int StoredInt(std::string_view key) {
-        session_.reset();
+        game_.Close();
+        engine::Log log;
         std::string error;
-        auto store = engine::ProgressStore::OpenFile(savePath(), storeLog_, error);
+        auto store = engine::ProgressStore::OpenFile(savePath(), log, error);
         EXPECT_NE(store, nullptr) << error;
         return store ? store->GetInt(key, 0) : -1;
     }
 
-    std::unique_ptr<MissionRun> Start(int mission, PilotMode pilot) {
-        MissionRun::Options o;
-        o.mission = mission;
-        o.pilot = pilot;
-        auto run = std::make_unique<MissionRun>(world(), o);
-        std::string error;
-        EXPECT_TRUE(run->Start(error)) << error;
-        return run;
+    std::unique_ptr<MissionRun> StartMission(int mission, PilotMode pilot) {
+        return game_.StartMission(mission, pilot);
     }
 
     // Name and, for an event with one, "Cash=<value>" of every analytics line.
@@ -101,14 +80,21 @@ public:
                ads.secondarySimulator()->ShowsOf("rewardedVideo");
     }
 
-    engine::World& world() { return session_->world(); }
-    engine::ProgressStore& store() { return session_->store(); }
+    engine::World& world() { return game_.world(); }
+    engine::ProgressStore& store() { return game_.store(); }
     std::string savePath() const { return dir_.File("progress.db"); }
 
 private:
-    test::TempDir dir_;
-    engine::Log storeLog_;
-    std::unique_ptr<longshot::GameSession> session_;
+    static test::HeadlessGame::Options Played(const std::string& savePath, const std::string& ads) {
+        test::HeadlessGame::Options o;
+        o.savePath = savePath;
+        o.ads = ads;
+        o.analyticsPath = longshot::AnalyticsPathBeside(savePath);
+        return o;
+    }
+
+    test::TempDir dir_;  // before the game: it holds the save
+    test::HeadlessGame game_;
 };
 
 // ---------------------------------------------------------------- won missions
@@ -131,7 +117,7 @@ TEST_P(WonMissionTest, PaysUnlocksAndReportsInOrderIntoTheSave) {
     const WinCase c = GetParam();
     PlayedGame game("ready");
     game.store().SetInt(ProgressKeys::UnlockedLevels, c.unlockedBefore);
-    auto run = game.Start(c.mission, PilotMode::Auto);
+    auto run = game.StartMission(c.mission, PilotMode::Auto);
     const MissionResult& r = run->RunToEnd();
 
     ASSERT_EQ(r.outcome, Outcome::Won) << r.reason;
@@ -187,7 +173,7 @@ class SecondChanceTest : public testing::TestWithParam<SecondChanceCase> {};
 TEST_P(SecondChanceTest, TheIdlePilotTakesTheOfferOnceAndTheMissionStaysLost) {
     const SecondChanceCase c = GetParam();
     PlayedGame game(c.ads);
-    auto run = game.Start(c.mission, PilotMode::Idle);
+    auto run = game.StartMission(c.mission, PilotMode::Idle);
     GamePlay* gp = run->gamePlay();
     ASSERT_NE(gp, nullptr);
 
@@ -253,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NoFillTest, AFailedVideoLoadIsRetriedOnceEachTimeTheNetworkGivesUp) {
     PlayedGame game("none");
-    auto run = game.Start(1, PilotMode::Idle);
+    auto run = game.StartMission(1, PilotMode::Idle);
     const MissionResult& r = run->RunToEnd();
     ASSERT_EQ(r.outcome, Outcome::Lost);
     const double giveUp = kit::AdNetworks::Of(game.world()).primarySimulator()->failedLoadDelay();
@@ -281,7 +267,7 @@ class LowHealthReviveTest : public testing::TestWithParam<LowHealthCase> {};
 TEST_P(LowHealthReviveTest, TheAutoPilotTapsTheReviveBesideTheBarAndPlaysOn) {
     const LowHealthCase c = GetParam();
     PlayedGame game("ready");
-    auto run = game.Start(c.mission, PilotMode::Auto);
+    auto run = game.StartMission(c.mission, PilotMode::Auto);
     GamePlay* gp = run->gamePlay();
     ASSERT_NE(gp, nullptr);
     // A second into the fight, a heavy blow.

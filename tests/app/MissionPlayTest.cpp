@@ -10,14 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/GameSession.h"
 #include "app/MissionRun.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputRecording.h"
-#include "engine/store/ProgressStore.h"
-#include "engine/store/StoreBackend.h"
 #include "engine/ui/UiInput.h"
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
@@ -31,6 +28,7 @@
 #include "kits/third_person/Gun.h"
 #include "kits/third_person/ThirdPersonController.h"
 #include "kits/third_person/ThirdPersonInput.h"
+#include "support/app/HeadlessGame.h"
 
 namespace {
 
@@ -39,44 +37,17 @@ using longshot::MissionRun;
 using longshot::PilotMode;
 using Outcome = MissionResult::Outcome;
 
-// The game as `longshot play` builds it, with a memory store.
-struct MissionGame {
-    engine::Log storeLog;
-    longshot::GameSession session;
-
-    explicit MissionGame(uint32_t seed = 1)
-        : session(Options(seed), std::make_unique<engine::ProgressStore>(
-                                     std::make_unique<engine::MemoryStoreBackend>(), storeLog)) {
-        GameConstantsLocal::ResetToInitial();
-        world().log.SetCapture(true);
-        // A save that has seen the story: mission 1 opens without its intro.
-        session.store().SetInt(ProgressKeys::CutshotScene, 1);
-    }
-
-    static longshot::GameSession::Options Options(uint32_t seed) {
-        longshot::GameSession::Options o;
-        o.contentDir = LONGSHOT_CONTENT_DIR;
-        o.seed = seed;
-        return o;
-    }
-
-    engine::World& world() { return session.world(); }
-};
-
-std::unique_ptr<MissionRun> StartMission(MissionGame& game, int mission, PilotMode pilot) {
-    MissionRun::Options o;
-    o.mission = mission;
-    o.pilot = pilot;
-    auto run = std::make_unique<MissionRun>(game.world(), o);
-    std::string error;
-    EXPECT_TRUE(run->Start(error)) << error;
-    return run;
+// A save that has seen the story, the game seeded with `seed`.
+test::HeadlessGame::Options Seeded(uint32_t seed) {
+    test::HeadlessGame::Options o;
+    o.seed = seed;
+    return o;
 }
 
 // Soldiers the content places for `mission`, counted in the loaded scene:
 // the members of its groups that have no other role. Allies, jails and
 // props stand beside the groups.
-int EnemiesOf(MissionGame& game, int mission) {
+int EnemiesOf(test::HeadlessGame& game, int mission) {
     engine::GameObject* set =
         game.world().FindByPath(fmt::format("LevelManager/Mission{:02}", mission));
     if (!set) return -1;
@@ -96,7 +67,7 @@ int EnemiesOf(MissionGame& game, int mission) {
 }
 
 // Prison doors the content places for `mission`.
-int JailsOf(MissionGame& game, int mission) {
+int JailsOf(test::HeadlessGame& game, int mission) {
     engine::GameObject* set =
         game.world().FindByPath(fmt::format("LevelManager/Mission{:02}", mission));
     if (!set) return 0;
@@ -111,8 +82,8 @@ class PilotWinsTest : public testing::TestWithParam<int> {};
 
 TEST_P(PilotWinsTest, ClearsEveryPointInTimeAndAlive) {
     const int mission = GetParam();
-    MissionGame game;
-    auto run = StartMission(game, mission, PilotMode::Auto);
+    test::HeadlessGame game;
+    auto run = game.StartMission(mission, PilotMode::Auto);
     const int enemies = EnemiesOf(game, mission);
     ASSERT_GE(enemies, 6) << "three or more points with two or more enemies each";
 
@@ -145,8 +116,8 @@ TEST_P(CampaignTest, AutoWinsEveryMissionOnTwoSeedsAndIdleLoses) {
         ASSERT_NE(row, nullptr);
         for (uint32_t seed : {1u, 2u}) {
             SCOPED_TRACE(fmt::format("mission {} seed {}", mission, seed));
-            MissionGame game(seed);
-            auto run = StartMission(game, mission, PilotMode::Auto);
+            test::HeadlessGame game(Seeded(seed));
+            auto run = game.StartMission(mission, PilotMode::Auto);
             EXPECT_TRUE(run->notices().empty()) << run->notices().front();
             const int enemies = EnemiesOf(game, mission);
             EXPECT_GE(enemies, 6);
@@ -165,8 +136,8 @@ TEST_P(CampaignTest, AutoWinsEveryMissionOnTwoSeedsAndIdleLoses) {
             }
         }
         SCOPED_TRACE(fmt::format("mission {} idle", mission));
-        MissionGame game;
-        auto run = StartMission(game, mission, PilotMode::Idle);
+        test::HeadlessGame game;
+        auto run = game.StartMission(mission, PilotMode::Idle);
         const MissionResult& r = run->RunToEnd();
         EXPECT_EQ(r.outcome, Outcome::Lost) << "standing still must not win";
         EXPECT_EQ(r.kills, 0);
@@ -179,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(Tens, CampaignTest, testing::Values(1, 11, 21, 31, 41),
                          });
 
 TEST(IdlePilotTest, LosesMissionOneByTimeOutNotByDying) {
-    MissionGame game;
-    auto run = StartMission(game, 1, PilotMode::Idle);
+    test::HeadlessGame game;
+    auto run = game.StartMission(1, PilotMode::Idle);
     const MissionResult& r = run->RunToEnd();
 
     EXPECT_EQ(r.outcome, Outcome::Lost);
@@ -198,8 +169,8 @@ TEST(IdlePilotTest, LosesMissionOneByTimeOutNotByDying) {
 }
 
 TEST(PilotTest, TurnsTheCameraInSmallDragsAndFiresOnlyWhileTheMissionRuns) {
-    MissionGame game;
-    auto run = StartMission(game, 21, PilotMode::Auto);
+    test::HeadlessGame game;
+    auto run = game.StartMission(21, PilotMode::Auto);
     auto* input = run->player()->GetComponent<kit::ThirdPersonInput>();
     auto* controller = run->player()->GetComponent<kit::ThirdPersonController>();
     ASSERT_TRUE(input && controller);
@@ -241,8 +212,8 @@ class FiringPointsTest : public testing::TestWithParam<FireCase> {};
 
 TEST_P(FiringPointsTest, EnemyFireWoundsThePlayerOnlyAtFiringPoints) {
     const FireCase c = GetParam();
-    MissionGame game;
-    auto run = StartMission(game, c.mission, c.pilot);
+    test::HeadlessGame game;
+    auto run = game.StartMission(c.mission, c.pilot);
     engine::GameObject* player = run->player();
     ASSERT_NE(player, nullptr);
     auto* health = player->GetComponent<CharacterHealth>();
@@ -299,9 +270,9 @@ class StoredGunTest : public testing::TestWithParam<StoredGunCase> {};
 
 TEST_P(StoredGunTest, TheShopsGunIsDrawnAndAnUnknownOneLeavesThePlacedGun) {
     const StoredGunCase c = GetParam();
-    MissionGame game;
-    game.session.store().SetInt(ProgressKeys::SelectedVehicle, c.stored);
-    auto run = StartMission(game, 1, PilotMode::Auto);
+    test::HeadlessGame game;
+    game.store().SetInt(ProgressKeys::SelectedVehicle, c.stored);
+    auto run = game.StartMission(1, PilotMode::Auto);
     const MissionResult& r = run->RunToEnd();
 
     const std::string line = fmt::format(
@@ -328,7 +299,7 @@ class MenuMusicTest : public testing::TestWithParam<bool> {};
 
 TEST_P(MenuMusicTest, PausedForTheMissionResumedOnExitAndOptional) {
     const bool withMusic = GetParam();
-    MissionGame game;
+    test::HeadlessGame game;
     engine::World& world = game.world();
     engine::AudioSource* music = nullptr;
     if (withMusic) {
@@ -339,7 +310,7 @@ TEST_P(MenuMusicTest, PausedForTheMissionResumedOnExitAndOptional) {
         music->Play();
         world.DontDestroyOnLoad(go);
     }
-    auto run = StartMission(game, 1, PilotMode::Auto);
+    auto run = game.StartMission(1, PilotMode::Auto);
     ASSERT_TRUE(run->Step());
     if (music) {
         EXPECT_FALSE(music->isPlaying()) << "paused while the mission runs";
@@ -363,8 +334,8 @@ INSTANTIATE_TEST_SUITE_P(Scenes, MenuMusicTest, testing::Bool(), [](const auto& 
 TEST(DeterminismTest, TheSameSeedPlaysTheSameMission) {
     MissionResult first;
     for (int i = 0; i < 2; ++i) {
-        MissionGame game(7);
-        auto run = StartMission(game, 2, PilotMode::Auto);
+        test::HeadlessGame game(Seeded(7));
+        auto run = game.StartMission(2, PilotMode::Auto);
         const MissionResult r = run->RunToEnd();
         if (i == 0) {
             first = r;
@@ -401,10 +372,9 @@ struct WatchedRun {
 };
 
 WatchedRun PlayAndWatch(const MissionRun::Options& o) {
-    MissionGame game;
-    MissionRun run(game.world(), o);
-    std::string error;
-    EXPECT_TRUE(run.Start(error)) << error;
+    test::HeadlessGame game;
+    const std::unique_ptr<MissionRun> started = game.StartMission(o);
+    MissionRun& run = *started;
     WatchedRun w;
     bool more = true;
     while (more) {
@@ -485,11 +455,11 @@ INSTANTIATE_TEST_SUITE_P(Runs, ReplayTest,
 // ----------------------------------------------------------- the gun panel
 
 TEST(GunPanelTest, AGunChosenInThePanelIsDrawnAndALockedOneIsNot) {
-    MissionGame game;
+    test::HeadlessGame game;
     // Owned: gunsName[1] and [5]; the rest locked.
-    game.session.store().SetInt("Ranger", 1);
-    game.session.store().SetInt("Hawk", 1);
-    auto run = StartMission(game, 1, PilotMode::Idle);  // it dismisses the briefing
+    game.store().SetInt("Ranger", 1);
+    game.store().SetInt("Hawk", 1);
+    auto run = game.StartMission(1, PilotMode::Idle);  // it dismisses the briefing
     run->Step();
     run->Step();
     GamePlay& gp = *run->gamePlay();

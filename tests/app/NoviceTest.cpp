@@ -12,17 +12,14 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "app/GameSession.h"
 #include "app/MissionRun.h"
 #include "app/Simulate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/store/ProgressStore.h"
-#include "engine/store/StoreBackend.h"
-#include "game/core/ProgressKeys.h"
 #include "game/mission/GamePlay.h"
 #include "kits/third_person/CharacterMotor.h"
 #include "kits/third_person/ThirdPersonInput.h"
+#include "support/app/HeadlessGame.h"
 
 namespace {
 
@@ -91,19 +88,9 @@ TEST(NoviceViewTest, WithNobodyOnTheScreenHeLooksAroundInsteadOfTurningToTheEnem
     for (const Row& row : {Row{longshot::PilotMode::Novice, longshot::Pilot::kNoviceSearchPerFrame},
                            Row{longshot::PilotMode::Auto, longshot::Pilot::kMaxTurnPerFrame}}) {
         SCOPED_TRACE(row.pilot == longshot::PilotMode::Novice ? "novice" : "auto");
-        engine::Log storeLog;
-        longshot::GameSession::Options so;
-        so.contentDir = LONGSHOT_TEST_CONTENT_DIR;
-        longshot::GameSession session(
-            so, std::make_unique<engine::ProgressStore>(
-                    std::make_unique<engine::MemoryStoreBackend>(), storeLog));
-        session.store().SetInt(ProgressKeys::CutshotScene, 1);
-        longshot::MissionRun::Options o;
-        o.mission = 1;
-        o.pilot = row.pilot;
-        longshot::MissionRun run(session.world(), o);
-        std::string error;
-        ASSERT_TRUE(run.Start(error)) << error;
+        test::HeadlessGame game;
+        const std::unique_ptr<longshot::MissionRun> started = game.StartMission(1, row.pilot);
+        longshot::MissionRun& run = *started;
         GamePlay* gp = run.gamePlay();
         ASSERT_NE(gp, nullptr);
         // Past the briefing and the walk to the first point; then he faces

@@ -72,18 +72,6 @@ nlohmann::json& Placed(nlohmann::json& doc, const std::string& container) {
     throw std::runtime_error("no object under " + container);
 }
 
-std::vector<std::string> PlayLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
 // "[1370 22.83s] " at the start of `line`: the frame and the game time.
 struct Stamp {
     long frame = -1;
@@ -120,7 +108,7 @@ TEST_P(OutputLevelTest, TheStartAndTheOutcomeFrameWhatTheLevelAdds) {
     auto r = test::RunProcess(argv);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    const auto lines = PlayLines(r.out);
+    const auto lines = test::OutputLines(r.out);
     ASSERT_GE(lines.size(), 2u) << r.out;
     EXPECT_EQ(lines.front(), "Playing headless (--headless), mission 1 with the auto pilot.");
     const std::string& summary = lines.back();
@@ -157,7 +145,7 @@ TEST(PlayCommandTest, TraceFollowsTheMissionFromTheOutside) {
     auto r = test::RunProcess({LONGSHOT_BINARY, "--save", dir.File("p.db"), "play", "--mission",
                                "22", "--trace", "--headless"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto all = PlayLines(r.out);
+    const auto all = test::OutputLines(r.out);
     ASSERT_GE(all.size(), 3u);
     // The stamped lines, in order, as a timeline: frames and game time never go back.
     std::vector<Stamp> stamps;
@@ -258,7 +246,7 @@ TEST_P(PlayBadInputTest, GivesOneClearLineAndKeepsRunning) {
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     auto r = test::RunProcess(argv);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto lines = PlayLines(r.out);
+    const auto lines = test::OutputLines(r.out);
     int count = 0;
     for (const auto& l : lines) count += l == c.line ? 1 : 0;
     EXPECT_EQ(count, 1) << r.out;

@@ -12,13 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/GameSession.h"
 #include "engine/content/Registry.h"
 #include "engine/content/SceneLoader.h"
-#include "engine/store/ProgressStore.h"
-#include "engine/store/StoreBackend.h"
 #include "game/GameTypes.h"
 #include "support/TestWorld.h"
+#include "support/app/HeadlessGame.h"
 
 namespace {
 
@@ -67,14 +65,9 @@ TEST(RegistrationTest, AFileUsingAnyRegisteredTypeLoadsInTheProgramAndInTheTestF
     const std::vector<std::string> names = AllTypeNames();
     const std::string text = OneObjectPerType(names);
 
-    engine::Log storeLog;
-    longshot::GameSession::Options options;
-    options.contentDir = LONGSHOT_TEST_CONTENT_DIR;
-    longshot::GameSession session(options,
-                                  std::make_unique<engine::ProgressStore>(
-                                      std::make_unique<engine::MemoryStoreBackend>(), storeLog));
-    EXPECT_EQ(session.registry().TypeNames(), names);
-    EXPECT_EQ(LoadInto(session.world(), session.registry(), text), "");
+    test::HeadlessGame game;
+    EXPECT_EQ(game.session().registry().TypeNames(), names);
+    EXPECT_EQ(LoadInto(game.world(), game.session().registry(), text), "");
 
     test::TestWorld fixture;
     EXPECT_EQ(fixture.registry.TypeNames(), names);

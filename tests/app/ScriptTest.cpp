@@ -8,12 +8,10 @@
 #include <vector>
 
 #include "app/ContentObjects.h"
-#include "app/GameSession.h"
 #include "app/Script.h"
 #include "engine/input/InputRecording.h"
-#include "engine/store/ProgressStore.h"
-#include "engine/store/StoreBackend.h"
 #include "support/TestWorld.h"
+#include "support/app/HeadlessGame.h"
 
 namespace {
 
@@ -115,24 +113,19 @@ void PrintTo(const PathCase& c, std::ostream* os) {
 class ScriptPathTest : public testing::TestWithParam<PathCase> {
 protected:
     static void SetUpTestSuite() {
-        static engine::Log log;
-        longshot::GameSession::Options o;
-        o.contentDir = LONGSHOT_CONTENT_DIR;
-        session =
-            new longshot::GameSession(o, std::make_unique<engine::ProgressStore>(
-                                             std::make_unique<engine::MemoryStoreBackend>(), log));
+        game = new test::HeadlessGame();
         objects = new longshot::ContentObjects();
         std::string error;
-        ASSERT_TRUE(objects->Read(session->world(), error)) << error;
+        ASSERT_TRUE(objects->Read(game->world(), error)) << error;
     }
     static void TearDownTestSuite() {
         delete objects;
-        delete session;
+        delete game;
     }
-    static longshot::GameSession* session;
+    static test::HeadlessGame* game;
     static longshot::ContentObjects* objects;
 };
-longshot::GameSession* ScriptPathTest::session = nullptr;
+test::HeadlessGame* ScriptPathTest::game = nullptr;
 longshot::ContentObjects* ScriptPathTest::objects = nullptr;
 
 TEST_P(ScriptPathTest, AClickOrSliderNamesAnObjectOfTheGameWithThatControl) {
@@ -153,7 +146,7 @@ TEST_P(ScriptPathTest, AClickOrSliderNamesAnObjectOfTheGameWithThatControl) {
         EXPECT_EQ(error, c.error);
     }
     // Reading the scenes leaves nothing of them behind.
-    EXPECT_EQ(session->world().objectCount(), 0u);
+    EXPECT_EQ(game->world().objectCount(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

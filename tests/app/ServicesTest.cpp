@@ -7,38 +7,24 @@
 #include <string>
 #include <vector>
 
-#include "app/GameSession.h"
 #include "app/Services.h"
-#include "engine/store/ProgressStore.h"
-#include "engine/store/StoreBackend.h"
-#include "game/core/GameConstantsLocal.h"
 #include "game/mission/AdsManager.h"
 #include "game/mission/AnalyticsEvents.h"
 #include "kits/services/AdNetworks.h"
 #include "kits/services/PrimaryAdNetwork.h"
 #include "kits/services/SecondaryAdNetwork.h"
 #include "support/TempDir.h"
+#include "support/app/HeadlessGame.h"
 
 namespace {
 
-struct ServicesGame {
-    engine::Log storeLog;
-    longshot::GameSession session;
-
-    explicit ServicesGame(const std::string& contentDir = LONGSHOT_CONTENT_DIR)
-        : session(Options(contentDir),
-                  std::make_unique<engine::ProgressStore>(
-                      std::make_unique<engine::MemoryStoreBackend>(), storeLog)) {
-        GameConstantsLocal::ResetToInitial();
-        world().log.SetCapture(true);
-    }
-    static longshot::GameSession::Options Options(const std::string& contentDir) {
-        longshot::GameSession::Options o;
-        o.contentDir = contentDir;
-        return o;
-    }
-    engine::World& world() { return session.world(); }
-};
+// A session from `contentDir` with nothing set up yet: the test sets up its services.
+test::HeadlessGame::Options BareSession(const std::string& contentDir) {
+    test::HeadlessGame::Options o;
+    o.contentDir = contentDir;
+    o.storySeen = false;
+    return o;
+}
 
 std::vector<std::string> ReadLines(const std::string& path) {
     std::ifstream in(path);
@@ -49,11 +35,11 @@ std::vector<std::string> ReadLines(const std::string& path) {
 
 TEST(ServicesTest, TheSessionGetsOneFacadeWithTheShippedSettingsAndTheChosenFill) {
     test::TempDir dir;
-    ServicesGame game;
+    test::HeadlessGame game(BareSession(LONGSHOT_TEST_CONTENT_DIR));
     const std::string analytics = longshot::AnalyticsPathBeside(dir.File("progress.db"));
     EXPECT_EQ(analytics, dir.File("analytics.jsonl"));
-    longshot::ConfigureServices(game.session, LONGSHOT_CONTENT_DIR, "late", analytics);
-    longshot::ConfigureServices(game.session, LONGSHOT_CONTENT_DIR, "late", analytics);
+    longshot::ConfigureServices(game.session(), LONGSHOT_CONTENT_DIR, "late", analytics);
+    longshot::ConfigureServices(game.session(), LONGSHOT_CONTENT_DIR, "late", analytics);
 
     std::vector<AdsManager*> facades;
     game.world().FindObjectsOfType(facades, true);
@@ -78,8 +64,8 @@ TEST(ServicesTest, TheSessionGetsOneFacadeWithTheShippedSettingsAndTheChosenFill
 
 TEST(ServicesTest, AnUnknownModeAndMissingSettingsAreEachOneLine) {
     test::TempDir content;  // holds no settings file
-    ServicesGame game(content.Path().string());
-    longshot::ConfigureServices(game.session, content.Path().string(), "sometimes", "");
+    test::HeadlessGame game(BareSession(content.Path().string()));
+    longshot::ConfigureServices(game.session(), content.Path().string(), "sometimes", "");
     game.world().Step(30);
     EXPECT_EQ(kit::AdNetworks::Of(game.world()).primarySimulator()->fill(), kit::AdFill::Ready);
     const std::vector<std::string> expected = {

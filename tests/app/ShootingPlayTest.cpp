@@ -11,54 +11,25 @@
 #include <string>
 #include <vector>
 
-#include "app/GameSession.h"
 #include "app/MissionRun.h"
 #include "engine/core/World.h"
-#include "engine/store/ProgressStore.h"
-#include "engine/store/StoreBackend.h"
-#include "game/core/GameConstantsLocal.h"
-#include "game/core/ProgressKeys.h"
 #include "game/player/PlayerWeapon.h"
 #include "game/player/WeaponEffects.h"
 #include "kits/first_person/WeaponList.h"
+#include "support/app/HeadlessGame.h"
 
 namespace {
 
 using longshot::MissionResult;
-using longshot::MissionRun;
 using longshot::PilotMode;
 
-struct ShootingGame {
-    engine::Log storeLog;
-    longshot::GameSession session;
-    std::vector<std::string> trace;
-
-    ShootingGame()
-        : session(Options(), std::make_unique<engine::ProgressStore>(
-                                 std::make_unique<engine::MemoryStoreBackend>(), storeLog)) {
-        GameConstantsLocal::ResetToInitial();
-        world().trace = [this](std::string_view line) { trace.emplace_back(line); };
-    }
-    static longshot::GameSession::Options Options() {
-        longshot::GameSession::Options o;
-        o.contentDir = LONGSHOT_CONTENT_DIR;
-        return o;
-    }
-    engine::World& world() { return session.world(); }
-    int Traced(const std::string& start) const {
-        int n = 0;
-        for (const auto& l : trace)
-            if (l.rfind(start, 0) == 0) ++n;
-        return n;
-    }
-    // The soldiers all alert lines reached, added up.
-    int Alerted() const {
-        int n = 0;
-        for (const auto& l : trace)
-            if (l.rfind("alert: ", 0) == 0) n += std::stoi(l.substr(7));
-        return n;
-    }
-};
+// The soldiers all alert lines reached, added up.
+int Alerted(const test::HeadlessGame& game) {
+    int n = 0;
+    for (const auto& l : game.trace)
+        if (l.rfind("alert: ", 0) == 0) n += std::stoi(l.substr(7));
+    return n;
+}
 
 struct Case {
     const char* name;
@@ -77,17 +48,12 @@ class ShootingPlayTest : public testing::TestWithParam<Case> {};
 
 TEST_P(ShootingPlayTest, TheRifleWinsWithSlowMotionKillsAndAlertsOnlyWhenLoud) {
     const Case c = GetParam();
-    ShootingGame game;
-    game.world().store().SetInt("SelectedVehicle", c.storedGun);
-    // A save that has seen the story: mission 1 opens without its intro.
-    game.world().store().SetInt(ProgressKeys::CutshotScene, 1);
-    MissionRun::Options o;
-    o.mission = c.mission;
-    o.pilot = PilotMode::Auto;
-    MissionRun run(game.world(), o);
-    std::string error;
-    ASSERT_TRUE(run.Start(error)) << error;
-    run.Step();
+    test::HeadlessGame::Options traced;
+    traced.trace = true;
+    test::HeadlessGame game(traced);
+    game.store().SetInt("SelectedVehicle", c.storedGun);
+    auto run = game.StartMission(c.mission, PilotMode::Auto);
+    run->Step();
     auto* list = game.world().FindObjectOfType<kit::WeaponList>();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->currentWeapon(), c.storedGun + 2);
@@ -95,14 +61,14 @@ TEST_P(ShootingPlayTest, TheRifleWinsWithSlowMotionKillsAndAlertsOnlyWhenLoud) {
     ASSERT_TRUE(rifle->isSniperGun);
     rifle->silentShots = c.silenced;
 
-    const MissionResult& r = run.RunToEnd();
+    const MissionResult& r = run->RunToEnd();
 
     EXPECT_EQ(r.outcome, MissionResult::Outcome::Won) << r.reason;
     const int started = game.Traced("slow motion: bullet toward LevelManager/");
     EXPECT_GE(started, 1);
     EXPECT_EQ(game.Traced("slow motion: bullet ended"), started) << "every bullet ends";
     EXPECT_EQ(game.Traced("alert: ") > 0, c.alerts);
-    EXPECT_EQ(game.Alerted() > 0, c.alerts && c.soldiersOfTheFirstPersonKind);
+    EXPECT_EQ(Alerted(game) > 0, c.alerts && c.soldiersOfTheFirstPersonKind);
     EXPECT_FLOAT_EQ(game.world().time().timeScale, 1.0f);
     ASSERT_NE(game.world().FindObjectOfType<WeaponEffects>(), nullptr);
     EXPECT_GT(game.world().audio.pointSoundCount, 0) << "the impacts were heard";

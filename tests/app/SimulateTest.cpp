@@ -30,18 +30,11 @@ longshot::SimulateOptions Options(PilotMode pilot) {
     return o;
 }
 
-std::vector<std::string> SimulateLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return lines;
-}
-
 // The table's rows without the wall-time column, which differs run to run.
 std::vector<std::string> TableRows(const std::string& out) {
     std::vector<std::string> rows;
     bool inTable = false;
-    for (const std::string& l : SimulateLines(out)) {
+    for (const std::string& l : test::OutputLines(out)) {
         if (l.rfind("mission seed", 0) == 0) {
             inTable = true;
             continue;
@@ -131,7 +124,7 @@ TEST(SimulateCommandTest, TheReportHoldsTheTableAsCsvAndThePlot) {
         std::ifstream csvFile(folder + "/simulate.csv");
         std::stringstream csv;
         csv << csvFile.rdbuf();
-        files.first = SimulateLines(csv.str());
+        files.first = test::OutputLines(csv.str());
         std::ifstream svgFile(folder + "/simulate.svg");
         std::stringstream svg;
         svg << svgFile.rdbuf();

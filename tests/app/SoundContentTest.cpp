@@ -11,14 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/GameSession.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SoundBank.h"
-#include "engine/store/ProgressStore.h"
-#include "engine/store/StoreBackend.h"
-#include "game/core/GameConstantsLocal.h"
-#include "game/core/SceneIndex.h"
 #include "game/mission/GamePlay.h"
+#include "support/app/HeadlessGame.h"
 
 namespace {
 
@@ -89,17 +85,12 @@ TEST(SoundContent, ForestMissionsHearTheForestAndCityMissionsTheCity) {
                  {50, "city_ambience"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mission);
-        engine::Log storeLog;
-        longshot::GameSession::Options o;
-        o.contentDir = LONGSHOT_TEST_CONTENT_DIR;
-        longshot::GameSession session(
-            o, std::make_unique<engine::ProgressStore>(
-                   std::make_unique<engine::MemoryStoreBackend>(), storeLog));
-        GameConstantsLocal::ResetToInitial();
-        GameConstantsLocal::LevelNo = c.mission;
-        ASSERT_TRUE(session.world().scenes().LoadSceneNow(SceneIndex::Mission));
-        session.world().Step(2);
-        const GamePlay* gp = session.world().FindObjectOfType<GamePlay>();
+        test::HeadlessGame::Options newSave;
+        newSave.storySeen = false;
+        test::HeadlessGame game(newSave);
+        ASSERT_TRUE(game.LoadMission(c.mission));
+        game.world().Step(2);
+        const GamePlay* gp = game.world().FindObjectOfType<GamePlay>();
         ASSERT_NE(gp, nullptr);
         ASSERT_TRUE(gp->forestSound);
         EXPECT_EQ(gp->forestSound->clip.name, c.clip);

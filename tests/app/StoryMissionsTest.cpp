@@ -12,19 +12,15 @@
 #include <utility>
 #include <vector>
 
-#include "app/GameSession.h"
 #include "app/MissionRun.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Animator.h"
-#include "engine/store/ProgressStore.h"
-#include "engine/store/StoreBackend.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiInput.h"
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
-#include "game/core/SceneIndex.h"
 #include "game/enemies/DoorLock.h"
 #include "game/enemies/EdgeClimbTriggerActivate.h"
 #include "game/enemies/IkControllerScientist.h"
@@ -43,6 +39,7 @@
 #include "kits/third_person/CharacterMotor.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
+#include "support/app/HeadlessGame.h"
 
 namespace {
 
@@ -52,49 +49,11 @@ using longshot::PilotMode;
 using Outcome = MissionResult::Outcome;
 using G = GameConstantsLocal;
 
-// The game as `longshot play` builds it, with a memory store and the trace
-// captured.
-struct StoryGame {
-    engine::Log storeLog;
-    longshot::GameSession session;
-    std::vector<std::string> trace;
+// A new game's save, with the trace and the analytics events kept.
+class StoryGame : public test::HeadlessGame {
+public:
+    StoryGame() : HeadlessGame(NewSave()) { kit::AnalyticsSink::Of(world()).SetCapture(true); }
 
-    StoryGame()
-        : session(Options(), std::make_unique<engine::ProgressStore>(
-                                 std::make_unique<engine::MemoryStoreBackend>(), storeLog)) {
-        G::ResetToInitial();
-        world().log.SetCapture(true);
-        world().trace = [this](std::string_view line) { trace.emplace_back(line); };
-        kit::AnalyticsSink::Of(world()).SetCapture(true);
-    }
-    ~StoryGame() {
-        // The world outlives the captured lines: its scenes' teardown must not write to them.
-        world().trace = nullptr;
-        G::ResetToInitial();
-    }
-
-    static longshot::GameSession::Options Options() {
-        longshot::GameSession::Options o;
-        o.contentDir = LONGSHOT_CONTENT_DIR;
-        return o;
-    }
-    engine::World& world() { return session.world(); }
-    engine::ProgressStore& store() { return session.store(); }
-
-    std::unique_ptr<MissionRun> Start(int mission, PilotMode pilot = PilotMode::Auto) {
-        MissionRun::Options o;
-        o.mission = mission;
-        o.pilot = pilot;
-        auto run = std::make_unique<MissionRun>(world(), o);
-        std::string error;
-        EXPECT_TRUE(run->Start(error)) << error;
-        return run;
-    }
-    int Traced(std::string_view start) const {
-        int n = 0;
-        for (const std::string& line : trace) n += line.rfind(start, 0) == 0 ? 1 : 0;
-        return n;
-    }
     // The prisoners of the mission's jail, from its lock.
     std::vector<CivilianMovement*> Prisoners(int mission) {
         std::vector<CivilianMovement*> out;
@@ -104,6 +63,14 @@ struct StoryGame {
         for (const auto& c : lock->GetComponent<DoorLock>()->civilians) out.push_back(c.get());
         return out;
     }
+
+private:
+    static Options NewSave() {
+        Options o;
+        o.storySeen = false;
+        o.trace = true;
+        return o;
+    }
 };
 
 class JailMissionTest : public testing::TestWithParam<int> {};
@@ -112,7 +79,7 @@ TEST_P(JailMissionTest, ThePilotFreesThePrisonersAndWinsWithEveryoneAlive) {
     const int mission = GetParam();
     StoryGame game;
     game.store().SetInt(ProgressKeys::CutshotScene, 1);
-    auto run = game.Start(mission);
+    auto run = game.StartMission(mission);
     const std::vector<CivilianMovement*> prisoners = game.Prisoners(mission);
     ASSERT_GE(prisoners.size(), 2u);
     const MissionResult& r = run->RunToEnd();
@@ -151,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Missions, JailMissionTest, testing::Values(25, 30),
 TEST(JailMissionTest, APrisonerShotOnPurposeDiesAndTheMissionGoesOn) {
     StoryGame game;
     game.store().SetInt(ProgressKeys::CutshotScene, 1);
-    auto run = game.Start(25);
+    auto run = game.StartMission(25);
     // Until the prisoners are out and running.
     while (run->Step() && !G::CivilianReleased) {
     }
@@ -179,9 +146,8 @@ TEST(JailMissionTest, APrisonerShotOnPurposeDiesAndTheMissionGoesOn) {
 struct Scene {
     StoryGame game;
     explicit Scene(int mission, int cutshot = 1) {
-        G::LevelNo = mission;
         game.store().SetInt(ProgressKeys::CutshotScene, cutshot);
-        loaded = game.world().scenes().LoadSceneNow(SceneIndex::Mission);
+        loaded = game.LoadMission(mission);
     }
     engine::GameObject* Find(const std::string& path) { return game.world().FindByPath(path); }
     template <class T>
@@ -295,7 +261,7 @@ TEST(StoryContentTest, EveryCutSceneObjectTheControllerTypesIntoOrShowsIsInTheSc
 
 TEST(StoryIntroPlayTest, ANewGameOpensWithTheStoryAndThePilotSkipsItIntoTheMission) {
     StoryGame game;
-    auto run = game.Start(1);
+    auto run = game.StartMission(1);
     const MissionResult& r = run->RunToEnd();
     EXPECT_EQ(r.outcome, Outcome::Won) << r.reason;
     EXPECT_EQ(game.store().GetInt(ProgressKeys::CutshotScene), 1);
@@ -318,7 +284,7 @@ TEST(StoryIntroPlayTest, ANewGameOpensWithTheStoryAndThePilotSkipsItIntoTheMissi
 
 TEST(StoryIntroPlayTest, TheIdlePilotWatchesTheWholeStoryBeforeTheBriefing) {
     StoryGame game;
-    auto run = game.Start(1, PilotMode::Idle);
+    auto run = game.StartMission(1, PilotMode::Idle);
     bool briefing = false;
     while (!briefing && run->Step()) {
         const GamePlay* gp = run->gamePlay();
@@ -336,7 +302,7 @@ TEST(StoryIntroPlayTest, TheIdlePilotWatchesTheWholeStoryBeforeTheBriefing) {
 TEST(StoryOutroPlayTest, WinningTheLastMissionPlaysTheOutroBeforeItsClearedPanel) {
     StoryGame game;
     game.store().SetInt(ProgressKeys::UnlockedLevels, 49);
-    auto run = game.Start(50, PilotMode::Idle);
+    auto run = game.StartMission(50, PilotMode::Idle);
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(run->Step());
     GamePlay* gp = run->gamePlay();
     ASSERT_NE(gp, nullptr);

@@ -28,4 +28,7 @@ struct ProcessOptions {
 // status, stdout and stderr.
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 
+// A program's output as lines, without their newlines (none after the last).
+std::vector<std::string> OutputLines(const std::string& text);
+
 }  // namespace test
