@@ -7,38 +7,27 @@
 #include <string>
 #include <vector>
 
-#include "app/GameSession.h"
 #include "app/MissionRun.h"
 #include "engine/core/Transform.h"
-#include "engine/store/ProgressStore.h"
-#include "engine/store/StoreBackend.h"
-#include "game/core/GameConstantsLocal.h"
 #include "game/mission/GamePlay.h"
+#include "support/app/HeadlessGame.h"
 #include "window/WindowFixture.h"
 
 namespace {
 
+// A mission started from a new game's save.
 struct Mission {
-    engine::Log storeLog;
-    std::unique_ptr<longshot::GameSession> session;
+    test::HeadlessGame game{NewSave()};
     std::unique_ptr<longshot::MissionRun> run;
 
-    explicit Mission(int mission, longshot::PilotMode pilot = longshot::PilotMode::Auto) {
-        GameConstantsLocal::ResetToInitial();
-        longshot::GameSession::Options o;
-        o.contentDir = LONGSHOT_TEST_CONTENT_DIR;
-        session = std::make_unique<longshot::GameSession>(
-            o, std::make_unique<engine::ProgressStore>(
-                   std::make_unique<engine::MemoryStoreBackend>(), storeLog));
-        longshot::MissionRun::Options ro;
-        ro.mission = mission;
-        ro.pilot = pilot;
-        run = std::make_unique<longshot::MissionRun>(session->world(), ro);
-        session->world().log.SetCapture(true);
-        std::string error;
-        EXPECT_TRUE(run->Start(error)) << error;
+    explicit Mission(int mission, longshot::PilotMode pilot = longshot::PilotMode::Auto)
+        : run(game.StartMission(mission, pilot)) {}
+    static test::HeadlessGame::Options NewSave() {
+        test::HeadlessGame::Options o;
+        o.storySeen = false;
+        return o;
     }
-    engine::World& world() { return session->world(); }
+    engine::World& world() { return game.world(); }
 };
 
 void PushF1() {
@@ -73,11 +62,7 @@ TEST_F(InspectorWindowTest, F1OpensItsWindowsAndTheLinesAskedForAndClosesThemAga
     int changed = 0;
     for (int y = 40; y < 500; y += 10)
         for (int x = 20; x < 320; x += 10)
-            changed +=
-                !test::Near(open.At(x, y),
-                            engine::Color(closed.At(x, y)[0] / 255.0f, closed.At(x, y)[1] / 255.0f,
-                                          closed.At(x, y)[2] / 255.0f, 1.0f),
-                            2);
+            changed += !test::NearPixel(open.At(x, y), closed.At(x, y), 2);
     EXPECT_GT(changed, 30 * 46 / 2);
     const size_t withAll = frontEnd->view().tracers.size();
     EXPECT_GT(withAll, tracersClosed + 12 + 2) << "a box's edges at least, and the path";
@@ -98,12 +83,7 @@ TEST_F(InspectorWindowTest, F1OpensItsWindowsAndTheLinesAskedForAndClosesThemAga
     EXPECT_EQ(frontEnd->view().tracers.size(), tracersClosed) << "no lines while closed";
     for (int y = 40; y < 500; y += 50)
         for (int x = 20; x < 320; x += 50)
-            EXPECT_TRUE(
-                test::Near(again.At(x, y),
-                           engine::Color(closed.At(x, y)[0] / 255.0f, closed.At(x, y)[1] / 255.0f,
-                                         closed.At(x, y)[2] / 255.0f, 1.0f),
-                           2))
-                << x << "," << y;
+            EXPECT_TRUE(test::NearPixel(again.At(x, y), closed.At(x, y), 2)) << x << "," << y;
 }
 
 TEST_F(InspectorWindowTest, ClosedItLeavesTheMissionExactlyAsWithoutAWindow) {

@@ -107,21 +107,10 @@ TEST_F(MainMenuWindowTest, EachButtonIsDrawnInItsRectangleWithItsLabelCentredOve
                 wrong += !BlendedOver(unlabelled.At(x, y), color, background.At(x, y), 3);
         EXPECT_EQ(wrong, 0);
         // The label's letters: inside the rectangle and centred on it.
-        int ink = 0, left = px.z, right = px.x, top = px.w, bottom = px.y;
-        for (int y = px.y; y < px.w; ++y)
-            for (int x = px.x; x < px.z; ++x) {
-                const uint8_t* a = shown.At(x, y);
-                const uint8_t* b = unlabelled.At(x, y);
-                if (a[0] + a[1] + a[2] - b[0] - b[1] - b[2] < 3 * 80) continue;
-                ++ink;
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        EXPECT_GT(ink, 150);
-        EXPECT_NEAR((left + right) / 2.0, (px.x + px.z) / 2.0, 3.0);
-        EXPECT_NEAR((top + bottom) / 2.0, (px.y + px.w) / 2.0, 5.0);
+        const test::Ink ink = test::InkBetween(shown, unlabelled, px.x, px.y, px.z, px.w);
+        EXPECT_GT(ink.pixels, 150);
+        EXPECT_NEAR(ink.CentreX(), (px.x + px.z) / 2.0, 3.0);
+        EXPECT_NEAR(ink.CentreY(), (px.y + px.w) / 2.0, 5.0);
     }
     // Everywhere else the background, untouched.
     int outside = 0, changed = 0;
@@ -132,11 +121,7 @@ TEST_F(MainMenuWindowTest, EachButtonIsDrawnInItsRectangleWithItsLabelCentredOve
                 near = near || (x >= r.x - 1 && x <= r.z && y >= r.y - 1 && y <= r.w);
             if (near) continue;
             ++outside;
-            changed +=
-                !test::Near(shown.At(x, y),
-                            {background.At(x, y)[0] / 255.0f, background.At(x, y)[1] / 255.0f,
-                             background.At(x, y)[2] / 255.0f, 1},
-                            2);
+            changed += !test::NearPixel(shown.At(x, y), background.At(x, y), 2);
         }
     EXPECT_GT(outside, 1280 * 720 / 2);
     EXPECT_EQ(changed, 0);

@@ -5,14 +5,11 @@
 
 #include <fmt/format.h>
 
-#include "app/GameSession.h"
 #include "app/MissionRun.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
-#include "engine/store/ProgressStore.h"
-#include "engine/store/StoreBackend.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameConstantsLocal.h"
@@ -20,6 +17,7 @@
 #include "game/mission/CharacterHealth.h"
 #include "game/mission/GamePlay.h"
 #include "game/player/PlayerAutoMovement.h"
+#include "support/app/HeadlessGame.h"
 #include "window/WindowFixture.h"
 
 namespace {
@@ -31,22 +29,12 @@ const engine::Color kCitySky{0xB8 / 255.0f, 0xBC / 255.0f, 0xC8 / 255.0f, 1};
 
 class MissionWindowTest : public test::WindowTest {
 protected:
+    // The mission from a save that has seen the story, nobody at the controls.
     void Start(int mission) {
-        G::ResetToInitial();
-        longshot::GameSession::Options o;
-        o.contentDir = LONGSHOT_CONTENT_DIR;
-        session = std::make_unique<longshot::GameSession>(
-            o, std::make_unique<engine::ProgressStore>(
-                   std::make_unique<engine::MemoryStoreBackend>(), storeLog));
-        world().log.SetCapture(true);
-        // A save that has seen the story: mission 1 opens without its intro.
-        session->store().SetInt(ProgressKeys::CutshotScene, 1);
-        longshot::MissionRun::Options ro;
-        ro.mission = mission;
-        ro.pilot = longshot::PilotMode::Idle;
-        run = std::make_unique<longshot::MissionRun>(world(), ro);
-        std::string error;
-        ASSERT_TRUE(run->Start(error)) << error;
+        run.reset();  // a run never outlives the game it plays in
+        game.reset();
+        game = std::make_unique<test::HeadlessGame>();
+        run = game->StartMission(mission, longshot::PilotMode::Idle);
         OpenWindow();
     }
 
@@ -66,7 +54,7 @@ protected:
 
     // The HUD text's rectangle (x0, y0, x1, y1 from the top-left) in the last view.
     const engine::UiItem* UiItemOf(const std::string& path) const {
-        const engine::GameObject* go = session->world().FindByPath(path);
+        const engine::GameObject* go = game->world().FindByPath(path);
         for (const engine::UiItem& item : frontEnd->view().ui)
             if (go && item.id == go->instanceId()) return &item;
         return nullptr;
@@ -94,10 +82,9 @@ protected:
         return matching;
     }
 
-    engine::World& world() { return session->world(); }
+    engine::World& world() { return game->world(); }
 
-    engine::Log storeLog;
-    std::unique_ptr<longshot::GameSession> session;
+    std::unique_ptr<test::HeadlessGame> game;
     std::unique_ptr<longshot::MissionRun> run;
 };
 
@@ -247,26 +234,15 @@ TEST_F(MissionWindowTest, EveryButtonLabelOfTheHudAndItsPanelsIsCentredAndReadab
         for (engine::GameObject* go : shown) go->SetActive(true);
         for (size_t i = 0; i < shown.size(); ++i) {
             const engine::UiItem& box = boxes[i];
-            int ink = 0, left = with.width, right = -1, top = with.height, bottom = -1;
-            for (int y = std::max(0, static_cast<int>(box.min.y));
-                 y < std::min(with.height, static_cast<int>(box.max.y)); ++y)
-                for (int x = std::max(0, static_cast<int>(box.min.x));
-                     x < std::min(with.width, static_cast<int>(box.max.x)); ++x) {
-                    const uint8_t* a = with.At(x, y);
-                    const uint8_t* b = without.At(x, y);
-                    // Bright letters on the dark button: a plain grey would not count.
-                    if (a[0] + a[1] + a[2] - b[0] - b[1] - b[2] < 3 * 80) continue;
-                    ++ink;
-                    left = std::min(left, x);
-                    right = std::max(right, x);
-                    top = std::min(top, y);
-                    bottom = std::max(bottom, y);
-                }
+            // Bright letters on the dark button.
+            const test::Ink ink = test::InkBetween(
+                with, without, static_cast<int>(box.min.x), static_cast<int>(box.min.y),
+                static_cast<int>(box.max.x), static_cast<int>(box.max.y));
             const std::string name = shown[i]->Path();
-            EXPECT_GT(ink, 20) << name;
-            if (ink == 0) continue;
-            EXPECT_NEAR((left + right) / 2.0, (box.min.x + box.max.x) / 2.0, 3.0) << name;
-            EXPECT_NEAR((top + bottom) / 2.0, (box.min.y + box.max.y) / 2.0, 5.0) << name;
+            EXPECT_GT(ink.pixels, 20) << name;
+            if (ink.pixels == 0) continue;
+            EXPECT_NEAR(ink.CentreX(), (box.min.x + box.max.x) / 2.0, 3.0) << name;
+            EXPECT_NEAR(ink.CentreY(), (box.min.y + box.max.y) / 2.0, 5.0) << name;
             ++labels;
         }
         if (path) root->SetActive(false);
@@ -277,14 +253,9 @@ TEST_F(MissionWindowTest, EveryButtonLabelOfTheHudAndItsPanelsIsCentredAndReadab
 TEST_F(MissionWindowTest, WithTheScopeOnTheCornersAreDarkAndTheCentreIsClear) {
     Start(21);
     // A sniper rifle in hand (catalogue gun 5), then the scope button held.
-    session->store().SetInt(ProgressKeys::SelectedVehicle, 5);
+    game->store().SetInt(ProgressKeys::SelectedVehicle, 5);
     run.reset();
-    longshot::MissionRun::Options ro;
-    ro.mission = 21;
-    ro.pilot = longshot::PilotMode::Idle;
-    run = std::make_unique<longshot::MissionRun>(world(), ro);
-    std::string error;
-    ASSERT_TRUE(run->Start(error)) << error;
+    run = game->StartMission(21, longshot::PilotMode::Idle);
     for (int i = 0; i < 30; ++i) ASSERT_TRUE(run->Step());
     const engine::GameObject* overlay = world().FindByPath("UiCanvas/ScopeOverlay");
     ASSERT_NE(overlay, nullptr);

@@ -11,14 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/GameSession.h"
 #include "app/MissionRun.h"
 #include "engine/audio/AudioListener.h"
-#include "engine/store/ProgressStore.h"
-#include "engine/store/StoreBackend.h"
-#include "game/core/GameConstantsLocal.h"
 #include "kits/first_person/Weapon.h"
 #include "kits/first_person/WeaponList.h"
+#include "support/app/HeadlessGame.h"
 #include "window/WindowFixture.h"
 
 namespace {
@@ -39,19 +36,14 @@ protected:
         ASSERT_TRUE(frontEnd->Open(o, error)) << error;
     }
 
+    // The mission started from a new game's save.
     void StartMission(int mission, longshot::PilotMode pilot) {
-        GameConstantsLocal::ResetToInitial();
-        longshot::GameSession::Options o;
-        o.contentDir = LONGSHOT_TEST_CONTENT_DIR;
-        session = std::make_unique<longshot::GameSession>(
-            o, std::make_unique<engine::ProgressStore>(
-                   std::make_unique<engine::MemoryStoreBackend>(), storeLog));
-        longshot::MissionRun::Options ro;
-        ro.mission = mission;
-        ro.pilot = pilot;
-        run = std::make_unique<longshot::MissionRun>(session->world(), ro);
-        std::string error;
-        ASSERT_TRUE(run->Start(error)) << error;
+        test::HeadlessGame::Options o;
+        o.storySeen = false;
+        run.reset();  // a run never outlives the game it plays in
+        game.reset();
+        game = std::make_unique<test::HeadlessGame>(o);
+        run = game->StartMission(mission, pilot);
     }
 
     // One game frame and the 1/60 s of sound the audio thread would mix for it.
@@ -61,7 +53,7 @@ protected:
     };
     Heard Frame() {
         EXPECT_TRUE(run->Step());
-        frontEnd->UpdateSound(session->world());
+        frontEnd->UpdateSound(game->world());
         std::vector<float> out(2 * 800);
         frontEnd->audio().MixNow(out.data(), 800);
         Heard h;
@@ -73,8 +65,7 @@ protected:
         return h;
     }
 
-    engine::Log storeLog;
-    std::unique_ptr<longshot::GameSession> session;
+    std::unique_ptr<test::HeadlessGame> game;
     std::unique_ptr<longshot::MissionRun> run;
 };
 
@@ -93,7 +84,7 @@ TEST_F(SoundWindowTest, AMissionIsHeardItsShotsStandOutAndNoVolumeIsSilence) {
     // The pilot walks to the first point and shoots: each shot stands out
     // of the forest heard in the second before it.
     std::vector<const kit::Weapon*> weapons;
-    session->world().FindObjectsOfType(weapons, true);
+    game->world().FindObjectsOfType(weapons, true);
     auto shots = [&] {
         int n = 0;
         for (const kit::Weapon* w : weapons) n += w->shotsFired();
@@ -111,7 +102,7 @@ TEST_F(SoundWindowTest, AMissionIsHeardItsShotsStandOutAndNoVolumeIsSilence) {
         *std::max_element(peaks.end() - 61, peaks.end() - 1);  // the second before the shot
     EXPECT_GT(peaks.back(), 2.0f * forest) << "the shot is heard over the forest";
 
-    engine::audio::SetMasterVolume(session->world(), 0.0f);
+    engine::audio::SetMasterVolume(game->world(), 0.0f);
     Frame();  // the gain ramps down over one block
     for (int i = 0; i < 30; ++i) ASSERT_EQ(Frame().peak, 0.0f) << "frame " << i;
 }
@@ -125,7 +116,7 @@ TEST_F(SoundWindowTest, TheDeviceMixesOnItsOwnThread) {
     StartMission(1, longshot::PilotMode::Idle);
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(run->Step());
-        frontEnd->UpdateSound(session->world());
+        frontEnd->UpdateSound(game->world());
     }
     EXPECT_EQ(frontEnd->audio().framesHandedOver(), 5u);
     // The device's thread takes the newest frame and mixes on.
@@ -151,7 +142,7 @@ TEST_F(SoundWindowTest, WithoutAnAudioDriverTheGamePlaysOnSilentAndSaysSo) {
     StartMission(1, longshot::PilotMode::Idle);
     for (int i = 0; i < 10; ++i) {
         ASSERT_TRUE(run->Step());
-        frontEnd->UpdateSound(session->world());
+        frontEnd->UpdateSound(game->world());
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -69,6 +70,44 @@ inline bool Near(const uint8_t* p, const engine::Color& c, int tolerance) {
         if (std::abs(static_cast<int>(p[i]) - want) > tolerance) return false;
     }
     return true;
+}
+
+// Whether two pixels are within `tolerance` (0-255, per channel) of each other.
+inline bool NearPixel(const uint8_t* a, const uint8_t* b, int tolerance) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i])) > tolerance) return false;
+    return true;
+}
+
+// Bright letters drawn over something darker: the pixels of a box that are
+// brighter in `with` than in `without` (the same frame with the letters
+// switched off) by 80 or more a channel on average, and their bounds. A
+// plain grey over the same place does not count.
+struct Ink {
+    int pixels = 0;
+    int left = 0, right = -1, top = 0, bottom = -1;  // inclusive, when there are pixels
+    double CentreX() const { return (left + right) / 2.0; }
+    double CentreY() const { return (top + bottom) / 2.0; }
+};
+
+// The ink inside x0 <= x < x1, y0 <= y < y1, clipped to the frame.
+inline Ink InkBetween(const longshot::window::Pixels& with, const longshot::window::Pixels& without,
+                      int x0, int y0, int x1, int y1) {
+    Ink ink;
+    ink.left = with.width;
+    ink.top = with.height;
+    for (int y = std::max(0, y0); y < std::min(with.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(with.width, x1); ++x) {
+            const uint8_t* a = with.At(x, y);
+            const uint8_t* b = without.At(x, y);
+            if (a[0] + a[1] + a[2] - b[0] - b[1] - b[2] < 3 * 80) continue;
+            ++ink.pixels;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+            ink.top = std::min(ink.top, y);
+            ink.bottom = std::max(ink.bottom, y);
+        }
+    return ink;
 }
 
 inline std::string Describe(const uint8_t* p) {
