@@ -93,6 +93,21 @@ void DrawCrosshair(ImDrawList& list, ImVec2 lo, ImVec2 hi, ImU32 color) {
     }
 }
 
+// A marksman's target for the kill count: a ring, a dot in the middle and
+// four short ticks through the ring, all in the one colour.
+void DrawTarget(ImDrawList& list, ImVec2 lo, ImVec2 hi, ImU32 color) {
+    const ImVec2 c((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
+    const float r = std::min(hi.x - lo.x, hi.y - lo.y) * 0.5f;
+    const float ring = r * 0.68f, width = std::max(1.5f, r * 0.16f);
+    list.AddCircle(c, ring, color, 48, width);
+    list.AddCircleFilled(c, r * 0.2f, color, 24);
+    const float inner = ring - r * 0.3f, outer = r;
+    list.AddLine(ImVec2(c.x - outer, c.y), ImVec2(c.x - inner, c.y), color, width);
+    list.AddLine(ImVec2(c.x + inner, c.y), ImVec2(c.x + outer, c.y), color, width);
+    list.AddLine(ImVec2(c.x, c.y - outer), ImVec2(c.x, c.y - inner), color, width);
+    list.AddLine(ImVec2(c.x, c.y + inner), ImVec2(c.x, c.y + outer), color, width);
+}
+
 // Lines of `[begin, end)` wrapped to the width between x0 and x1, each
 // centred (column 1) or put against x1 (column 2), from `top` down.
 void DrawAlignedLines(ImDrawList& list, ImFont& font, float size, float top, float x0, float x1,
@@ -226,6 +241,10 @@ void UiDrawer::Draw(const engine::RenderView& view, const std::function<void()>&
             }
             if (item.sprite == "crosshair") {
                 DrawCrosshair(*list, lo, hi, Packed(item.color));
+                continue;
+            }
+            if (item.sprite == "target") {
+                DrawTarget(*list, lo, hi, Packed(item.color));
                 continue;
             }
             if (item.sprite == "arrow") {

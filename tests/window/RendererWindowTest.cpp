@@ -191,6 +191,41 @@ TEST_F(RendererWindowTest, TheCrosshairSpriteIsAnEdgedCrossWithAnOpenCentre) {
     EXPECT_TRUE(test::Near(Draw(tw.world).At(cx, cy), engine::colors::white, 4));
 }
 
+TEST_F(RendererWindowTest, TheTargetSpriteIsARingWithADotAndTicks) {
+    ASSERT_EQ(tw.LoadScene(R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [320, 240]}}], "children": [
+        {"name": "Grey", "components": [
+          {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+          {"type": "Image", "fields": {"color": "#808080FF"}}]},
+        {"name": "Target", "components": [
+          {"type": "RectTransform", "fields": {"sizeDelta": [48, 48]}},
+          {"type": "Image", "fields": {"sprite": "target", "color": "#C03030FF"}}]}]}]})"),
+              "");
+    tw.world.Step();
+    const longshot::window::Pixels p = Draw(tw.world);
+    const engine::Color grey{0x80 / 255.0f, 0x80 / 255.0f, 0x80 / 255.0f, 1};
+    const engine::Color red{0xC0 / 255.0f, 0x30 / 255.0f, 0x30 / 255.0f, 1};
+    const int cx = p.width / 2, cy = p.height / 2;
+    struct Row {
+        int dx, dy;
+        bool inked;
+        const char* what;
+    };
+    for (const Row& r :
+         {Row{0, 0, true, "the dot"}, Row{11, 11, true, "the ring"},
+          Row{-12, -12, true, "the ring"}, Row{22, 0, true, "a tick"}, Row{0, -22, true, "a tick"},
+          Row{7, 7, false, "between the dot and the ring"}, Row{21, 21, false, "a corner"},
+          Row{-21, 21, false, "a corner"}}) {
+        const uint8_t* px = p.At(cx + r.dx, cy + r.dy);
+        EXPECT_TRUE(test::Near(px, r.inked ? red : grey, 8))
+            << r.what << " at " << r.dx << "," << r.dy << ": " << test::Describe(px);
+    }
+
+    // Without the sprite the same image is a plain square.
+    tw.Find("Canvas/Target")->GetComponent<engine::Image>()->sprite.clear();
+    EXPECT_TRUE(test::Near(Draw(tw.world).At(cx + 7, cy + 7), red, 8));
+}
+
 // The ink of one line of text: its rows and columns in pixels.
 struct InkLine {
     int top, bottom, left, right;
