@@ -108,6 +108,32 @@ void DrawTarget(ImDrawList& list, ImVec2 lo, ImVec2 hi, ImU32 color) {
     list.AddLine(ImVec2(c.x, c.y + inner), ImVec2(c.x, c.y + outer), color, width);
 }
 
+// A coin for cash: a disc in the colour with a darker ring inside its rim.
+void DrawCoin(ImDrawList& list, ImVec2 lo, ImVec2 hi, ImU32 color) {
+    const ImVec2 c((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
+    const float r = std::min(hi.x - lo.x, hi.y - lo.y) * 0.5f;
+    list.AddCircleFilled(c, r, color, 32);
+    const ImU32 a = color & IM_COL32_A_MASK;
+    const auto darker = [&](int shift) { return ((color >> shift) & 0xFF) * 3 / 5; };
+    const ImU32 rim = a | IM_COL32(darker(IM_COL32_R_SHIFT), darker(IM_COL32_G_SHIFT),
+                                   darker(IM_COL32_B_SHIFT), 0);
+    list.AddCircle(c, r * 0.68f, rim, 32, std::max(1.0f, r * 0.14f));
+}
+
+// A plain rectangle turned `roll` degrees counter-clockwise about the centre
+// of `whole` (screen y runs down).
+void DrawTurnedRect(ImDrawList& list, ImVec2 lo, ImVec2 hi, ImVec2 wholeLo, ImVec2 wholeHi,
+                    float roll, ImU32 color) {
+    const ImVec2 c((wholeLo.x + wholeHi.x) * 0.5f, (wholeLo.y + wholeHi.y) * 0.5f);
+    const float a = roll * 0.017453293f, cs = std::cos(a), sn = std::sin(a);
+    auto turned = [&](float x, float y) {
+        const float dx = x - c.x, dy = y - c.y;
+        return ImVec2(c.x + dx * cs + dy * sn, c.y - dx * sn + dy * cs);
+    };
+    list.AddQuadFilled(turned(lo.x, lo.y), turned(hi.x, lo.y), turned(hi.x, hi.y),
+                       turned(lo.x, hi.y), color);
+}
+
 // Lines of `[begin, end)` wrapped to the width between x0 and x1, each
 // centred (column 1) or put against x1 (column 2), from `top` down.
 void DrawAlignedLines(ImDrawList& list, ImFont& font, float size, float top, float x0, float x1,
@@ -249,6 +275,15 @@ void UiDrawer::Draw(const engine::RenderView& view, const std::function<void()>&
             }
             if (item.sprite == "arrow") {
                 DrawArrow(*list, lo, hi, item.roll, Packed(item.color));
+                continue;
+            }
+            if (item.sprite == "coin") {
+                DrawCoin(*list, lo, hi, Packed(item.color));
+                continue;
+            }
+            if (std::fmod(item.roll, 360.0f) != 0.0f) {
+                DrawTurnedRect(*list, lo, hi, ImVec2(item.min.x, item.min.y),
+                               ImVec2(item.max.x, item.max.y), item.roll, Packed(item.color));
                 continue;
             }
             list->AddRectFilled(lo, hi, Packed(item.color));

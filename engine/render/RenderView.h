@@ -81,8 +81,9 @@ struct UiItem {
     // Text.
     std::string_view text;  // valid until the world's next frame
     // Rect: the image's sprite name ("scope": a dark surround with a clear
-    // round view and a reticle; "arrow": a pointer turned by `roll`); empty
-    // or unknown draws the plain rectangle.
+    // round view and a reticle; "arrow": a pointer turned by `roll`;
+    // "crosshair", "target", "coin"); empty or unknown draws the plain
+    // rectangle, turned by `roll` about its centre.
     std::string_view sprite;
     float roll = 0.0f;       // degrees counter-clockwise of the element's own z turn
     float fontSize = 14.0f;  // pixels

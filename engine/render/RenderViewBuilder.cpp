@@ -177,7 +177,7 @@ void RenderViewBuilder::BuildUi(World& world, const UiPointer& pointer, RenderVi
         if (const auto* image = go.GetComponent<Image>(); image && image->enabled()) {
             UiItem item = RectItem(e.rect, h, Tinted(image->color, state, e.alpha), id);
             item.sprite = image->sprite;
-            if (!image->sprite.empty()) item.roll = go.transform().localEulerAngles().z;
+            item.roll = go.transform().localEulerAngles().z;
             if (image->type == ImageType::Filled) {
                 item.fill = image->fillAmount();
                 item.fillVertical = image->fillMethod == FillMethod::Vertical;

@@ -226,6 +226,48 @@ TEST_F(RendererWindowTest, TheTargetSpriteIsARingWithADotAndTicks) {
     EXPECT_TRUE(test::Near(Draw(tw.world).At(cx + 7, cy + 7), red, 8));
 }
 
+TEST_F(RendererWindowTest, ATurnedPlainImageIsDrawnTurnedAndACoinIsRound) {
+    ASSERT_EQ(tw.LoadScene(R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [320, 240]}}], "children": [
+        {"name": "Grey", "components": [
+          {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+          {"type": "Image", "fields": {"color": "#808080FF"}}]},
+        {"name": "Diamond", "rotation": [0, 0, 45], "components": [
+          {"type": "RectTransform", "fields": {"anchoredPosition": [-60, 0], "sizeDelta": [40, 40]}},
+          {"type": "Image", "fields": {"color": "#5CD0F0FF"}}]},
+        {"name": "Coin", "components": [
+          {"type": "RectTransform", "fields": {"anchoredPosition": [60, 0], "sizeDelta": [40, 40]}},
+          {"type": "Image", "fields": {"sprite": "coin", "color": "#E8B83AFF"}}]}]}]})"),
+              "");
+    tw.world.Step();
+    const longshot::window::Pixels p = Draw(tw.world);
+    const engine::Color grey{0x80 / 255.0f, 0x80 / 255.0f, 0x80 / 255.0f, 1};
+    const engine::Color blue{0x5C / 255.0f, 0xD0 / 255.0f, 0xF0 / 255.0f, 1};
+    const engine::Color gold{0xE8 / 255.0f, 0xB8 / 255.0f, 0x3A / 255.0f, 1};
+    const int cy = p.height / 2, diamond = p.width / 2 - 60, coin = p.width / 2 + 60;
+    struct Row {
+        int x, y;
+        engine::Color want;
+        const char* what;
+    };
+    for (const Row& r :
+         {// The square turned 45 degrees: its corners now stand on the axes, 28 px
+          // out, and the corners of its unturned box show the background.
+          Row{diamond, cy - 25, blue, "the diamond's top"},
+          Row{diamond + 25, cy, blue, "the diamond's right"},
+          Row{diamond + 17, cy - 17, grey, "the unturned box's corner"},
+          Row{diamond - 17, cy + 17, grey, "the unturned box's corner"},
+          Row{coin, cy, gold, "the coin's face"}, Row{coin + 18, cy, gold, "the coin's rim"},
+          Row{coin + 17, cy - 17, grey, "outside the round coin"}}) {
+        const uint8_t* px = p.At(r.x, r.y);
+        EXPECT_TRUE(test::Near(px, r.want, 8))
+            << r.what << " at " << r.x << "," << r.y << ": " << test::Describe(px);
+    }
+    // Inside the rim a darker ring.
+    const uint8_t* ring = p.At(coin + 13, cy);
+    EXPECT_LT(ring[0] + ring[1] + ring[2], 0xE8 + 0xB8 + 0x3A - 120) << test::Describe(ring);
+}
+
 // The ink of one line of text: its rows and columns in pixels.
 struct InkLine {
     int top, bottom, left, right;
