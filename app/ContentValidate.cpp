@@ -302,7 +302,7 @@ float MissionCheck::RecommendedRange(std::string& gunName) {
     std::vector<PlayerWeapon*> weapons;
     world_.FindObjectsOfType(weapons, true);
     for (const PlayerWeapon* w : weapons)
-        if (w->gunName == gunName) return w->range;
+        if (w->gunName == gunName) return w->DrawnRange();
     Problem(fmt::format("the player's weapon rig has no {}, mission {}'s recommended gun", gunName,
                         mission_));
     return 0.0f;

@@ -36,7 +36,7 @@ namespace {
 // What the camera's centre ray can stop at: world props and characters (the
 // player's own layers 11 and 20 are behind the camera's line anyway).
 constexpr engine::LayerMask kSightMask = engine::LayerBit(0) | engine::LayerBit(13);
-constexpr float kSightRange = 300.0f;  // world units
+constexpr float kSightRange = 500.0f;  // world units: the cameras' far plane
 
 // The end screens' buttons, by the names a person reads on them.
 constexpr const char* kSecondChanceButton = "SecondChanceButton";  // on the failed panel
@@ -608,6 +608,13 @@ bool Pilot::InView(engine::GameObject& enemy, const glm::vec3& at) const {
     return hit.transform && hit.transform->IsChildOf(&enemy.transform());
 }
 
+float Pilot::ScreenScale() const {
+    const engine::Camera* camera = camera_->gameObject().GetComponent<engine::Camera>();
+    if (!camera) return 1.0f;
+    const float half = glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)) * 0.5f;
+    return std::tan(half) / std::tan(glm::radians(kNoviceViewFov) * 0.5f);
+}
+
 void Pilot::FlyNovice() {
     engine::Input& input = world_.input;
     if (!player_ || !camera_) {
@@ -654,13 +661,17 @@ void Pilot::FlyNovice() {
         shotsAtTarget_ = 0;
     }
     // Where he thinks the enemy is, off by his error.
-    const glm::vec3 at =
-        aimAtHead_ ? AimPoint(*target) : target->transform().position() + glm::vec3(0, 1.2f, 0);
+    // A chest behind a car or a sandbag is not on the screen: then the head.
+    const glm::vec3 chest = target->transform().position() + glm::vec3(0, 1.2f, 0);
+    const glm::vec3 at = aimAtHead_ || !InView(*target, chest) ? AimPoint(*target) : chest;
     const glm::vec3 to = at - camera_->position();
     const float distance = glm::length(to);
     if (distance < 1e-3f) return;
-    const float yaw = YawOf(to / distance) + aimError_.x;
-    const float pitch = PitchOf(to / distance) + aimError_.y;
+    // He aims on the screen: his error is a distance on it, so through a
+    // scope that magnifies the view it is that much smaller an angle.
+    const float scale = ScreenScale();
+    const float yaw = YawOf(to / distance) + aimError_.x * scale;
+    const float pitch = PitchOf(to / distance) + aimError_.y * scale;
     const glm::vec3 want{std::sin(glm::radians(yaw)) * std::cos(glm::radians(pitch)),
                          -std::sin(glm::radians(pitch)),
                          std::cos(glm::radians(yaw)) * std::cos(glm::radians(pitch))};

@@ -84,6 +84,9 @@ public:
     static constexpr float kNoviceAimError[2] = {1.0f, 3.0f};
     static constexpr float kNoviceRecoilError[2] = {0.6f, 1.6f};
     static constexpr float kNoviceSteadyTime = 0.6f;
+    // The view, vertical degrees, his aim errors are angles in; a narrower
+    // one (a scope) shrinks them as it magnifies the screen.
+    static constexpr float kNoviceViewFov = 60.0f;
     // How far the novice's camera may turn per frame, and how fast he looks
     // around when nothing is in view, degrees.
     static constexpr float kNoviceTurnPerFrame = 2.5f;
@@ -175,6 +178,9 @@ private:
     // The novice's hands: what he sees, his reaction, his unsteady aim.
     void FlyNovice();
     bool InView(engine::GameObject& enemy, const glm::vec3& at) const;
+    // How much smaller an angle a distance on the screen is in the view now
+    // than in his unmagnified view (about 1 unzoomed).
+    float ScreenScale() const;
     // Turns the camera toward `direction`, at most `maxTurn` degrees a
     // frame; returns the angle left, degrees.
     float TurnToward(const glm::vec3& direction, float maxTurn);

@@ -39,6 +39,11 @@ const SniperRow* SniperTableRow(int sniperGunIndex) {
     return sniperGunIndex >= 0 && sniperGunIndex < n ? &kSniperTable[sniperGunIndex] : nullptr;
 }
 
+float PlayerWeapon::DrawnRange() const {
+    const SniperRow* row = isSniperGun ? SniperTableRow(sniperGunIndex) : nullptr;
+    return row ? row->range : range;
+}
+
 GamePlay* PlayerWeapon::FindGamePlay() {
     if (!gamePlay_) gamePlay_ = world().FindObjectOfType<GamePlay>();
     return gamePlay_.get();
@@ -78,7 +83,7 @@ void PlayerWeapon::ApplyUpgrades() {
     engine::ProgressStore* store = world().hasStore() ? &world().store() : nullptr;
     if (isSniperGun) {
         if (const SniperRow* row = SniperTableRow(sniperGunIndex)) {
-            range = row->range;
+            range = DrawnRange();
             bulletsLeft = bulletsPerClip = bulletsToReload = row->rounds;
             if (engine::Slider* slider = ZoomSlider()) {
                 slider->minValue = row->sliderMin;

@@ -52,6 +52,9 @@ public:
 
     // The rounds the gun holds after its upgrades (for the HUD and tests).
     bool upgradesApplied() const { return upgradesApplied_; }
+    // How far the gun reaches once drawn in a mission, before any range
+    // upgrade: a sniper rifle its table row, any other gun its own range.
+    float DrawnRange() const;
 
 protected:
     void OnCharacterHit(const engine::PhysicsHit& hit, float damageAmount,

@@ -134,6 +134,34 @@ void EditMission1(ContentCopy& c, const std::function<void(Json&)>& edit) {
     Write(file, doc);
 }
 
+// The fields of the player's Scout (mission 1's recommended gun), edited.
+void EditScout(ContentCopy& c, const std::function<void(Json&)>& edit) {
+    const fs::path file = c.Scene("mission.json");
+    Json scene = ReadJson(file);
+    std::function<void(Json&)> walk = [&](Json& objects) {
+        for (Json& o : objects) {
+            if (o.contains("components")) {
+                for (Json& comp : o["components"])
+                    if (comp["type"] == "PlayerWeapon" &&
+                        comp["fields"].value("gunName", "") == "Scout")
+                        edit(comp["fields"]);
+            }
+            if (o.contains("children")) walk(o["children"]);
+        }
+    };
+    walk(scene["objects"]);
+    Write(file, scene);
+}
+
+// Mission 1's Soldier3 moved `metres` straight behind Point2, its firing point.
+void StandSoldier3Behind(ContentCopy& c, float metres) {
+    EditMission1(c, [metres](Json& m) {
+        Json p = Child(Part(m, "TargetObjective"), "Point2")["position"];
+        Child(Child(Part(m, "LevelManager"), "Group2"), "Soldier3")["position"] = {
+            p[0], p[1], p[2].get<float>() + metres};
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, BrokenContentTest,
     testing::Values(
@@ -184,35 +212,27 @@ INSTANTIATE_TEST_SUITE_P(
                    [](ContentCopy& c) {
                        // Mission 1 recommends the Scout: give it 500 m and stand a soldier
                        // 600 m behind his point.
-                       const fs::path sceneFile = c.Scene("mission.json");
-                       std::string text;
-                       {
-                           std::ifstream in(sceneFile);
-                           text.assign(std::istreambuf_iterator<char>(in), {});
-                       }
-                       Json scene = Json::parse(text);
-                       std::function<void(Json&)> setRange = [&](Json& objects) {
-                           for (Json& o : objects) {
-                               if (o.contains("components")) {
-                                   for (Json& comp : o["components"])
-                                       if (comp["type"] == "PlayerWeapon" &&
-                                           comp["fields"].value("gunName", "") == "Scout")
-                                           comp["fields"]["range"] = 500;
-                               }
-                               if (o.contains("children")) setRange(o["children"]);
-                           }
-                       };
-                       setRange(scene["objects"]);
-                       Write(sceneFile, scene);
-                       EditMission1(c, [](Json& m) {
-                           Json p = Child(Part(m, "TargetObjective"), "Point2")["position"];
-                           Child(Child(Part(m, "LevelManager"), "Group2"),
-                                 "Soldier3")["position"] = {p[0], p[1], p[2].get<float>() + 600.0f};
-                       });
+                       EditScout(c, [](Json& fields) { fields["range"] = 500; });
+                       StandSoldier3Behind(c, 600.0f);
                    },
                    {"missions/01.json: LevelManager/Mission01/Group2/Soldier3: is 600 m from "
                     "Point2, beyond the 500 m range of Scout, the gun recommended for mission 1",
                     // Out there it has no ground either.
+                    "missions/01.json: LevelManager/Mission01/Group2/Soldier3: stands off the "
+                    "navigation mesh"}},
+        BrokenCase{"EnemyOutOfTheDrawnRiflesRange",
+                   [](ContentCopy& c) {
+                       // A rifle's own range field is not what it reaches: drawn, it takes
+                       // its table row (150 m for row 0), whatever the field says.
+                       EditScout(c, [](Json& fields) {
+                           fields["range"] = 1000;
+                           fields["isSniperGun"] = true;
+                           fields["sniperGunIndex"] = 0;
+                       });
+                       StandSoldier3Behind(c, 200.0f);
+                   },
+                   {"missions/01.json: LevelManager/Mission01/Group2/Soldier3: is 200 m from "
+                    "Point2, beyond the 150 m range of Scout, the gun recommended for mission 1",
                     "missions/01.json: LevelManager/Mission01/Group2/Soldier3: stands off the "
                     "navigation mesh"}},
         BrokenCase{"UnaffordableRecommendation",

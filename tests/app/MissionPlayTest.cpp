@@ -20,6 +20,7 @@
 #include "game/core/ProgressKeys.h"
 #include "game/core/SceneIndex.h"
 #include "game/enemies/HeliControler.h"
+#include "game/menus/GunRecommendation.h"
 #include "game/mission/CharacterHealth.h"
 #include "game/mission/GamePlay.h"
 #include "game/mission/MissionTable.h"
@@ -117,6 +118,8 @@ TEST_P(CampaignTest, AutoWinsEveryMissionOnTwoSeedsAndIdleLoses) {
         for (uint32_t seed : {1u, 2u}) {
             SCOPED_TRACE(fmt::format("mission {} seed {}", mission, seed));
             test::HeadlessGame game(Seeded(seed));
+            // The gun the shop steers him to: the later snipers are beyond the first gun's reach.
+            game.store().SetInt(ProgressKeys::SelectedVehicle, GunRecommendation::For(mission).gun);
             auto run = game.StartMission(mission, PilotMode::Auto);
             EXPECT_TRUE(run->notices().empty()) << run->notices().front();
             const int enemies = EnemiesOf(game, mission);
