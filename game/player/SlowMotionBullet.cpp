@@ -89,9 +89,13 @@ void SlowMotionBullet::FixedUpdate() {
     }
     const float dt = time().deltaTime;
     engine::Transform& me = transform();
-    me.LookAt(target->transform().position());
+    const glm::vec3 goal = target->transform().position();
+    me.LookAt(goal);
     speed = std::min(speed + accel * dt, maxSpeed);
-    me.SetPosition(me.position() + me.forward() * (speed * dt));
+    // A fast bullet would step past a small target between two steps (and
+    // turn back and forth round it): the step ends at the target.
+    const float left = glm::distance(me.position(), goal);
+    me.SetPosition(me.position() + me.forward() * std::min(speed * dt, left));
     lifetime += dt;
     if (lifetime > maxLifetime) GiveUp();
 }

@@ -509,4 +509,90 @@ TEST(GunPanelTest, AGunChosenInThePanelIsDrawnAndALockedOneIsNot) {
     }
 }
 
+// The later city missions' snipers stand far up the long street: what they
+// do and what is done to them happens across that distance.
+struct LongShots {
+    float nearestKill = 1e9f;  // world units from the camera to a sniper as it died
+    int kills = 0;
+    float nearestWound = 1e9f;  // from the player to a sniper whose shot wounded him
+    int wounds = 0;
+    int slowMotionStarted = 0;
+    int slowMotionMissed = 0;
+};
+
+LongShots PlayWatchingSnipers(int mission, PilotMode pilot, int gun) {
+    MissionGame game;
+    game.session.store().SetInt(ProgressKeys::SelectedVehicle, gun);
+    LongShots seen;
+    game.world().trace = [&seen](std::string_view line) {
+        if (line.rfind("slow motion: bullet toward", 0) == 0) ++seen.slowMotionStarted;
+        if (line == "slow motion: bullet ended without a hit") ++seen.slowMotionMissed;
+    };
+    auto run = StartMission(game, mission, pilot);
+    engine::GameObject* set =
+        game.world().FindByPath(fmt::format("LevelManager/Mission{:02}", mission));
+    EXPECT_NE(set, nullptr);
+    std::vector<CharacterHealth*> snipers;
+    if (set) {
+        std::vector<CharacterHealth*> all;
+        set->GetComponentsInChildren(all, true);
+        for (CharacterHealth* h : all)
+            if (h->gameObject().name.rfind("Sniper", 0) == 0) snipers.push_back(h);
+    }
+    EXPECT_GE(snipers.size(), 2u);
+    std::vector<bool> dead(snipers.size(), false);
+    auto* health = run->player()->GetComponent<CharacterHealth>();
+    float before = health->Health;
+    while (run->Step()) {
+        const glm::vec3 camera = run->gamePlay()->cameraTransform->position();
+        for (size_t i = 0; i < snipers.size(); ++i) {
+            if (dead[i] || !snipers[i]->_isDead) continue;
+            dead[i] = true;
+            ++seen.kills;
+            seen.nearestKill = std::min(seen.nearestKill,
+                                        glm::distance(camera, snipers[i]->transform().position()));
+        }
+        const engine::Transform* shooter = run->gamePlay()->enemy.get();
+        if (health->Health < before && shooter &&
+            shooter->gameObject().name.rfind("Sniper", 0) == 0) {
+            ++seen.wounds;
+            seen.nearestWound =
+                std::min(seen.nearestWound,
+                         glm::distance(shooter->position(), run->player()->transform().position()));
+        }
+        before = health->Health;
+    }
+    EXPECT_EQ(run->result().outcome, pilot == PilotMode::Idle ? Outcome::Lost : Outcome::Won)
+        << run->result().reason;
+    return seen;
+}
+
+TEST(LongShotTest, TheSnipersAreShotFromBeyondAHundredAndFiftyMetres) {
+    // 35's snipers guard its first point, 182 m off; 50's its last, 339 m off.
+    for (const int mission : {35, 50}) {
+        SCOPED_TRACE(fmt::format("mission {}", mission));
+        const LongShots seen =
+            PlayWatchingSnipers(mission, PilotMode::Auto, GunRecommendation::For(mission).gun);
+        EXPECT_GE(seen.kills, 2);
+        EXPECT_GE(seen.nearestKill, 150.0f);
+    }
+}
+
+TEST(LongShotTest, TheSnipersWoundThePlayerFromThere) {
+    // Standing at 35's first point, he is left to its snipers.
+    const LongShots seen = PlayWatchingSnipers(35, PilotMode::Idle, 0);
+    EXPECT_EQ(seen.kills, 0);
+    EXPECT_GE(seen.wounds, 3);
+    EXPECT_GE(seen.nearestWound, 150.0f);
+}
+
+TEST(LongShotTest, ASlowMotionBulletReachesASniperUpTheStreet) {
+    // The far-reaching rifle (catalogue 10) follows its head shots in slow motion.
+    const LongShots seen = PlayWatchingSnipers(50, PilotMode::Auto, 10);
+    EXPECT_GE(seen.kills, 3);
+    EXPECT_GE(seen.nearestKill, 150.0f);
+    EXPECT_GT(seen.slowMotionStarted, 0);
+    EXPECT_EQ(seen.slowMotionMissed, 0) << "every bullet reached its man";
+}
+
 }  // namespace
