@@ -521,14 +521,12 @@ struct LongShots {
 };
 
 LongShots PlayWatchingSnipers(int mission, PilotMode pilot, int gun) {
-    MissionGame game;
-    game.session.store().SetInt(ProgressKeys::SelectedVehicle, gun);
+    test::HeadlessGame::Options o;
+    o.trace = true;
+    test::HeadlessGame game(o);
+    game.store().SetInt(ProgressKeys::SelectedVehicle, gun);
     LongShots seen;
-    game.world().trace = [&seen](std::string_view line) {
-        if (line.rfind("slow motion: bullet toward", 0) == 0) ++seen.slowMotionStarted;
-        if (line == "slow motion: bullet ended without a hit") ++seen.slowMotionMissed;
-    };
-    auto run = StartMission(game, mission, pilot);
+    auto run = game.StartMission(mission, pilot);
     engine::GameObject* set =
         game.world().FindByPath(fmt::format("LevelManager/Mission{:02}", mission));
     EXPECT_NE(set, nullptr);
@@ -564,6 +562,8 @@ LongShots PlayWatchingSnipers(int mission, PilotMode pilot, int gun) {
     }
     EXPECT_EQ(run->result().outcome, pilot == PilotMode::Idle ? Outcome::Lost : Outcome::Won)
         << run->result().reason;
+    seen.slowMotionStarted = game.Traced("slow motion: bullet toward");
+    seen.slowMotionMissed = game.Traced("slow motion: bullet ended without a hit");
     return seen;
 }
 
