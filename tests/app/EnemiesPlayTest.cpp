@@ -17,8 +17,10 @@
 #include "engine/render/Material.h"
 #include "engine/render/RenderHooks.h"
 #include "engine/render/Renderer.h"
+#include "game/core/ProgressKeys.h"
 #include "game/enemies/HeliControler.h"
 #include "game/enemies/NPCAttackHeli.h"
+#include "game/menus/GunRecommendation.h"
 #include "kits/first_person/FirstPersonPlayer.h"
 #include "support/app/HeadlessGame.h"
 
@@ -41,6 +43,8 @@ class HelicopterMissionTest : public ::testing::TestWithParam<int> {};
 TEST_P(HelicopterMissionTest, ThePilotWinsWithEveryHelicopterShotDown) {
     test::HeadlessGame game(NewSaveWithTrace());
     const int mission = GetParam();
+    // The gun the shop recommends: the later missions' snipers are beyond the first gun's reach.
+    game.store().SetInt(ProgressKeys::SelectedVehicle, GunRecommendation::For(mission).gun);
     auto run = game.StartMission(mission, PilotMode::Auto);
     std::vector<HeliControler*> all;
     game.world().FindObjectsOfType(all, true);
