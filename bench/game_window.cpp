@@ -22,6 +22,8 @@
 #include "engine/store/ProgressStore.h"
 #include "engine/store/StoreBackend.h"
 #include "game/core/GameConstantsLocal.h"
+#include "game/core/ProgressKeys.h"
+#include "kits/services/AdScreen.h"
 
 namespace {
 
@@ -34,6 +36,10 @@ struct Game {
     Game()
         : session(Options(), std::make_unique<engine::ProgressStore>(
                                  std::make_unique<engine::MemoryStoreBackend>(), storeLog)) {}
+
+    // A save that has seen the story: a mission opens on its briefing, not
+    // on a cut scene.
+    void SeenTheStory() { session.store().SetInt(ProgressKeys::CutshotScene, 1); }
 
     static longshot::GameSession::Options Options() {
         longshot::GameSession::Options o;
@@ -107,6 +113,7 @@ BENCHMARK(BM_MainMenu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_Mission21EveryEnemyInView(benchmark::State& state) {
     GameConstantsLocal::ResetToInitial();
     Game game;
+    game.SeenTheStory();
     longshot::MissionRun::Options ro;
     ro.mission = 21;
     ro.pilot = longshot::PilotMode::Idle;
@@ -144,6 +151,49 @@ void BM_Mission21EveryEnemyInView(benchmark::State& state) {
 }
 BENCHMARK(BM_Mission21EveryEnemyInView)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The main menu under a simulated video ad with its skip control counting
+// down: the frames between one ad's showing and its closing.
+void BM_FrameUnderAnAd(benchmark::State& state) {
+    Game game;
+    if (!game.world().scenes().LoadSceneNow(1))
+        return state.SkipWithError("the main menu did not load");
+    auto fe = OpenWindow(state);
+    if (!fe) return;
+    kit::AdScreen& screen = kit::AdScreen::Of(game.world());
+    auto show = [&] {
+        kit::AdOnScreen ad;
+        ad.kind = kit::AdOnScreen::Kind::Video;
+        ad.network = "secondary";
+        ad.seconds = kit::AdScreen::kVideoSeconds;
+        ad.closeEarly = true;
+        ad.skipAfter = kit::AdScreen::kSkipAfter;
+        screen.Show(std::move(ad));
+    };
+    FrameTimes times;
+    long frameAllocations = 0, frames = 0;
+    int shownFor = 0;
+    show();
+    for (int i = 0; i < 10; ++i) Frame(game.world(), *fe, times);
+    times = {};
+    for (auto _ : state) {
+        // A new ad every 8 s, so the skip control counts down and then offers the skip.
+        if (++shownFor > 8 * 60) {
+            screen.OnClickClose();
+            show();
+            shownFor = 0;
+            continue;
+        }
+        const long before = bench::allocations.load();
+        Frame(game.world(), *fe, times);
+        frameAllocations += bench::allocations.load() - before;
+        ++frames;
+    }
+    times.Report(state, fe->drawCalls());
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(frameAllocations) / static_cast<double>(std::max(frames, 1L));
+}
+BENCHMARK(BM_FrameUnderAnAd)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 // From the end of the scene load (where the loading bar stops) through the
 // first ten seconds of play: the longest single frame.
 void BM_LongestFrameAfterLoading(benchmark::State& state) {
@@ -151,6 +201,7 @@ void BM_LongestFrameAfterLoading(benchmark::State& state) {
         state.PauseTiming();
         GameConstantsLocal::ResetToInitial();
         Game game;
+        game.SeenTheStory();
         longshot::MissionRun::Options ro;
         ro.mission = 1;
         ro.pilot = longshot::PilotMode::Auto;
