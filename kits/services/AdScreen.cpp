@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include <fmt/format.h>
@@ -132,7 +133,7 @@ bool AdScreen::Show(AdOnScreen ad) {
     ad_.seconds = std::max(ad_.seconds, 0.0f);
     showing_ = true;
     elapsed_ = 0.0f;
-    shownSecond_ = -1;
+    shownSecond_ = shownSkip_ = -1;
     engine::World& w = world();
     savedTimeScale_ = time().timeScale;
     savedAudioPaused_ = w.audio.paused;
@@ -172,20 +173,28 @@ void AdScreen::Refresh() {
     const int second = static_cast<int>(std::ceil(left()));
     if (second != shownSecond_) {
         shownSecond_ = second;
+        line_.clear();
         switch (ad_.kind) {
             case AdOnScreen::Kind::RewardedVideo:
-                countdown_->SetText(over ? "Reward earned: close to collect it"
-                                         : fmt::format("Reward in {} s", second));
+                if (over)
+                    line_ = "Reward earned: close to collect it";
+                else
+                    fmt::format_to(std::back_inserter(line_), "Reward in {} s", second);
                 break;
             case AdOnScreen::Kind::Interstitial:
-                countdown_->SetText(over ? "You can close the ad now"
-                                         : fmt::format("Ad ends in {} s", second));
+                if (over)
+                    line_ = "You can close the ad now";
+                else
+                    fmt::format_to(std::back_inserter(line_), "Ad ends in {} s", second);
                 break;
             case AdOnScreen::Kind::Video:
-                countdown_->SetText(over ? "Video finished"
-                                         : fmt::format("Video ends in {} s", second));
+                if (over)
+                    line_ = "Video finished";
+                else
+                    fmt::format_to(std::back_inserter(line_), "Video ends in {} s", second);
                 break;
         }
+        countdown_->SetText(line_);
     }
     progress_->SetFillAmount(ad_.seconds > 0.0f ? std::min(elapsed_ / ad_.seconds, 1.0f) : 1.0f);
     close_->SetActive(canClose());
@@ -195,10 +204,17 @@ void AdScreen::Refresh() {
     if (skippable) {
         auto* button = skip_->GetComponent<engine::Button>();
         button->interactable = canSkip();
-        skipLabel_->SetText(
-            canSkip() ? std::string("Skip >>")
-                      : fmt::format("Skip in {} s",
-                                    static_cast<int>(std::ceil(ad_.skipAfter - elapsed_))));
+        // 0 once it can be used: the label changes only when its number does.
+        const int wait = canSkip() ? 0 : static_cast<int>(std::ceil(ad_.skipAfter - elapsed_));
+        if (wait != shownSkip_) {
+            shownSkip_ = wait;
+            line_.clear();
+            if (wait == 0)
+                line_ = "Skip >>";
+            else
+                fmt::format_to(std::back_inserter(line_), "Skip in {} s", wait);
+            skipLabel_->SetText(line_);
+        }
     }
 }
 

@@ -98,7 +98,11 @@ private:
     engine::Ref<engine::Text> countdown_;
     engine::Ref<engine::Text> skipLabel_;
     engine::Ref<engine::Image> progress_;
-    int shownSecond_ = -1;
+    int shownSecond_ = -1;  // the countdown's number as shown
+    int shownSkip_ = -1;    // the skip label's wait as shown, 0: it can be used
+    // The texts are written here and copied into the labels, whose storage
+    // is kept: a frame under an ad allocates nothing.
+    std::string line_;
 };
 
 }  // namespace kit

@@ -2,10 +2,14 @@
 // still under the ad, its countdown, and what closing or skipping it does,
 // compared with the same request played headless.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "AdsTestWorld.h"
+// Counts operator new in the whole test program (this is its one file that includes it).
+#include "bench/support/AllocationCounter.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -224,6 +228,42 @@ TEST_F(AdScreenTest, TheSimulatedViewerWatchesToTheEndOrSkipsAsTheFillSays) {
         EXPECT_EQ(shop.rewards, c.rewards);
         EXPECT_EQ(shop.watchFullVideo, c.skipped);
     }
+}
+
+TEST_F(AdScreenTest, UnderAVideoTheLabelsChangeOnlyWithTheirNumbersAndNoFrameAllocates) {
+    Shop(AdFill::Ready);
+    Screen();
+    t.world.Step();  // the screen's first frame, that lists it for updates
+    kit::AdOnScreen ad;
+    ad.kind = kit::AdOnScreen::Kind::Video;
+    ad.network = "secondary";
+    ad.seconds = AdScreen::kVideoSeconds;
+    ad.skipAfter = AdScreen::kSkipAfter;
+    ASSERT_TRUE(Screen().Show(std::move(ad)));
+    const engine::Text& skip =
+        *t.world.FindByPath("AdScreen/Screen/Skip/Label")->GetComponent<engine::Text>();
+    // Each text the labels showed, in order, taken between the frames.
+    std::vector<std::string> countdowns{Countdown()}, skips{skip.text()};
+    long allocations = 0;
+    int frames = 0;
+    while (Screen().elapsed() < AdScreen::kVideoSeconds + 0.5f) {
+        const long before = bench::allocations.load();
+        t.world.Step();
+        allocations += bench::allocations.load() - before;
+        ++frames;
+        if (Countdown() != countdowns.back()) countdowns.push_back(Countdown());
+        if (Shown(AdScreen::kSkipPath) && skip.text() != skips.back()) skips.push_back(skip.text());
+    }
+    EXPECT_EQ(countdowns, (std::vector<std::string>{
+                              "Video ends in 10 s", "Video ends in 9 s", "Video ends in 8 s",
+                              "Video ends in 7 s", "Video ends in 6 s", "Video ends in 5 s",
+                              "Video ends in 4 s", "Video ends in 3 s", "Video ends in 2 s",
+                              "Video ends in 1 s", "Video finished"}));
+    EXPECT_EQ(skips, (std::vector<std::string>{"Skip in 5 s", "Skip in 4 s", "Skip in 3 s",
+                                               "Skip in 2 s", "Skip in 1 s", "Skip >>"}));
+    EXPECT_FALSE(Shown(AdScreen::kSkipPath)) << "no skipping a finished video";
+    EXPECT_GT(frames, 600);
+    EXPECT_EQ(allocations, 0) << "over " << frames << " frames under the ad";
 }
 
 TEST_F(AdScreenTest, HeadlessNoScreenIsMadeAndTheNetworksKeepTheirTiming) {
