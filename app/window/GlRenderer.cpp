@@ -316,8 +316,14 @@ void GlRenderer::Push(engine::RenderShape shape, int texture, bool shadow, const
                       const glm::vec4& color, const glm::vec4& outline) {
     const int s = static_cast<int>(shape);
     if (s < 0 || s >= kShapes) return;
-    buckets_[s][texture][shadow ? 1 : 0].instances.push_back({model, color});
-    if (outline.a > 0.0f) outlines_[s].instances.push_back({model, outline});
+    // A bucket in use starts with room for a few dozen: the small ones, whose
+    // counts come and go with the effects, then never grow.
+    const auto add = [](Bucket& b, const Instance& instance) {
+        if (b.instances.capacity() == 0) b.instances.reserve(kBucketStart);
+        b.instances.push_back(instance);
+    };
+    add(buckets_[s][texture][shadow ? 1 : 0], {model, color});
+    if (outline.a > 0.0f) add(outlines_[s], {model, outline});
 }
 
 void GlRenderer::Collect(const engine::RenderView& view) {
@@ -458,6 +464,10 @@ void GlRenderer::DrawSky(const engine::RenderView& view) {
 
 void GlRenderer::DrawEffects(const engine::RenderView& view) {
     effectVertices_.clear();
+    // A quad of six seven-float vertices for each effect the view's lists
+    // have room for: it grows with them, not with each frame's count.
+    effectVertices_.reserve(
+        6 * 7 * (view.particles.capacity() + view.tracers.capacity() + view.marks.capacity()));
     const glm::vec3 right{view.viewMatrix[0][0], view.viewMatrix[1][0], view.viewMatrix[2][0]};
     const glm::vec3 up{view.viewMatrix[0][1], view.viewMatrix[1][1], view.viewMatrix[2][1]};
     auto vertex = [&](const glm::vec3& p, const engine::Color& c) {

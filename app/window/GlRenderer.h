@@ -45,8 +45,9 @@ private:
         glm::mat4 model;
         glm::vec4 color;
     };
-    static constexpr int kShapes = 6;    // box .. plane
-    static constexpr int kTextures = 5;  // none + the four surfaces
+    static constexpr int kShapes = 6;           // box .. plane
+    static constexpr int kTextures = 5;         // none + the four surfaces
+    static constexpr size_t kBucketStart = 64;  // instances a bucket in use has room for
     struct Bucket {
         std::vector<Instance> instances;
     };

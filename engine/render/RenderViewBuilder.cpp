@@ -146,6 +146,12 @@ void RenderViewBuilder::BuildItems(World& world, RenderView& view) {
 void RenderViewBuilder::BuildParticles(World& world, RenderView& view) {
     particleSystems_.clear();
     world.FindObjectsOfType(particleSystems_);
+    // Room for every particle the systems may hold, so the list never grows
+    // while their counts rise and fall.
+    size_t most = 0;
+    for (const ParticleSystem* ps : particleSystems_)
+        most += static_cast<size_t>(std::max(ps->maxParticles, 0));
+    view.particles.reserve(most);
     for (const ParticleSystem* ps : particleSystems_) {
         for (const Particle& p : ps->particles()) {
             float life = p.startLifetime > 0.0f ? p.remainingLifetime / p.startLifetime : 1.0f;

@@ -48,6 +48,12 @@ void AddWeaponEffectsToView(engine::World& world) {
     engine::World* w = &world;
     engine::RenderHooks::Of(world).feeds.push_back([w, &feed](engine::RenderView& view) {
         if (const WeaponEffects* fx = w->FindObjectOfType<WeaponEffects>()) {
+            // Room for a streak of every particle the two systems may hold.
+            size_t most = view.tracers.size();
+            for (const engine::ParticleSystem* ps :
+                 {fx->playerTracerParticles.get(), fx->npcTracerParticles.get()})
+                most += ps ? static_cast<size_t>(std::max(ps->maxParticles, 0)) : 0;
+            view.tracers.reserve(most);
             Streaks(fx->playerTracerParticles.get(), kPlayerTracer, view);
             Streaks(fx->npcTracerParticles.get(), kEnemyTracer, view);
         }
