@@ -67,6 +67,7 @@ class FrameTimes {
 public:
     void Add(double ms) { times_.push_back(ms); }
     long renderAllocations = 0;  // operator new calls while building and drawing the view
+    long worldAllocations = 0;   // and in the world's frame
 
     void Report(benchmark::State& state, int drawCalls) {
         std::sort(times_.begin(), times_.end());
@@ -79,6 +80,8 @@ public:
         state.counters["draw_calls"] = drawCalls;
         state.counters["render_allocs_per_frame"] =
             static_cast<double>(renderAllocations) / static_cast<double>(times_.size());
+        state.counters["world_allocs_per_frame"] =
+            static_cast<double>(worldAllocations) / static_cast<double>(times_.size());
     }
 
 private:
@@ -88,8 +91,10 @@ private:
 void Frame(engine::World& world, longshot::window::FrontEnd& fe, FrameTimes& times) {
     const auto start = Clock::now();
     fe.PumpEvents(world);
+    long before = bench::allocations.load();
     world.Frame(engine::World::kHeadlessFrame);
-    const long before = bench::allocations.load();
+    times.worldAllocations += bench::allocations.load() - before;
+    before = bench::allocations.load();
     fe.Render(world);
     times.renderAllocations += bench::allocations.load() - before;
     fe.Present();
@@ -152,7 +157,8 @@ void BM_Mission21EveryEnemyInView(benchmark::State& state) {
 BENCHMARK(BM_Mission21EveryEnemyInView)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The main menu under a simulated video ad with its skip control counting
-// down: the frames between one ad's showing and its closing.
+// down: the frames between one ad's showing and its closing (the world's
+// allocations per frame are the ad screen's).
 void BM_FrameUnderAnAd(benchmark::State& state) {
     Game game;
     if (!game.world().scenes().LoadSceneNow(1))
@@ -170,7 +176,6 @@ void BM_FrameUnderAnAd(benchmark::State& state) {
         screen.Show(std::move(ad));
     };
     FrameTimes times;
-    long frameAllocations = 0, frames = 0;
     int shownFor = 0;
     show();
     for (int i = 0; i < 10; ++i) Frame(game.world(), *fe, times);
@@ -183,14 +188,9 @@ void BM_FrameUnderAnAd(benchmark::State& state) {
             shownFor = 0;
             continue;
         }
-        const long before = bench::allocations.load();
         Frame(game.world(), *fe, times);
-        frameAllocations += bench::allocations.load() - before;
-        ++frames;
     }
     times.Report(state, fe->drawCalls());
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(frameAllocations) / static_cast<double>(std::max(frames, 1L));
 }
 BENCHMARK(BM_FrameUnderAnAd)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
