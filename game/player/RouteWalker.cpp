@@ -19,6 +19,8 @@ namespace {
 
 constexpr glm::vec3 kWorldUp{0.0f, 1.0f, 0.0f};
 constexpr float kEpsilon = std::numeric_limits<float>::denorm_min();
+// Near enough to a path corner to head for the next one whatever lies between.
+constexpr float kCornerReached = 0.3f;
 
 // From `point` to the nearest point of the segment a-b.
 glm::vec3 ToNearestPointOnSegment(const glm::vec3& point, const glm::vec3& a, const glm::vec3& b) {
@@ -237,7 +239,15 @@ void RouteWalker::StepToPosition(const glm::vec3& flat, const glm::vec3& flatDir
     glm::vec3 v = next - self.position();
     const float d = glm::length(v);
     if (d > kEpsilon) v /= d;
-    if (d < 1.0f && _currentPathIndex + 1 < _pathLength) ++_currentPathIndex;
+    if (d < 1.0f && _currentPathIndex + 1 < _pathLength) {
+        // The corner is cut only where the straight line to the one after it
+        // stays on the mesh: cut at the foot of a narrow stair, the walk would
+        // run beside the stair and be held at the mesh's edge.
+        const glm::vec3 after = _currentPathIndex + 2 < _pathLength
+                                    ? _pathPoints[_currentPathIndex + 2]
+                                    : targetPosition;
+        if (d < kCornerReached || !navigation.Raycast(self.position(), after)) ++_currentPathIndex;
+    }
     if (offDist > 0.12f) v = NormalizedOrZero(v + offset);
     if (glm::dot(v, _direction) < 0.9f) updateDirection(v, false);
     move(v, _speed, false);
