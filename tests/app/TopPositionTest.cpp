@@ -6,22 +6,16 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <memory>
-#include <ostream>
 #include <string>
 #include <string_view>
 
-#include "app/GameSession.h"
 #include "app/MissionRun.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
-#include "engine/store/ProgressStore.h"
-#include "engine/store/StoreBackend.h"
-#include "game/core/GameConstantsLocal.h"
-#include "game/core/ProgressKeys.h"
 #include "game/mission/CharacterHealth.h"
+#include "support/app/HeadlessGame.h"
 
 namespace {
 
@@ -33,25 +27,6 @@ using Outcome = MissionResult::Outcome;
 // Height above the street a shot or a wound must be taken from to count as
 // taken on the deck (the deck is 6 m up).
 constexpr float kOnTop = 5.0f;
-
-struct TowerGame {
-    engine::Log storeLog;
-    longshot::GameSession session;
-
-    TowerGame()
-        : session(Options(), std::make_unique<engine::ProgressStore>(
-                                 std::make_unique<engine::MemoryStoreBackend>(), storeLog)) {
-        GameConstantsLocal::ResetToInitial();
-        world().log.SetCapture(true);
-        session.store().SetInt(ProgressKeys::CutshotScene, 1);
-    }
-    static longshot::GameSession::Options Options() {
-        longshot::GameSession::Options o;
-        o.contentDir = LONGSHOT_CONTENT_DIR;
-        return o;
-    }
-    engine::World& world() { return session.world(); }
-};
 
 // What a run looked like from the player's side, frame by frame.
 struct Watch {
@@ -66,7 +41,7 @@ struct Watch {
     float woundsBelow = 0.0f;  // ... and anywhere lower
 };
 
-Watch Play(TowerGame& game, MissionRun& run) {
+Watch Play(test::HeadlessGame& game, MissionRun& run) {
     Watch w;
     engine::GameObject* player = run.player();
     EXPECT_NE(player, nullptr);
@@ -99,21 +74,11 @@ Watch Play(TowerGame& game, MissionRun& run) {
     return w;
 }
 
-std::unique_ptr<MissionRun> Start(TowerGame& game, int mission, PilotMode pilot) {
-    MissionRun::Options o;
-    o.mission = mission;
-    o.pilot = pilot;
-    auto run = std::make_unique<MissionRun>(game.world(), o);
-    std::string error;
-    EXPECT_TRUE(run->Start(error)) << error;
-    return run;
-}
-
 class TopPositionTest : public testing::TestWithParam<int> {};
 
 TEST_P(TopPositionTest, TheExpertClimbsFromTheStreetAndFiresEveryShotDownFromTheDeck) {
-    TowerGame game;
-    auto run = Start(game, GetParam(), PilotMode::Auto);
+    test::HeadlessGame game;
+    auto run = game.StartMission(GetParam(), PilotMode::Auto);
     const Watch w = Play(game, *run);
 
     EXPECT_EQ(run->result().outcome, Outcome::Won) << run->result().reason;
@@ -128,8 +93,8 @@ TEST_P(TopPositionTest, TheExpertClimbsFromTheStreetAndFiresEveryShotDownFromThe
 }
 
 TEST_P(TopPositionTest, SoldiersBelowFireUpAtAPlayerWhoDoesNotShootBack) {
-    TowerGame game;
-    auto run = Start(game, GetParam(), PilotMode::Idle);
+    test::HeadlessGame game;
+    auto run = game.StartMission(GetParam(), PilotMode::Idle);
     const Watch w = Play(game, *run);
 
     EXPECT_EQ(run->result().outcome, Outcome::Lost);
