@@ -62,6 +62,16 @@ std::unique_ptr<longshot::window::FrontEnd> OpenWindow(benchmark::State& state) 
     return fe;
 }
 
+// The main menu loaded and a window to draw it; null, with the benchmark
+// skipped, when either fails.
+std::unique_ptr<longshot::window::FrontEnd> MainMenuWindow(Game& game, benchmark::State& state) {
+    if (!game.world().scenes().LoadSceneNow(1)) {
+        state.SkipWithError("the main menu did not load");
+        return nullptr;
+    }
+    return OpenWindow(state);
+}
+
 // Times each frame and reports fps, draw calls and the 99th percentile.
 class FrameTimes {
 public:
@@ -103,9 +113,7 @@ void Frame(engine::World& world, longshot::window::FrontEnd& fe, FrameTimes& tim
 
 void BM_MainMenu(benchmark::State& state) {
     Game game;
-    if (!game.world().scenes().LoadSceneNow(1))
-        return state.SkipWithError("the main menu did not load");
-    auto fe = OpenWindow(state);
+    auto fe = MainMenuWindow(game, state);
     if (!fe) return;
     FrameTimes times;
     for (int i = 0; i < 10; ++i) Frame(game.world(), *fe, times);
@@ -161,9 +169,7 @@ BENCHMARK(BM_Mission21EveryEnemyInView)->Unit(benchmark::kMillisecond)->MinTime(
 // allocations per frame are the ad screen's).
 void BM_FrameUnderAnAd(benchmark::State& state) {
     Game game;
-    if (!game.world().scenes().LoadSceneNow(1))
-        return state.SkipWithError("the main menu did not load");
-    auto fe = OpenWindow(state);
+    auto fe = MainMenuWindow(game, state);
     if (!fe) return;
     kit::AdScreen& screen = kit::AdScreen::Of(game.world());
     auto show = [&] {
