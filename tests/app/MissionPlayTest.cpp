@@ -568,7 +568,7 @@ LongShots PlayWatchingSnipers(int mission, PilotMode pilot, int gun) {
 }
 
 TEST(LongShotTest, TheSnipersAreShotFromBeyondAHundredAndFiftyMetres) {
-    // 35's snipers guard its first point, 182 m off; 50's its last, 339 m off.
+    // 35's snipers guard its first point, 190 m off; 50's its last, 340 m off.
     for (const int mission : {35, 50}) {
         SCOPED_TRACE(fmt::format("mission {}", mission));
         const LongShots seen =
