@@ -14,6 +14,8 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "game/core/ProgressKeys.h"
+#include "game/menus/GunRecommendation.h"
 #include "game/mission/CharacterHealth.h"
 #include "support/app/HeadlessGame.h"
 
@@ -78,6 +80,8 @@ class TopPositionTest : public testing::TestWithParam<int> {};
 
 TEST_P(TopPositionTest, TheExpertClimbsFromTheStreetAndFiresEveryShotDownFromTheDeck) {
     test::HeadlessGame game;
+    // The gun the shop recommends: the last group's snipers are beyond the first gun's reach.
+    game.store().SetInt(ProgressKeys::SelectedVehicle, GunRecommendation::For(GetParam()).gun);
     auto run = game.StartMission(GetParam(), PilotMode::Auto);
     const Watch w = Play(game, *run);
 
