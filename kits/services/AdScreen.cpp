@@ -118,7 +118,8 @@ void AdScreen::Build() {
           engine::colors::white);
     close.AddComponent<engine::Button>().onClick.AddListener([this] { OnClickClose(); });
     close_ = &close;
-    engine::GameObject& skip = Element(w, "Skip", s, {1, 0}, {1, 0}, {-130, 60}, {220, 60});
+    // Below the progress bar, which runs to the card's right edge.
+    engine::GameObject& skip = Element(w, "Skip", s, {1, 0}, {1, 0}, {-130, 36}, {220, 52});
     Fill(skip, {0.0f, 0.0f, 0.0f, 0.75f});
     skipLabel_ = &Label(Element(w, "Label", skip.transform(), all0, all1, {0, 0}, {0, 0}), "", 28,
                         engine::colors::white);

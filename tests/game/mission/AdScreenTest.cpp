@@ -12,6 +12,7 @@
 #include "bench/support/AllocationCounter.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInput.h"
 #include "kits/services/AdScreen.h"
@@ -186,6 +187,39 @@ TEST_F(AdScreenTest, WhatEachNetworkOffersOnTheScreen) {
         EXPECT_FALSE(screen.canSkip());
         EXPECT_EQ(engine::ui::Click(local.W(), AdScreen::kClosePath), engine::ClickResult::Clicked);
         EXPECT_FALSE(screen.showing());
+    }
+}
+
+TEST_F(AdScreenTest, NothingOnTheScreenCoversAnotherOnWideOrNarrowScreens) {
+    Shop(AdFill::Skip);
+    t.world.Step();
+    kit::AdOnScreen ad;
+    ad.kind = kit::AdOnScreen::Kind::Video;
+    ad.network = "secondary";
+    ad.seconds = AdScreen::kVideoSeconds;
+    ad.skipAfter = AdScreen::kSkipAfter;
+    ASSERT_TRUE(Screen().Show(std::move(ad)));
+    t.world.Step();
+    ASSERT_TRUE(Shown(AdScreen::kSkipPath));
+    const char* parts[] = {"Video", "Countdown", "Track", "Close", "Skip"};
+    for (const glm::vec2 screen :
+         {glm::vec2{1280, 720}, glm::vec2{960, 720}, glm::vec2{2400, 1080}}) {
+        std::vector<engine::Rect> rects;
+        for (const char* part : parts) {
+            const engine::GameObject* go =
+                t.world.FindByPath(std::string("AdScreen/Screen/") + part);
+            ASSERT_NE(go, nullptr) << part;
+            rects.push_back(go->GetComponent<engine::RectTransform>()->ScreenRect(screen));
+        }
+        for (size_t i = 0; i < rects.size(); ++i)
+            for (size_t j = i + 1; j < rects.size(); ++j) {
+                const engine::Rect& a = rects[i];
+                const engine::Rect& b = rects[j];
+                const bool overlap = a.min().x < b.max().x && b.min().x < a.max().x &&
+                                     a.min().y < b.max().y && b.min().y < a.max().y;
+                EXPECT_FALSE(overlap)
+                    << parts[i] << " and " << parts[j] << " on " << screen.x << " x " << screen.y;
+            }
     }
 }
 
