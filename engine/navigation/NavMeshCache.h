@@ -25,8 +25,11 @@ bool ReadNavMeshCache(const std::filesystem::path& file, std::uint64_t inputHash
 bool WriteNavMeshCache(const std::filesystem::path& file, std::uint64_t inputHash,
                        const NavMeshTile& tile, std::string& why);
 
-// How many bakes a cache folder keeps: the most recently used ones.
-constexpr std::size_t kNavMeshCacheKept = 4;
+// How many bakes a cache folder keeps: the most recently used ones. The
+// campaign's missions bake six different meshes (the map, and the map with
+// the jails of 25, 30 and 38 or the tower of 31 and 37); a run through all
+// of them must not push out the ones it comes back to.
+constexpr std::size_t kNavMeshCacheKept = 8;
 // Removes all but the `keep` most recently used cache files in `cacheDir`
 // (a load counts as a use), and the temporaries of bakes whose process died.
 void PruneNavMeshCache(const std::filesystem::path& cacheDir, std::size_t keep = kNavMeshCacheKept);

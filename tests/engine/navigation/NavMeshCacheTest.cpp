@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshCache.h"
 #include "engine/navigation/NavMeshTestScenes.h"
 
 namespace engine {
@@ -136,7 +137,9 @@ TEST_F(NavMeshCache, TheFolderKeepsOnlyTheMostRecentlyUsedBakes) {
         EXPECT_TRUE(report.ok) << report.message;
         return report;
     };
-    for (int i = 0; i < 4; ++i) files.push_back(bake(i).cacheFile);
+    const int kept = static_cast<int>(kNavMeshCacheKept);
+    ASSERT_GE(kept, 4);
+    for (int i = 0; i < kept; ++i) files.push_back(bake(i).cacheFile);
     // Leftovers of bakes that died while writing, and one still writing.
     const fs::path dead = files[0].string() + ".tmp.999999999.0";
     const fs::path live = files[0].string() + ".tmp." + std::to_string(::getpid()) + ".7";
@@ -144,14 +147,16 @@ TEST_F(NavMeshCache, TheFolderKeepsOnlyTheMostRecentlyUsedBakes) {
     WriteAll(live, {'x'});
     // Version 0 is used again, then two new versions come.
     EXPECT_TRUE(bake(0).loadedFromCache);
-    files.push_back(bake(4).cacheFile);
-    files.push_back(bake(5).cacheFile);
+    files.push_back(bake(kept).cacheFile);
+    files.push_back(bake(kept + 1).cacheFile);
 
-    std::vector<fs::path> expected = {files[0], files[3], files[4], files[5], live};
-    std::vector<fs::path> kept = CacheFiles();
+    // Versions 1 and 2, the least recently used, are gone.
+    std::vector<fs::path> expected = {files[0], live};
+    for (int i = 3; i < kept + 2; ++i) expected.push_back(files[static_cast<size_t>(i)]);
+    std::vector<fs::path> left = CacheFiles();
     std::sort(expected.begin(), expected.end());
-    std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(kept, expected);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, expected);
 }
 
 TEST_F(NavMeshCache, AnUnusableCacheFileIsBakedAgainAndRewritten) {
