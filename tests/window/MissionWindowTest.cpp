@@ -17,6 +17,8 @@
 #include "game/mission/CharacterHealth.h"
 #include "game/mission/GamePlay.h"
 #include "game/player/PlayerAutoMovement.h"
+#include "kits/third_person/HealthBar.h"
+#include "kits/third_person/HealthBase.h"
 #include "support/app/HeadlessGame.h"
 #include "window/WindowFixture.h"
 
@@ -360,6 +362,33 @@ TEST_F(MissionWindowTest, AResizedWindowKeepsEveryAnchoredHudElementInside) {
         // The clock still reads at the top centre.
         const longshot::window::Pixels p = frontEnd->ReadPixels();
         EXPECT_GT(TextPixels(p, "UiCanvas/TopBar/TimeText"), 40) << size.x << "x" << size.y;
+    }
+}
+
+// The player's green bar at the top left is cut to what is left of his
+// health, not drawn whole.
+TEST_F(MissionWindowTest, ThePlayersBarShowsWhatIsLeftOfHisHealth) {
+    Start(21);
+    PlayToFirstPoint();
+    auto* bar = world().FindByPath("UiCanvas/PlayerHealth")->GetComponent<kit::HealthBar>();
+    ASSERT_NE(bar, nullptr);
+    kit::HealthBase* health = bar->Target.get();
+    ASSERT_NE(health, nullptr);
+    const engine::Color green{0x3C / 255.0f, 0xC0 / 255.0f, 0x50 / 255.0f, 1};
+    for (const float left : {1.0f, 0.4f}) {
+        SCOPED_TRACE(left);
+        health->Health = left * health->MaxHealth;
+        ASSERT_TRUE(run->Step());
+        frontEnd->Render(world());
+        const longshot::window::Pixels p = frontEnd->ReadPixels();
+        const engine::UiItem* fill = UiItemOf("UiCanvas/PlayerHealth/Fill");
+        ASSERT_NE(fill, nullptr);
+        const int y = static_cast<int>((fill->min.y + fill->max.y) / 2);
+        const int x0 = static_cast<int>(fill->min.x), x1 = static_cast<int>(fill->max.x);
+        ASSERT_GT(x1 - x0, 100);
+        int lit = 0;
+        for (int x = x0; x < x1; ++x) lit += test::Near(p.At(x, y), green, 30);
+        EXPECT_NEAR(static_cast<float>(lit) / (x1 - x0), left, 0.05f);
     }
 }
 
