@@ -287,6 +287,37 @@ TEST_F(MissionWindowTest, WithTheScopeOnTheCornersAreDarkAndTheCentreIsClear) {
     EXPECT_GE(clear, 3);
 }
 
+// The commando's bar at the top left shows what is left of his health while
+// the soldiers wound him.
+TEST_F(MissionWindowTest, TheAllysBarShowsHisHealthFallingUnderFire) {
+    Start(19);
+    const CharacterHealth* ally = nullptr;
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+        ASSERT_TRUE(run->Step());
+        if (!ally) {
+            const engine::GameObject* bar = world().FindByPath("UiCanvas/AllyHealth");
+            if (bar && bar->activeInHierarchy()) ally = run->gamePlay()->allyCharacterHealth.get();
+        }
+        if (ally && ally->Health < 0.6f * ally->MaxHealth) break;
+    }
+    ASSERT_NE(ally, nullptr) << "the ally's bar never showed";
+    ASSERT_LT(ally->Health, 0.6f * ally->MaxHealth) << "the soldiers never wounded him";
+    const float left = ally->Health / ally->MaxHealth;
+    frontEnd->Render(world());
+    const longshot::window::Pixels p = frontEnd->ReadPixels();
+    const engine::UiItem* fill = UiItemOf("UiCanvas/AllyHealth/Fill");
+    ASSERT_NE(fill, nullptr);
+    // The bar's own blue along its middle row, as a share of the bar's width.
+    const engine::Color blue{0x3C / 255.0f, 0x90 / 255.0f, 0xC0 / 255.0f, 1};
+    const int y = static_cast<int>((fill->min.y + fill->max.y) / 2);
+    const int x0 = static_cast<int>(fill->min.x), x1 = static_cast<int>(fill->max.x);
+    ASSERT_GT(x1 - x0, 100);
+    int lit = 0;
+    for (int x = x0; x < x1; ++x)
+        if (test::Near(p.At(x, y), blue, 30)) ++lit;
+    EXPECT_NEAR(static_cast<float>(lit) / (x1 - x0), left, 0.05f);
+}
+
 TEST_F(MissionWindowTest, MissionTwentyOneShowsTheCitySky) {
     Start(21);
     PlayToFirstPoint();
