@@ -169,7 +169,9 @@ void BM_LargestMission_SteadyFrame(benchmark::State& state) {
     state.counters["mission"] = mission;
     state.counters["peak_MB"] = PeakMegabytes();
 }
-BENCHMARK(BM_LargestMission_SteadyFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+// 10 s after 10 s of warm-up: the idle player's ally in mission 19 falls at
+// about 24 s, which ends the mission.
+BENCHMARK(BM_LargestMission_SteadyFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
