@@ -42,6 +42,18 @@ protected:
         return n;
     }
 
+    // A scene of a 320 x 240 canvas filled with `kGrey` and `images` (its
+    // further children, as scene JSON) drawn over it.
+    static std::string OverGrey(const std::string& images) {
+        return R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [320, 240]}}], "children": [
+        {"name": "Grey", "components": [
+          {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+          {"type": "Image", "fields": {"color": "#808080FF"}}]},)" +
+               images + "]}]}";
+    }
+    static inline const engine::Color kGrey{0x80 / 255.0f, 0x80 / 255.0f, 0x80 / 255.0f, 1};
+
     test::TestWorld tw;
     engine::Renderer* crate = nullptr;
 };
@@ -151,23 +163,18 @@ TEST_F(RendererWindowTest, FeedsAndParticleSystemsAreDrawn) {
 }
 
 TEST_F(RendererWindowTest, TheCrosshairSpriteIsAnEdgedCrossWithAnOpenCentre) {
-    ASSERT_EQ(tw.LoadScene(R"({"objects": [
-      {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [320, 240]}}], "children": [
-        {"name": "Grey", "components": [
-          {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
-          {"type": "Image", "fields": {"color": "#808080FF"}}]},
+    ASSERT_EQ(tw.LoadScene(OverGrey(R"(
         {"name": "Crosshair", "components": [
           {"type": "RectTransform", "fields": {"sizeDelta": [48, 48]}},
-          {"type": "Image", "fields": {"sprite": "crosshair", "color": "#FFFFFFFF"}}]}]}]})"),
+          {"type": "Image", "fields": {"sprite": "crosshair", "color": "#FFFFFFFF"}}]})")),
               "");
     tw.world.Step();
     const longshot::window::Pixels p = Draw(tw.world);
-    const engine::Color grey{0x80 / 255.0f, 0x80 / 255.0f, 0x80 / 255.0f, 1};
     const int cx = p.width / 2, cy = p.height / 2;
     // The target shows through the middle and the box's corners.
     for (auto [x, y] :
          {std::pair{cx, cy}, {cx - 1, cy - 1}, {cx - 21, cy - 21}, {cx + 21, cy + 21}})
-        EXPECT_TRUE(test::Near(p.At(x, y), grey, 4)) << x << "," << y;
+        EXPECT_TRUE(test::Near(p.At(x, y), kGrey, 4)) << x << "," << y;
     // Four arms, each edged in black above and below (or left and right).
     for (auto [dx, dy] : {std::pair{-16, 0}, {16, 0}, {0, -16}, {0, 16}}) {
         const int x = cx + dx, y = cy + dy;
@@ -192,18 +199,13 @@ TEST_F(RendererWindowTest, TheCrosshairSpriteIsAnEdgedCrossWithAnOpenCentre) {
 }
 
 TEST_F(RendererWindowTest, TheTargetSpriteIsARingWithADotAndTicks) {
-    ASSERT_EQ(tw.LoadScene(R"({"objects": [
-      {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [320, 240]}}], "children": [
-        {"name": "Grey", "components": [
-          {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
-          {"type": "Image", "fields": {"color": "#808080FF"}}]},
+    ASSERT_EQ(tw.LoadScene(OverGrey(R"(
         {"name": "Target", "components": [
           {"type": "RectTransform", "fields": {"sizeDelta": [48, 48]}},
-          {"type": "Image", "fields": {"sprite": "target", "color": "#C03030FF"}}]}]}]})"),
+          {"type": "Image", "fields": {"sprite": "target", "color": "#C03030FF"}}]})")),
               "");
     tw.world.Step();
     const longshot::window::Pixels p = Draw(tw.world);
-    const engine::Color grey{0x80 / 255.0f, 0x80 / 255.0f, 0x80 / 255.0f, 1};
     const engine::Color red{0xC0 / 255.0f, 0x30 / 255.0f, 0x30 / 255.0f, 1};
     const int cx = p.width / 2, cy = p.height / 2;
     struct Row {
@@ -217,7 +219,7 @@ TEST_F(RendererWindowTest, TheTargetSpriteIsARingWithADotAndTicks) {
           Row{7, 7, false, "between the dot and the ring"}, Row{21, 21, false, "a corner"},
           Row{-21, 21, false, "a corner"}}) {
         const uint8_t* px = p.At(cx + r.dx, cy + r.dy);
-        EXPECT_TRUE(test::Near(px, r.inked ? red : grey, 8))
+        EXPECT_TRUE(test::Near(px, r.inked ? red : kGrey, 8))
             << r.what << " at " << r.dx << "," << r.dy << ": " << test::Describe(px);
     }
 
@@ -227,21 +229,16 @@ TEST_F(RendererWindowTest, TheTargetSpriteIsARingWithADotAndTicks) {
 }
 
 TEST_F(RendererWindowTest, ATurnedPlainImageIsDrawnTurnedAndACoinIsRound) {
-    ASSERT_EQ(tw.LoadScene(R"({"objects": [
-      {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [320, 240]}}], "children": [
-        {"name": "Grey", "components": [
-          {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
-          {"type": "Image", "fields": {"color": "#808080FF"}}]},
+    ASSERT_EQ(tw.LoadScene(OverGrey(R"(
         {"name": "Diamond", "rotation": [0, 0, 45], "components": [
           {"type": "RectTransform", "fields": {"anchoredPosition": [-60, 0], "sizeDelta": [40, 40]}},
           {"type": "Image", "fields": {"color": "#5CD0F0FF"}}]},
         {"name": "Coin", "components": [
           {"type": "RectTransform", "fields": {"anchoredPosition": [60, 0], "sizeDelta": [40, 40]}},
-          {"type": "Image", "fields": {"sprite": "coin", "color": "#E8B83AFF"}}]}]}]})"),
+          {"type": "Image", "fields": {"sprite": "coin", "color": "#E8B83AFF"}}]})")),
               "");
     tw.world.Step();
     const longshot::window::Pixels p = Draw(tw.world);
-    const engine::Color grey{0x80 / 255.0f, 0x80 / 255.0f, 0x80 / 255.0f, 1};
     const engine::Color blue{0x5C / 255.0f, 0xD0 / 255.0f, 0xF0 / 255.0f, 1};
     const engine::Color gold{0xE8 / 255.0f, 0xB8 / 255.0f, 0x3A / 255.0f, 1};
     const int cy = p.height / 2, diamond = p.width / 2 - 60, coin = p.width / 2 + 60;
@@ -255,10 +252,10 @@ TEST_F(RendererWindowTest, ATurnedPlainImageIsDrawnTurnedAndACoinIsRound) {
           // out, and the corners of its unturned box show the background.
           Row{diamond, cy - 25, blue, "the diamond's top"},
           Row{diamond + 25, cy, blue, "the diamond's right"},
-          Row{diamond + 17, cy - 17, grey, "the unturned box's corner"},
-          Row{diamond - 17, cy + 17, grey, "the unturned box's corner"},
+          Row{diamond + 17, cy - 17, kGrey, "the unturned box's corner"},
+          Row{diamond - 17, cy + 17, kGrey, "the unturned box's corner"},
           Row{coin, cy, gold, "the coin's face"}, Row{coin + 18, cy, gold, "the coin's rim"},
-          Row{coin + 17, cy - 17, grey, "outside the round coin"}}) {
+          Row{coin + 17, cy - 17, kGrey, "outside the round coin"}}) {
         const uint8_t* px = p.At(r.x, r.y);
         EXPECT_TRUE(test::Near(px, r.want, 8))
             << r.what << " at " << r.x << "," << r.y << ": " << test::Describe(px);

@@ -38,6 +38,15 @@ protected:
         return shop;
     }
     AdScreen& Screen() { return AdScreen::Of(t.world); }
+    // The secondary network's video, which a person may skip after a wait.
+    bool ShowSkippableVideo() {
+        kit::AdOnScreen ad;
+        ad.kind = kit::AdOnScreen::Kind::Video;
+        ad.network = "secondary";
+        ad.seconds = AdScreen::kVideoSeconds;
+        ad.skipAfter = AdScreen::kSkipAfter;
+        return Screen().Show(std::move(ad));
+    }
     bool Shown(const char* path) {
         const engine::GameObject* go = t.world.FindByPath(path);
         return go && go->activeInHierarchy();
@@ -193,12 +202,7 @@ TEST_F(AdScreenTest, WhatEachNetworkOffersOnTheScreen) {
 TEST_F(AdScreenTest, NothingOnTheScreenCoversAnotherOnWideOrNarrowScreens) {
     Shop(AdFill::Skip);
     t.world.Step();
-    kit::AdOnScreen ad;
-    ad.kind = kit::AdOnScreen::Kind::Video;
-    ad.network = "secondary";
-    ad.seconds = AdScreen::kVideoSeconds;
-    ad.skipAfter = AdScreen::kSkipAfter;
-    ASSERT_TRUE(Screen().Show(std::move(ad)));
+    ASSERT_TRUE(ShowSkippableVideo());
     t.world.Step();
     ASSERT_TRUE(Shown(AdScreen::kSkipPath));
     const char* parts[] = {"Video", "Countdown", "Track", "Close", "Skip"};
@@ -268,12 +272,7 @@ TEST_F(AdScreenTest, UnderAVideoTheLabelsChangeOnlyWithTheirNumbersAndNoFrameAll
     Shop(AdFill::Ready);
     Screen();
     t.world.Step();  // the screen's first frame, that lists it for updates
-    kit::AdOnScreen ad;
-    ad.kind = kit::AdOnScreen::Kind::Video;
-    ad.network = "secondary";
-    ad.seconds = AdScreen::kVideoSeconds;
-    ad.skipAfter = AdScreen::kSkipAfter;
-    ASSERT_TRUE(Screen().Show(std::move(ad)));
+    ASSERT_TRUE(ShowSkippableVideo());
     const engine::Text& skip =
         *t.world.FindByPath("AdScreen/Screen/Skip/Label")->GetComponent<engine::Text>();
     // Each text the labels showed, in order, taken between the frames.
