@@ -38,8 +38,6 @@ namespace longshot {
 
 namespace {
 
-using G = GameConstantsLocal;
-
 constexpr int kFewestPoints = 3;
 constexpr int kMostPoints = 6;
 // How far above or beside the mesh a standing place may be (world units);
@@ -130,7 +128,7 @@ void MissionCheck::Run() {
             "manager, so no mission can be played");
         return;
     }
-    const int index = G::MissionIndex();
+    const int index = GameConstantsLocal::Of(world_).MissionIndex();
     engine::Transform* start = ChildOrNull(gp->positionManager.get(), index);
     engine::Transform* points = ChildOrNull(&objective->transform(), index);
     covers_ = ChildOrNull(objective->coverManager.get(), index);
@@ -378,9 +376,9 @@ ValidationReport ValidateContent(const std::string& contentDir, const std::strin
     CheckScenes(world, report, missionSceneLoads);
     if (!missionSceneLoads) return report;
 
-    const int savedLevel = G::LevelNo;
-    for (int m = std::max(firstMission, 1); m <= std::min(lastMission, G::maxLevels); ++m) {
-        G::LevelNo = m;
+    GameConstantsLocal& G = GameConstantsLocal::Of(world);
+    for (int m = std::max(firstMission, 1); m <= std::min(lastMission, G.maxLevels); ++m) {
+        G.LevelNo = m;
         if (!world.scenes().LoadSceneNow(SceneIndex::Mission)) {
             report.problems.push_back(world.scenes().lastContentError());
             break;
@@ -388,7 +386,6 @@ ValidationReport ValidateContent(const std::string& contentDir, const std::strin
         MissionCheck(world, m, report.problems).Run();
         ++report.missions;
     }
-    G::LevelNo = savedLevel;
     return report;
 }
 

@@ -191,7 +191,7 @@ void GameRun::PassEmptyShop() {
     if (onNotice)
         onNotice(fmt::format(
             "The gun shop has nothing to buy yet: on to mission {} with the chosen gun ({}).",
-            GameConstantsLocal::LevelNo, gun));
+            GameConstantsLocal::Of(world_).LevelNo, gun));
     world_.scenes().LoadScene(SceneIndex::Mission);
 }
 

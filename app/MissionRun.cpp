@@ -24,8 +24,6 @@ namespace longshot {
 
 namespace {
 
-using G = GameConstantsLocal;
-
 bool ObjectShown(const engine::Ref<engine::GameObject>& go) {
     return go && go->activeInHierarchy();
 }
@@ -65,7 +63,7 @@ MissionRun::~MissionRun() {
 
 bool MissionRun::Start(std::string& error) {
     // What level selection does before the mission scene opens.
-    G::LevelNo = options_.mission;
+    GameConstantsLocal::Of(world_).LevelNo = options_.mission;
     cashBefore_ = Balance(world_, ProgressKeys::CurrentCash);
     diamondsBefore_ = Balance(world_, ProgressKeys::Diamond);
     if (options_.record) world_.input.StartRecording(*options_.record);
@@ -79,8 +77,8 @@ bool MissionRun::Start(std::string& error) {
 
 void MissionRun::Attach() {
     // Level selection and the gun shop have set the mission and the gun.
-    options_.mission = G::LevelNo;
-    result_.mission = G::LevelNo;
+    options_.mission = GameConstantsLocal::Of(world_).LevelNo;
+    result_.mission = GameConstantsLocal::Of(world_).LevelNo;
     cashBefore_ = Balance(world_, ProgressKeys::CurrentCash);
     diamondsBefore_ = Balance(world_, ProgressKeys::Diamond);
     Begin();
@@ -229,10 +227,10 @@ bool MissionRun::Step(float realSeconds) {
     }
     const bool secondChance = playback_ ? !playback_->finished() : pilot_.TakingSecondChance();
     if (ObjectShown(gp.levelFailedPanel) && !secondChance) {
-        const char* why = G::PlayerKilled        ? "player killed"
-                          : G::AllyKilled        ? "ally killed"
-                          : gp.timeCount <= 0.0f ? "time out"
-                                                 : "failed";
+        const char* why = GameConstantsLocal::Of(world_).PlayerKilled ? "player killed"
+                          : GameConstantsLocal::Of(world_).AllyKilled ? "ally killed"
+                          : gp.timeCount <= 0.0f                      ? "time out"
+                                                                      : "failed";
         Finish(MissionResult::Outcome::Lost, why);
         return false;
     }
@@ -248,7 +246,7 @@ const MissionResult& MissionRun::RunToEnd() {
 
 void MissionRun::Record() {
     result_.gameTime = world_.time().time - startTime_;
-    result_.kills = G::enemiesKilledCount;
+    result_.kills = GameConstantsLocal::Of(world_).enemiesKilledCount;
     if (engine::GameObject* p = player()) {
         if (const auto* health = p->GetComponent<CharacterHealth>())
             result_.playerHealth = health->Health;

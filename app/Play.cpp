@@ -226,11 +226,11 @@ int RunPlay(const PlayOptions& options) {
     }
     if (windowPlay && !windowPlay->Note().empty()) std::cout << windowPlay->Note() << '\n';
     if (options.mission &&
-        (*options.mission < 1 || *options.mission > GameConstantsLocal::maxLevels)) {
+        (*options.mission < 1 || *options.mission > GameConstantsLocal().maxLevels)) {
         std::cout << fmt::format(
                          "Mission {} is not one of the game's missions (1 to {}): the scene has no "
                          "set for it, so its clock starts at 0 and it is lost at once.",
-                         *options.mission, GameConstantsLocal::maxLevels)
+                         *options.mission, GameConstantsLocal().maxLevels)
                   << '\n';
     }
 

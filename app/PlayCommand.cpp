@@ -24,7 +24,7 @@ PlayCommand::PlayCommand(CLI::App& parent) {
         ->add_option("--mission", mission_,
                      fmt::format("Go straight into this mission (1 to {}); without it, the game "
                                  "starts at the splash. A number outside them is lost at once",
-                                 GameConstantsLocal::maxLevels))
+                                 GameConstantsLocal().maxLevels))
         ->type_name("N");
     play_
         ->add_option("--missions", missions_,

@@ -1,20 +1,17 @@
 #include "app/Simulate.h"
 
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <atomic>
 #include <chrono>
-#include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <ostream>
-#include <sstream>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -62,108 +59,39 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-// A row as a child process hands it back: one line of tab-separated fields.
-std::string Encode(const SimulatedMission& r) {
-    return fmt::format(
-        "{}\t{}\t{}\t{}\t{:.6f}\t{:.6f}\t{}\t{}\t{}\t{:.6f}\t{:.6f}\t{:.6f}\t{:.6f}\t{}\n",
-        r.mission, r.seed, static_cast<int>(r.outcome), r.kills, r.gameTime, r.timeLimit, r.shots,
-        r.hits, r.slowMotionBullets, r.healthLost, r.health, r.healthLeft, r.wallSeconds,
-        OneLine(r.reason));
-}
-
-bool Decode(const std::string& line, SimulatedMission& r) {
-    std::istringstream in(line);
-    int outcome = 0;
-    in >> r.mission >> r.seed >> outcome >> r.kills >> r.gameTime >> r.timeLimit >> r.shots >>
-        r.hits >> r.slowMotionBullets >> r.healthLost >> r.health >> r.healthLeft >> r.wallSeconds;
-    if (!in || outcome < 0 || outcome > static_cast<int>(Outcome::Stopped)) return false;
-    r.outcome = static_cast<Outcome>(outcome);
-    in.get();  // the tab before the reason
-    std::getline(in, r.reason);
-    return true;
-}
-
 struct Task {
     int mission;
     uint32_t seed;
 };
 
-// Runs the tasks `jobs` at a time, each in a process of its own: the game
-// keeps its mission state in process-wide statics, so two worlds never
-// share a process. Calls `done` with each row as its run ends.
-void RunInProcesses(const SimulateOptions& options, const std::vector<Task>& tasks,
-                    const std::function<void(SimulatedMission)>& done) {
-    struct Child {
-        pid_t pid;
-        int fd;
-        size_t task;
-        std::string text;
-    };
-    std::vector<Child> running;
-    size_t next = 0;
-    std::fflush(nullptr);
-    while (next < tasks.size() || !running.empty()) {
-        while (next < tasks.size() && static_cast<int>(running.size()) < options.jobs) {
-            int fds[2];
-            if (pipe(fds) != 0) break;
-            const pid_t pid = fork();
-            if (pid < 0) {
-                close(fds[0]);
-                close(fds[1]);
-                break;
-            }
-            if (pid == 0) {
-                close(fds[0]);
-                const std::string line =
-                    Encode(SimulateMission(options, tasks[next].mission, tasks[next].seed));
-                size_t written = 0;
-                while (written < line.size()) {
-                    const ssize_t n = write(fds[1], line.data() + written, line.size() - written);
-                    if (n <= 0 && errno != EINTR) break;
-                    if (n > 0) written += static_cast<size_t>(n);
-                }
-                close(fds[1]);
-                _exit(0);
-            }
-            close(fds[1]);
-            running.push_back({pid, fds[0], next, {}});
-            ++next;
-        }
-        if (running.empty()) {
-            // No process could be started: play the rest here, one by one.
-            for (; next < tasks.size(); ++next)
-                done(SimulateMission(options, tasks[next].mission, tasks[next].seed));
-            break;
-        }
-        std::vector<pollfd> polls;
-        for (const Child& c : running) polls.push_back({c.fd, POLLIN, 0});
-        if (poll(polls.data(), polls.size(), -1) < 0 && errno != EINTR) break;
-        for (size_t i = polls.size(); i-- > 0;) {
-            if (!(polls[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            Child& c = running[i];
-            char buffer[4096];
-            const ssize_t n = read(c.fd, buffer, sizeof buffer);
-            if (n > 0) {
-                c.text.append(buffer, static_cast<size_t>(n));
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            close(c.fd);
-            int status = 0;
-            waitpid(c.pid, &status, 0);
+// Runs the tasks `jobs` at a time on threads of this process, each task in
+// a world of its own (worlds share nothing). Calls `done` with each row as
+// its run ends, one call at a time, on whichever thread played it.
+void RunOnThreads(const SimulateOptions& options, const std::vector<Task>& tasks,
+                  const std::function<void(SimulatedMission)>& done) {
+    std::atomic<size_t> next{0};
+    std::mutex reporting;
+    const auto work = [&] {
+        for (size_t i = next++; i < tasks.size(); i = next++) {
             SimulatedMission row;
-            if (!Decode(c.text, row)) {
+            try {
+                row = SimulateMission(options, tasks[i].mission, tasks[i].seed);
+            } catch (const std::exception& e) {
+                // One broken run is told in its row; the others go on.
                 row = {};
-                row.mission = tasks[c.task].mission;
-                row.seed = tasks[c.task].seed;
-                row.reason = WIFSIGNALED(status)
-                                 ? fmt::format("its process died of signal {}", WTERMSIG(status))
-                                 : "its process ended without a result";
+                row.mission = tasks[i].mission;
+                row.seed = tasks[i].seed;
+                row.reason = fmt::format("its run stopped on an error ({})", e.what());
             }
-            running.erase(running.begin() + static_cast<long>(i));
+            const std::lock_guard<std::mutex> lock(reporting);
             done(std::move(row));
         }
-    }
+    };
+    const size_t threads = std::min(tasks.size(), static_cast<size_t>(std::max(options.jobs, 1)));
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();  // this thread plays too
+    for (std::thread& t : pool) t.join();
 }
 
 std::string Bar(size_t done, size_t total) {
@@ -304,11 +232,7 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
                 << '\n';
         }
     };
-    if (options.jobs <= 1) {
-        for (const Task& t : tasks) done(SimulateMission(options, t.mission, t.seed));
-    } else {
-        RunInProcesses(options, tasks, done);
-    }
+    RunOnThreads(options, tasks, done);
     if (options.progressBar) out << '\n';
     const double wall = std::chrono::duration<double>(Clock::now() - began).count();
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {

@@ -16,7 +16,7 @@ struct SimulateOptions {
     int lastMission = 50;
     int seeds = 1;  // each mission is played with seeds 1 to `seeds`
     PilotMode pilot = PilotMode::Auto;
-    int jobs = 1;           // missions played at once, each in its own process
+    int jobs = 1;           // missions played at once, each on a thread in a world of its own
     std::string reportDir;  // empty: no CSV and plot
     std::string contentDir;
     std::string navCacheDir;   // empty: bakes stay in memory

@@ -38,8 +38,9 @@ SimulateCommand::SimulateCommand(CLI::App& parent) {
         ->type_name("MODE")
         ->capture_default_str();
     simulate_
-        ->add_option("--jobs", jobs_,
-                     "Missions played at once, each in its own process (0: one per core)")
+        ->add_option(
+            "--jobs", jobs_,
+            "Missions played at once, each on a thread in a world of its own (0: one per core)")
         ->type_name("N")
         ->capture_default_str();
     simulate_

@@ -107,7 +107,7 @@ int LargestMission() {
         int best = 1;
         size_t most = 0;
         for (int m = 1; m <= 50; ++m) {
-            GameConstantsLocal::LevelNo = m;
+            GameConstantsLocal::Of(world).LevelNo = m;
             if (!world.scenes().LoadSceneNow(SceneIndex::Mission)) break;
             const auto* levels = world.FindObjectOfType<LevelManager>(true);
             engine::Transform* set = levels ? levels->targetsContainer.get() : nullptr;
@@ -134,7 +134,7 @@ void BM_LargestMission_LoadWarmNavCache(benchmark::State& state) {
     const int mission = LargestMission();
     Game game;
     engine::World& world = game.session.world();
-    GameConstantsLocal::LevelNo = mission;
+    GameConstantsLocal::Of(world).LevelNo = mission;
     world.scenes().LoadSceneNow(SceneIndex::Mission);
     engine::NavigationSystem::Of(world).EnsureBaked();  // warms the cache
     for (auto _ : state) {

@@ -19,7 +19,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/store/StoreBackend.h"
-#include "game/core/GameConstantsLocal.h"
 #include "game/enemies/NPCAttack.h"
 #include "game/mission/CharacterHealth.h"
 #include "game/player/SlowMotionBullet.h"
@@ -38,7 +37,6 @@ struct Mission {
 
     // `storedGun`: the shop's gun the mission draws (5: the first sniper rifle).
     bool Start(benchmark::State& state, int storedGun = 0) {
-        GameConstantsLocal::ResetToInitial();
         longshot::GameSession::Options so;
         so.contentDir = LONGSHOT_CONTENT_DIR;
         session = std::make_unique<longshot::GameSession>(

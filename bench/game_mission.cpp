@@ -14,7 +14,6 @@
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/store/StoreBackend.h"
-#include "game/core/GameConstantsLocal.h"
 
 namespace {
 
@@ -67,7 +66,6 @@ constexpr int kSettleFrames = 10 * 60;
 // running. Each iteration is one 1/60 s frame; the mission would time out
 // after 200 s, so the run stays well inside that.
 void BM_Mission1_SteadyFrame(benchmark::State& state) {
-    GameConstantsLocal::ResetToInitial();
     Game game;
     longshot::MissionRun::Options o;
     o.mission = 1;
@@ -97,7 +95,6 @@ BENCHMARK(BM_Mission1_SteadyFrame)->Iterations(6000)->Unit(benchmark::kMicroseco
 // Starts mission 1 and steps until its navigation mesh is ready, so the
 // cache holds it before anything is measured.
 bool WarmNavCache(std::string& error) {
-    GameConstantsLocal::ResetToInitial();
     Game game;
     longshot::MissionRun::Options o;
     o.mission = 1;
@@ -122,7 +119,6 @@ void BM_Mission1_PilotRun(benchmark::State& state) {
     long allocations = 0;
     long bakes = 0;
     for (auto _ : state) {
-        GameConstantsLocal::ResetToInitial();
         Game game;
         longshot::MissionRun::Options o;
         o.mission = 1;

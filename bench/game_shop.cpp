@@ -25,7 +25,7 @@ void BM_ShopFrame(benchmark::State& state) {
     engine::World& world = session.world();
     // Mission 38's recommendation is owned and short of its requirement: the
     // notice stands and the upgrade bars lead the bars.
-    GameConstantsLocal::LevelNo = 38;
+    GameConstantsLocal::Of(world).LevelNo = 38;
     session.store().SetInt("Warden", 1);
     session.store().SetInt("WardenScope", 1);
     session.store().SetInt("CurrentCash", 12345);
@@ -42,7 +42,6 @@ void BM_ShopFrame(benchmark::State& state) {
     }
     state.counters["allocs/frame"] =
         static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames);
-    GameConstantsLocal::ResetToInitial();
 }
 
 BENCHMARK(BM_ShopFrame)->Name("Shop/frame");

@@ -14,7 +14,6 @@
 #include "engine/render/Camera.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/store/StoreBackend.h"
-#include "game/core/GameConstantsLocal.h"
 #include "game/mission/CharacterHealth.h"
 #include "kits/first_person/Weapon.h"
 #include "kits/first_person/WeaponList.h"
@@ -27,7 +26,6 @@ constexpr int kSettleFrames = 10 * 60;
 // The player's drawn gun at mission 1's first point, aimed at a soldier's
 // head (who no longer dies), firing without a fire interval.
 void BM_PlayerShot(benchmark::State& state, bool atHead) {
-    GameConstantsLocal::ResetToInitial();
     engine::Log storeLog;
     longshot::GameSession::Options so;
     so.contentDir = LONGSHOT_CONTENT_DIR;

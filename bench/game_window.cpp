@@ -21,7 +21,6 @@
 #include "engine/render/Camera.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/store/StoreBackend.h"
-#include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
 #include "kits/services/AdScreen.h"
 
@@ -124,7 +123,6 @@ void BM_MainMenu(benchmark::State& state) {
 BENCHMARK(BM_MainMenu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_Mission21EveryEnemyInView(benchmark::State& state) {
-    GameConstantsLocal::ResetToInitial();
     Game game;
     game.SeenTheStory();
     longshot::MissionRun::Options ro;
@@ -205,7 +203,6 @@ BENCHMARK(BM_FrameUnderAnAd)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_LongestFrameAfterLoading(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        GameConstantsLocal::ResetToInitial();
         Game game;
         game.SeenTheStory();
         longshot::MissionRun::Options ro;

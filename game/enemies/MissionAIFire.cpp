@@ -4,10 +4,10 @@
 #include "kits/third_person/CharacterMotor.h"
 
 bool MissionAIFire::ShouldCheckLineOfFire() const {
-    return GameConstantsLocal::ApplyDamage;
+    return GameConstantsLocal::Of(world()).ApplyDamage;
 }
 
 bool MissionAIFire::MayPullTrigger() const {
     const kit::CharacterMotor* motor = Motor();
-    return motor && motor->IsInCover() && GameConstantsLocal::ApplyDamage;
+    return motor && motor->IsInCover() && GameConstantsLocal::Of(world()).ApplyDamage;
 }

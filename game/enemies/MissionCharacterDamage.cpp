@@ -4,6 +4,6 @@
 #include "game/core/GameConstantsLocal.h"
 
 void MissionCharacterDamage::OnRagdollDeath() {
-    if (!victom) ++GameConstantsLocal::enemiesKilledCount;
+    if (!victom) ++GameConstantsLocal::Of(world()).enemiesKilledCount;
     log().Info("Enemy Killed 002");
 }

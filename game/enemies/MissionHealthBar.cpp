@@ -36,7 +36,7 @@ void MissionHealthBar::Warn(engine::Image& image, bool& low) {
         if (heartbeat) heartbeat->Play();
         if (warning) warning->SetEnabled(true);
         // Asking also has the ads load a video when none is ready.
-        AdsManager* ads = AdsManager::instance;
+        AdsManager* ads = AdsManager::instance(world());
         if (ads && ads->CheckRewardedVideoAvailability() && ReviveBtn) ReviveBtn->SetActive(true);
     } else if (Value > kLowHealth && low) {
         low = false;

@@ -215,7 +215,8 @@ void NPCAttack::Dispatch(const engine::PhysicsHit& hit) {
                 m->ApplyDamage(damageAmt);
             break;
         case 11:
-            if (GameConstantsLocal::ApplyDamage && MayWoundPlayerBody()) WoundPlayer(target, true);
+            if (GameConstantsLocal::Of(world()).ApplyDamage && MayWoundPlayerBody())
+                WoundPlayer(target, true);
             if (auto* lean = target.GetComponent<kit::LeanColliderDamage>())
                 lean->ApplyDamage(damageAmt);
             break;

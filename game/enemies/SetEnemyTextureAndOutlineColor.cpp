@@ -16,7 +16,7 @@ SetEnemyTextureAndOutlineColor::Dress SetEnemyTextureAndOutlineColor::DressFor(i
 void SetEnemyTextureAndOutlineColor::Awake() {
     skinnedMesh = GetComponent<engine::Renderer>();
     outline = GetComponent<kit::OutlineEffect>();
-    const Dress dress = DressFor(GameConstantsLocal::LevelNo);
+    const Dress dress = DressFor(GameConstantsLocal::Of(world()).LevelNo);
     setInt = dress.material;
     // Content gives all three or none; with none the body keeps its own look.
     if (engine::Renderer* mesh = skinnedMesh.get();

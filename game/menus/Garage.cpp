@@ -25,8 +25,6 @@
 
 namespace {
 
-using G = GameConstantsLocal;
-
 constexpr float kBarStep = 0.2f;        // share of the way to its target a bar moves per frame
 constexpr float kLevelsPerBar = 25.0f;  // one level fills 1/25 of a bar
 
@@ -229,7 +227,8 @@ void Garage::SetMandatoryUpgradeValues(float scopeF, float rangeF, float stabili
 }
 
 void Garage::RecommendGun() {
-    const GunRecommendation r = GunRecommendation::For(G::LevelNo);
+    GameConstantsLocal& G = GameConstantsLocal::Of(world());
+    const GunRecommendation r = GunRecommendation::For(G.LevelNo);
     recommendedGunIndex = r.gun;
     for (int p = 0; p < kPropertyCount; ++p)
         this->*kProperties[p].requirement = static_cast<float>(r.levels[static_cast<size_t>(p)]);
@@ -510,7 +509,7 @@ engine::Routine Garage::LoadLevelLoadingProgress(int a) {
 }
 
 void Garage::OnClickBack() {
-    if (AdsManager::instance) AdsManager::instance->ShowSecondaryAd();
+    if (AdsManager* ads = AdsManager::instance(world())) ads->ShowSecondaryAd();
     PlayButtonClick();
     world().scenes().LoadScene(world().scenes().activeScene().buildIndex - 1);
 }
@@ -520,8 +519,8 @@ void Garage::OnClickBack() {
 void Garage::OnClickWatchVideoFreeCoins() {
     PlayButtonClick();
     videoCheck = true;
-    if (AdsManager::instance) {
-        AdsManager::instance->ShowRewardedVideoOnPriority(AdsManager::Priority::PrimaryFirst);
+    if (AdsManager* ads = AdsManager::instance(world())) {
+        ads->ShowRewardedVideoOnPriority(AdsManager::Priority::PrimaryFirst);
     } else {
         // Nothing could ever answer: the same as no video.
         log().Info("There is no ads facade to ask for a video.");

@@ -17,8 +17,6 @@
 
 namespace {
 
-using G = GameConstantsLocal;
-
 constexpr float kBriefingDelay = 0.5f;  // seconds of game time for the fade-in
 constexpr float kArrowShown = 4.0f;     // seconds of game time
 
@@ -31,23 +29,24 @@ engine::GameObject* Child(const engine::Ref<engine::GameObject>& parent, int ind
 }  // namespace
 
 void SelectLevel::Start() {
+    GameConstantsLocal& G = GameConstantsLocal::Of(world());
     engine::World& w = world();
     w.application.cursorLock = engine::CursorLockMode::None;
     w.SetTimeScale(1.0f);
 
-    if (G::SelectedZone == G::Zone::Zone1) {
+    if (G.SelectedZone == GameConstantsLocal::Zone::Zone1) {
         const int unlocked = w.hasStore() ? w.store().GetInt(ProgressKeys::UnlockedLevels) : 0;
         // Only the buttons there are: a stored count far past them must not
         // walk on through numbers no button has.
         const int buttons = levelButtons ? levelButtons->transform().childCount() : 0;
-        const int open = std::min(G::maxLevels, buttons);
+        const int open = std::min(G.maxLevels, buttons);
         for (int i = 0; i < open && i <= unlocked; ++i) {
             if (engine::GameObject* button = Child(levelButtons, i)) button->SetActive(true);
             if (engine::GameObject* lock = Child(lockStates, i)) lock->SetActive(false);
         }
         const int64_t furthest = static_cast<int64_t>(unlocked) + 1;
-        G::LevelNo = static_cast<int32_t>(std::min<int64_t>(furthest, G::maxLevels));
-        ShowHighlight(G::LevelNo, true);
+        G.LevelNo = static_cast<int32_t>(std::min<int64_t>(furthest, G.maxLevels));
+        ShowHighlight(G.LevelNo, true);
     }
     SetMissionStatement();
 }
@@ -64,17 +63,19 @@ void SelectLevel::ShowHighlight(int levelNo, bool on) {
 }
 
 void SelectLevel::SetMissionStatement() {
+    GameConstantsLocal& G = GameConstantsLocal::Of(world());
     // Any other number keeps the briefing shown before.
-    if (G::LevelNo >= 1 && G::LevelNo <= 50)
-        missionStatementString.assign(MissionBriefing(G::LevelNo));
+    if (G.LevelNo >= 1 && G.LevelNo <= 50)
+        missionStatementString.assign(MissionBriefing(G.LevelNo));
     if (missionStatement)
         missionStatement->SetText(
-            fmt::format("Mission {}\n\n{}", G::LevelNo, missionStatementString));
+            fmt::format("Mission {}\n\n{}", G.LevelNo, missionStatementString));
 }
 
 void SelectLevel::OnClickLevelButton(int Level) {
+    GameConstantsLocal& G = GameConstantsLocal::Of(world());
     PlayButtonClick();
-    if (Level == G::LevelNo) {
+    if (Level == G.LevelNo) {
         if (!nextButton) return;
         if (!nextButton->activeSelf()) {
             nextButton->SetActive(true);
@@ -86,9 +87,9 @@ void SelectLevel::OnClickLevelButton(int Level) {
         }
         return;
     }
-    ShowHighlight(G::LevelNo, false);
-    G::LevelNo = Level;
-    ShowHighlight(G::LevelNo, true);
+    ShowHighlight(G.LevelNo, false);
+    G.LevelNo = Level;
+    ShowHighlight(G.LevelNo, true);
     if (nextButton) nextButton->SetActive(true);
     // Only the last tapped mission's briefing is written; an arrow already
     // up stays up.
@@ -126,7 +127,7 @@ engine::Routine SelectLevel::LoadLevelLoadingProgress(int a) {
 }
 
 void SelectLevel::OnClickBack() {
-    if (AdsManager::instance) AdsManager::instance->ShowSecondaryAd();
+    if (AdsManager* ads = AdsManager::instance(world())) ads->ShowSecondaryAd();
     PlayButtonClick();
     MenuScenes::LoadRelative(*this, -1);
 }

@@ -83,7 +83,7 @@ void SelectMode::OnClickNightModeLockInfoOk() {
 }
 
 void SelectMode::OnClickBack() {
-    if (AdsManager::instance) AdsManager::instance->ShowSecondaryAd();
+    if (AdsManager* ads = AdsManager::instance(world())) ads->ShowSecondaryAd();
     PlayButtonClick();
     MenuScenes::LoadRelative(*this, -1);
 }

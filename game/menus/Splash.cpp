@@ -35,6 +35,6 @@ void Splash::Start() {
 
 void Splash::Method() {
     // The banner is a nicety: without a facade the menu still opens.
-    if (AdsManager::instance) AdsManager::instance->ShowBanner();
+    if (AdsManager* ads = AdsManager::instance(world())) ads->ShowBanner();
     MenuScenes::LoadRelative(*this, +1);
 }

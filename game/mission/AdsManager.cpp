@@ -13,9 +13,12 @@
 #include "game/mission/GamePlay.h"
 #include "kits/services/AdNetworks.h"
 
-AdsManager* AdsManager::instance = nullptr;
-
 namespace {
+
+// Where a world keeps its facade.
+struct AdsManagerInstance {
+    engine::Ref<AdsManager> facade;
+};
 
 template <class F>
 void Guarded(engine::Log& log, const char* what, F&& request) {
@@ -32,8 +35,8 @@ void Guarded(engine::Log& log, const char* what, F&& request) {
 
 }  // namespace
 
-AdsManager::~AdsManager() {
-    if (instance == this) instance = nullptr;
+AdsManager* AdsManager::instance(engine::World& world) {
+    return world.Service<AdsManagerInstance>().facade.get();
 }
 
 kit::AdNetworks& AdsManager::Networks() const {
@@ -43,7 +46,7 @@ kit::AdNetworks& AdsManager::Networks() const {
 // ---------------------------------------------------------------- set-up
 
 void AdsManager::Awake() {
-    instance = this;
+    world().Service<AdsManagerInstance>().facade.Reset(this);
     AdsSettings::Of(world()).ApplyTo(*this);
     switch (device) {
         case TestingDevice::galaxyE7:
@@ -122,7 +125,8 @@ void AdsManager::OnDestroy() {
     if (interstitial) interstitial->Destroy();
     bannerView.reset();
     interstitial.reset();
-    if (instance == this) instance = nullptr;
+    engine::Ref<AdsManager>& facade = world().Service<AdsManagerInstance>().facade;
+    if (facade == this) facade.Reset();
 }
 
 void AdsManager::SubscribeRewardedVideo() {

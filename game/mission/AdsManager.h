@@ -29,8 +29,9 @@ class AdsManager : public engine::Behaviour, public AdsSettings {
 public:
     enum class Priority { SecondaryFirst = 0, PrimaryFirst = 1 };
 
-    // The one facade; null while there is none (cleared when it is destroyed).
-    static AdsManager* instance;
+    // The world's one facade; null while there is none (cleared when it is
+    // destroyed). The seed's static `instance`, held per world.
+    static AdsManager* instance(engine::World& world);
 
     // --- Network objects -----------------------------------------------
     std::shared_ptr<kit::PrimaryBanner> bannerView;
@@ -53,8 +54,6 @@ public:
     std::string deviceID;
 
     bool check = false;  // the open primary rewarded video has paid out
-
-    ~AdsManager() override;
 
     // --- Engine hooks ------------------------------------------------------
     void Awake() override;   // set-up

@@ -60,11 +60,11 @@ void CharacterHealth::Die(bool isHead) {
     }
     engine::Log& out = log();
     if (IsPlayer) {
-        GameConstantsLocal::PlayerKilled = true;
+        GameConstantsLocal::Of(world()).PlayerKilled = true;
         out.Info("Player killed.");
     } else if (!IsCivilian && !IsAlly) {
         StartRoutine(DetachAfterDeath());
-        GameConstantsLocal::enemiesKilledCount += 1;
+        GameConstantsLocal::Of(world()).enemiesKilledCount += 1;
         out.Info("Update Kill Count.");
         if (isHead) {
             if (GamePlay* gp = FindGamePlay()) gp->HeadshotAnim();
@@ -73,11 +73,11 @@ void CharacterHealth::Die(bool isHead) {
         StartRoutine(CountDownLastPoint());
     } else {
         if (IsCivilian) {
-            GameConstantsLocal::CivilianKilled = true;
+            GameConstantsLocal::Of(world()).CivilianKilled = true;
             out.Info("Civilian killed.");
         }
         if (IsAlly) {
-            GameConstantsLocal::AllyKilled = true;
+            GameConstantsLocal::Of(world()).AllyKilled = true;
             out.Info("Ally killed.");
         }
     }
@@ -89,7 +89,7 @@ void CharacterHealth::OpenPrisonDoor() {
     if (!_doorLock || !_motor || !_motor->IsAlive) return;
     _motor->IsAlive = false;  // so the door opens once
     _doorLock->AskCiviliansToRun();
-    GameConstantsLocal::CivilianReleased = true;
+    GameConstantsLocal::Of(world()).CivilianReleased = true;
     log().Info("Open Prison Door.");
 }
 
@@ -108,6 +108,6 @@ engine::Routine CharacterHealth::DetachAfterDeath() {
 
 engine::Routine CharacterHealth::CountDownLastPoint() {
     co_await engine::Wait(1.5f);
-    if (GameConstantsLocal::enemiesToBeKilledLastPoint >= 2)
-        GameConstantsLocal::enemiesToBeKilledLastPoint -= 1;
+    if (GameConstantsLocal::Of(world()).enemiesToBeKilledLastPoint >= 2)
+        GameConstantsLocal::Of(world()).enemiesToBeKilledLastPoint -= 1;
 }

@@ -13,8 +13,6 @@
 
 namespace {
 
-using G = GameConstantsLocal;
-
 // Which chapter intros this run of the game has shown; kept by the world,
 // so it lives across the mission's reloads.
 struct IntrosShown {
@@ -40,17 +38,18 @@ CutSceneDirector::Sequence CutSceneDirector::ChooseIntro(int levelNo, int cutsho
 }
 
 void CutSceneDirector::Awake() {
-    if (G::SelectedZone != G::Zone::Zone1) return;
+    GameConstantsLocal& G = GameConstantsLocal::Of(world());
+    if (G.SelectedZone != GameConstantsLocal::Zone::Zone1) return;
     engine::World& w = world();
     const int cutshot = w.hasStore() ? w.store().GetInt(ProgressKeys::CutshotScene) : 0;
     const int unlocked = w.hasStore() ? w.store().GetInt(ProgressKeys::UnlockedLevels) : 0;
     IntrosShown& shown = w.Service<IntrosShown>();
-    const Sequence choice = ChooseIntro(G::LevelNo, cutshot, unlocked, shown.later, shown.base);
+    const Sequence choice = ChooseIntro(G.LevelNo, cutshot, unlocked, shown.later, shown.base);
     if (choice == Sequence::None) return;
     if (!SequencerFor(choice)) {
         log().Info(fmt::format(
             "\"{}\" has no sequence for mission {}'s intro; the mission starts without it.",
-            gameObject().Path(), G::LevelNo));
+            gameObject().Path(), G.LevelNo));
         return;
     }
     if (choice == Sequence::LaterStoryIntro) shown.later = true;
@@ -61,10 +60,11 @@ void CutSceneDirector::Awake() {
 }
 
 void CutSceneDirector::Start() {
+    GameConstantsLocal& G = GameConstantsLocal::Of(world());
     if (chosen_ == Sequence::None) return;
     if (gamePlay) {
         // The scenery the mission would have set up.
-        gamePlay->SetZoneTextures(G::LevelNo > 20 ? 1 : 0);
+        gamePlay->SetZoneTextures(G.LevelNo > 20 ? 1 : 0);
         gamePlay->SetSkyWRTMode();
     }
     PlayIntro(chosen_, *SequencerFor(chosen_));
@@ -98,13 +98,13 @@ void CutSceneDirector::PlayIntro(Sequence sequence, kit::CutSceneSequencer& sequ
 }
 
 void CutSceneDirector::LateUpdate() {
+    GameConstantsLocal& G = GameConstantsLocal::Of(world());
     if (!gamePlay || !outro) return;
     GamePlay& gp = *gamePlay;
     if (!outroStarted_) {
         // The cleared sequence has paid the last mission's rewards and opened
         // its panel this frame: the outro comes first, and opens it again.
-        if (G::LevelNo == G::maxLevels && G::LevelCleared && Shown(gp.levelClearedPanel))
-            StartOutro();
+        if (G.LevelNo == G.maxLevels && G.LevelCleared && Shown(gp.levelClearedPanel)) StartOutro();
         return;
     }
     if (rateHeld_ && Shown(gp.levelClearedPanel)) {

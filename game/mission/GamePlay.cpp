@@ -35,8 +35,6 @@
 
 namespace {
 
-using G = GameConstantsLocal;
-
 constexpr float kHeadshotTimeBonus = 5.0f;      // seconds on the clock
 constexpr float kHeadshotPopupLifetime = 1.5f;  // seconds
 constexpr float kHealthAddedShown = 1.5f;       // seconds
@@ -54,6 +52,7 @@ void Show(const engine::Ref<engine::GameObject>& go, bool on) {
 // ---------------------------------------------------------------- set-up
 
 void GamePlay::Awake() {
+    GameConstantsLocal& G = GameConstantsLocal::Of(world());
     engine::World& w = world();
 
     if (engine::GameObject* music = w.Find("MenuSound")) {
@@ -62,9 +61,9 @@ void GamePlay::Awake() {
         if (menuSound) menuSound->Pause();
     }
 
-    if (G::SelectedZone != G::Zone::Zone1) return;
+    if (G.SelectedZone != GameConstantsLocal::Zone::Zone1) return;
 
-    const int index = G::MissionIndex();
+    const int index = G.MissionIndex();
     engine::Transform* start = positionManager ? positionManager->GetChild(index) : nullptr;
     if (start) {
         if (player) {
@@ -76,7 +75,7 @@ void GamePlay::Awake() {
         log().Info(fmt::format(
             "Mission {} has no start position under the position manager; the player stays "
             "where the scene put it.",
-            G::LevelNo));
+            G.LevelNo));
     }
 
     Show(player, true);
@@ -88,7 +87,7 @@ void GamePlay::Awake() {
         log().Info(fmt::format(
             "Mission {} has no point-and-enemy set under the level manager; no enemies are "
             "switched on.",
-            G::LevelNo));
+            G.LevelNo));
     }
     if (levelManager) levelManager->gameObject().SetActive(true);
     if (positionManager) positionManager->gameObject().SetActive(true);
@@ -111,9 +110,10 @@ void GamePlay::Awake() {
 // ---------------------------------------------------------------- mission start
 
 void GamePlay::Start() {
+    GameConstantsLocal& G = GameConstantsLocal::Of(world());
     world().SetTargetFrameRate(60);
 
-    G::ResetMissionState();
+    G.ResetMissionState();
     levelReward = 0;
     levelRewardDiamond = 0;
     isEnd = true;
@@ -125,25 +125,28 @@ void GamePlay::Start() {
 
     GunsLockHandler();
     SetAnalytics();
-    SetZoneTextures(G::LevelNo > 20 ? 1 : 0);
+    SetZoneTextures(G.LevelNo > 20 ? 1 : 0);
     if (world().application.platform == engine::RuntimePlatform::Editor)
         Show(nextDestinationButton, true);
     SetSkyWRTMode();
 }
 
 void GamePlay::SetAnalytics() {
-    AnalyticsEvents::SetAnalytics(world(), G::LevelNo);
+    GameConstantsLocal& G = GameConstantsLocal::Of(world());
+    AnalyticsEvents::SetAnalytics(world(), G.LevelNo);
 }
 
 void GamePlay::SetAnalyticsLevelEnd() {
-    AnalyticsEvents::SetAnalyticsLevelEnd(world(), G::LevelNo);
+    GameConstantsLocal& G = GameConstantsLocal::Of(world());
+    AnalyticsEvents::SetAnalyticsLevelEnd(world(), G.LevelNo);
 }
 
 // ---------------------------------------------------------------- mission table
 
 void GamePlay::SetLevelDetails() {
+    GameConstantsLocal& G = GameConstantsLocal::Of(world());
     CharacterHealth* health = PlayerCharacterHealth();
-    if (const MissionRow* row = MissionTable::Find(G::LevelNo)) {
+    if (const MissionRow* row = MissionTable::Find(G.LevelNo)) {
         levelReward = row->cash;
         levelTime = row->time;
         missionStatementString = std::string(row->statement);
@@ -156,7 +159,7 @@ void GamePlay::SetLevelDetails() {
         log().Info(fmt::format(
             "Mission {} is not in the mission table (1 to {}); its reward, time, statement and "
             "health stay as they were.",
-            G::LevelNo, MissionTable::kLastMission));
+            G.LevelNo, MissionTable::kLastMission));
     }
 
     timeCount = levelTime;
@@ -166,7 +169,7 @@ void GamePlay::SetLevelDetails() {
     if (objectiveSound) objectiveSound->Play();
     Show(objectivePanel, true);
 
-    if (missionNo) missionNo->SetText(fmt::format("Mission  {}", G::LevelNo));
+    if (missionNo) missionNo->SetText(fmt::format("Mission  {}", G.LevelNo));
     if (missionStatementTyper) {
         if (engine::Text* line = missionStatementTyper->TextComponent())
             line->SetText(missionStatementString);
@@ -199,9 +202,10 @@ void GamePlay::SetZoneTextures(int zoneIndex) {
 }
 
 void GamePlay::SetSkyWRTMode() {
-    engine::RenderSettings::Of(world()).skybox = G::LevelNo <= 20 ? forestSkybox : citySkybox;
+    GameConstantsLocal& G = GameConstantsLocal::Of(world());
+    engine::RenderSettings::Of(world()).skybox = G.LevelNo <= 20 ? forestSkybox : citySkybox;
     // The ambience goes with the sky: the city missions hear the city.
-    if (G::LevelNo > 20 && cityAmbience && forestSound &&
+    if (G.LevelNo > 20 && cityAmbience && forestSound &&
         forestSound->clip.name != cityAmbience.name) {
         const bool playing = forestSound->isPlaying();
         forestSound->clip = cityAmbience;
@@ -212,6 +216,7 @@ void GamePlay::SetSkyWRTMode() {
 // ---------------------------------------------------------------- the tick
 
 void GamePlay::Update() {
+    GameConstantsLocal& G = GameConstantsLocal::Of(world());
     if (isEnd) return;
 
     if (timeCount > 0.0f) {
@@ -231,11 +236,11 @@ void GamePlay::Update() {
     UpdateKillsText();
 
     // A win is tested first: the last kill and the time-out in one frame win.
-    if (G::LevelCleared) {
+    if (G.LevelCleared) {
         isEnd = true;
         SetCrosshair(false);
         StartRoutine(WaitForLevelClearedScreen());
-    } else if (timeCount <= 0.0f || G::PlayerKilled || G::AllyKilled) {
+    } else if (timeCount <= 0.0f || G.PlayerKilled || G.AllyKilled) {
         isEnd = true;
         SetCrosshair(false);
         StartRoutine(WaitForLevelFailedScreen());
@@ -300,8 +305,9 @@ void GamePlay::UpdateDamageIndicator() {
 }
 
 void GamePlay::UpdateKillsText() {
-    if (!killsText || shownKills_ == G::enemiesKilledCount) return;
-    shownKills_ = G::enemiesKilledCount;
+    GameConstantsLocal& G = GameConstantsLocal::Of(world());
+    if (!killsText || shownKills_ == G.enemiesKilledCount) return;
+    shownKills_ = G.enemiesKilledCount;
     char buffer[16];
     auto end = fmt::format_to_n(buffer, sizeof buffer, "{}", shownKills_);
     killsText->SetText(std::string_view(buffer, end.size));
@@ -324,6 +330,7 @@ engine::Routine GamePlay::WaitForLevelFailedScreen() {
 // ---------------------------------------------------------------- mission end
 
 void GamePlay::LevelCleared() {
+    GameConstantsLocal& G = GameConstantsLocal::Of(world());
     UnlockLevels();
 
     if (cashEarnStatement)
@@ -339,24 +346,25 @@ void GamePlay::LevelCleared() {
     Show(levelClearedPanel, true);
     if (missionCompleteSound) missionCompleteSound->Play();
     SetCrosshair(false);
-    if (G::LevelNo == G::maxLevels) Show(nextButton, false);
+    if (G.LevelNo == G.maxLevels) Show(nextButton, false);
     if (forestSound) forestSound->Pause();
     if (world().application.platform != engine::RuntimePlatform::IOS) CallRatePanel();
-    if (AdsManager* ads = AdsManager::instance) ads->ShowAlternateAd();
+    if (AdsManager* ads = AdsManager::instance(world())) ads->ShowAlternateAd();
 
     AnalyticsEvents::EarnVirtualCurrency(world(), levelReward);
     SetAnalyticsLevelEnd();
 }
 
 void GamePlay::UnlockLevels() {
+    GameConstantsLocal& G = GameConstantsLocal::Of(world());
     engine::World& w = world();
     if (!w.hasStore()) return;
-    const std::string_view key = G::SelectedZone == G::Zone::Zone2
+    const std::string_view key = G.SelectedZone == GameConstantsLocal::Zone::Zone2
                                      ? ProgressKeys::UnlockedLevelsZone2
                                      : ProgressKeys::UnlockedLevels;
     const int unlocked = w.store().GetInt(key);
     // Wide arithmetic: a stored value at either int limit is compared as stored.
-    if (static_cast<long long>(G::LevelNo) - 1 == unlocked) w.store().SetInt(key, unlocked + 1);
+    if (static_cast<long long>(G.LevelNo) - 1 == unlocked) w.store().SetInt(key, unlocked + 1);
 }
 
 void GamePlay::CallRatePanel() {
@@ -393,7 +401,7 @@ void GamePlay::ShowFailedPanel() {
     Show(levelFailedPanel, true);
     if (forestSound) forestSound->Pause();
     if (MissionFailedSound) MissionFailedSound->Play();
-    if (AdsManager* ads = AdsManager::instance) ads->ShowAlternateAd();
+    if (AdsManager* ads = AdsManager::instance(world())) ads->ShowAlternateAd();
 }
 
 void GamePlay::LevelFailed() {
@@ -412,7 +420,7 @@ void GamePlay::OnCompleteReviveAnim() {
 void GamePlay::OnClickReviveButton() {
     PlayButtonClick();
     videoCheck = true;
-    if (AdsManager* ads = AdsManager::instance) {
+    if (AdsManager* ads = AdsManager::instance(world())) {
         ads->ShowRewardedVideoOnPriority(AdsManager::Priority::PrimaryFirst);
     } else {
         // Without the facade (the scene run on its own) no video can come.
@@ -499,8 +507,9 @@ void GamePlay::OnClickUpgrade() {
 }
 
 void GamePlay::OnClickNextLevel() {
+    GameConstantsLocal& G = GameConstantsLocal::Of(world());
     PlayButtonClick();
-    G::LevelNo += 1;
+    G.LevelNo += 1;
     world().SetTimeScale(1.0f);
     Show(objectivePanel, false);
     ResumeMenuMusic();
@@ -613,14 +622,16 @@ void GamePlay::SetCrosshair(bool on) {
 }
 
 void GamePlay::EnableSlowMotionBullet() {
+    GameConstantsLocal& G = GameConstantsLocal::Of(world());
     ShowDisableObjects(false);
-    G::ApplyDamage = false;
+    G.ApplyDamage = false;
 }
 
 void GamePlay::DisableSlowMotionBullet() {
+    GameConstantsLocal& G = GameConstantsLocal::Of(world());
     if (isEnd) return;
     ShowDisableObjects(true);
-    G::ApplyDamage = true;
+    G.ApplyDamage = true;
 }
 
 engine::Camera* GamePlay::GameplayCamera() const {

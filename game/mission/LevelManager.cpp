@@ -7,12 +7,12 @@
 #include "game/core/GameConstantsLocal.h"
 
 void LevelManager::Awake() {
-    const int mission = GameConstantsLocal::MissionIndex();
+    const int mission = GameConstantsLocal::Of(world()).MissionIndex();
     if (mission >= 0 && mission < transform().childCount())
         targetsContainer.Reset(transform().GetChild(mission));
     else
         log().Info(fmt::format("\"{}\" has no enemy groups for mission {}.", gameObject().Path(),
-                               GameConstantsLocal::LevelNo));
+                               GameConstantsLocal::Of(world()).LevelNo));
 }
 
 int LevelManager::GroupCount() const {

@@ -22,10 +22,11 @@ engine::Transform* ChildOrNull(const engine::Transform* parent, int index) {
 
 void TargetObjective::Awake() {
     SetCoverSetActive(count, true);
-    targetsContainer.Reset(ChildOrNull(&transform(), GameConstantsLocal::MissionIndex()));
+    targetsContainer.Reset(
+        ChildOrNull(&transform(), GameConstantsLocal::Of(world()).MissionIndex()));
     if (!targetsContainer)
         log().Info(fmt::format("\"{}\" has no route points for mission {}.", gameObject().Path(),
-                               GameConstantsLocal::LevelNo));
+                               GameConstantsLocal::Of(world()).LevelNo));
     target.Reset(RoutePoint(count));
 }
 
@@ -43,7 +44,7 @@ void TargetObjective::UpdateTarget() {
     count += 1;
     const int points = RoutePointCount();
     if (count >= points) {
-        GameConstantsLocal::LevelCleared = true;
+        GameConstantsLocal::Of(world()).LevelCleared = true;
         log().Info("Level Cleared.");
         return;
     }
@@ -64,7 +65,7 @@ void TargetObjective::CountLastPointEnemies(engine::Transform& group) {
     group.gameObject().GetComponentsInChildren(healths);
     for (CharacterHealth* h : healths)
         if (!h->IsPlayer && !h->IsCivilian && !h->IsPrisonDoor)
-            GameConstantsLocal::enemiesToBeKilledLastPoint += 1;
+            GameConstantsLocal::Of(world()).enemiesToBeKilledLastPoint += 1;
 }
 
 int TargetObjective::RoutePointCount() const {
@@ -77,6 +78,6 @@ engine::Transform* TargetObjective::RoutePoint(int index) const {
 
 void TargetObjective::SetCoverSetActive(int index, bool active) {
     engine::Transform* mission =
-        ChildOrNull(coverManager.get(), GameConstantsLocal::MissionIndex());
+        ChildOrNull(coverManager.get(), GameConstantsLocal::Of(world()).MissionIndex());
     if (engine::Transform* set = ChildOrNull(mission, index)) set->gameObject().SetActive(active);
 }

@@ -108,7 +108,8 @@ void MissionProjectile::OnDestroy() {
 
 void MissionGun::Shoot(const glm::vec3& origin, const glm::vec3& direction,
                        engine::GameObject* attacker) {
-    if (!FollowBullet.valid() || fireOnce || GameConstantsLocal::enemiesToBeKilledLastPoint != 1) {
+    if (!FollowBullet.valid() || fireOnce ||
+        GameConstantsLocal::Of(world()).enemiesToBeKilledLastPoint != 1) {
         kit::Gun::Shoot(origin, direction, attacker);
         return;
     }

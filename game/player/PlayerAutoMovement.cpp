@@ -29,10 +29,10 @@ engine::Transform* PlayerAutoMovement::Target() const {
 void PlayerAutoMovement::OnStartedMoving() {
     if (thirdPersonController) thirdPersonController->ClearFireInput();
     if (thirdPersonInput) thirdPersonInput->FreeCameraRotation = false;
-    GameConstantsLocal::ApplyDamage = false;
+    GameConstantsLocal::Of(world()).ApplyDamage = false;
 }
 
 void PlayerAutoMovement::OnStoppedMoving() {
     if (thirdPersonInput) thirdPersonInput->FreeCameraRotation = true;
-    GameConstantsLocal::ApplyDamage = true;
+    GameConstantsLocal::Of(world()).ApplyDamage = true;
 }

@@ -25,6 +25,7 @@ void SniperPronePosition::Awake() {
                                gameObject().Path()));
         return;
     }
-    animator->controller =
-        IsProneMission(GameConstantsLocal::LevelNo) ? proneController : normalController;
+    animator->controller = IsProneMission(GameConstantsLocal::Of(world()).LevelNo)
+                               ? proneController
+                               : normalController;
 }

@@ -106,7 +106,8 @@ TEST_F(MissionEndContentTest, TheSecondChanceOffersOneReviveAndTheTimeOutStillLo
     EXPECT_FALSE(Shown("UiCanvas/RevivePanel"));
     EXPECT_TRUE(Shown("UiCanvas/LevelFailedPanel"));
     EXPECT_FLOAT_EQ(world().time().timeScale, 0.0f);
-    EXPECT_EQ(AdsManager::instance->counter, 1) << "one interstitial for the one mission end";
+    EXPECT_EQ(AdsManager::instance(world())->counter, 1)
+        << "one interstitial for the one mission end";
 }
 
 TEST_F(MissionEndContentTest, ThePlayersDeathFadesTheScreenAndTheEndPauseStillRuns) {

@@ -203,7 +203,8 @@ TEST_P(SecondChanceTest, TheIdlePilotTakesTheOfferOnceAndTheMissionStaysLost) {
                      ->activeInHierarchy());
     EXPECT_FALSE(gp->revivePanel->activeInHierarchy());
     EXPECT_FLOAT_EQ(game.world().time().timeScale, 0.0f);
-    EXPECT_EQ(AdsManager::instance->counter, 1) << "one interstitial for the one mission end";
+    EXPECT_EQ(AdsManager::instance(game.world())->counter, 1)
+        << "one interstitial for the one mission end";
     kit::AdNetworks& ads = kit::AdNetworks::Of(game.world());
     EXPECT_EQ(ads.primarySimulator()->rewardedVideosShown(), c.primaryVideos);
     EXPECT_EQ(ads.secondarySimulator()->ShowsOf("rewardedVideo"), c.secondaryVideos);

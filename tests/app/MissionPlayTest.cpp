@@ -384,7 +384,7 @@ WatchedRun PlayAndWatch(const MissionRun::Options& o) {
         more = run.Step();
         FrameState f;
         f.time = game.world().time().time;
-        f.kills = GameConstantsLocal::enemiesKilledCount;
+        f.kills = GameConstantsLocal::Of(game.world()).enemiesKilledCount;
         if (engine::GameObject* p = run.player()) {
             f.player = p->transform().position();
             if (const auto* health = p->GetComponent<CharacterHealth>()) f.health = health->Health;

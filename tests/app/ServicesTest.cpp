@@ -44,7 +44,7 @@ TEST(ServicesTest, TheSessionGetsOneFacadeWithTheShippedSettingsAndTheChosenFill
     std::vector<AdsManager*> facades;
     game.world().FindObjectsOfType(facades, true);
     ASSERT_EQ(facades.size(), 1u);
-    EXPECT_EQ(AdsManager::instance, facades[0]);
+    EXPECT_EQ(AdsManager::instance(game.world()), facades[0]);
 
     // "late" is about the secondary network: the primary one has no fill.
     kit::AdNetworks& ads = kit::AdNetworks::Of(game.world());

@@ -1,10 +1,12 @@
 // `longshot simulate`: the rows it measures, the same rows whether the runs
-// share one process or each has its own, and the report a designer reads.
+// go one at a time or on several threads at once, and the report a designer
+// reads.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Simulate.h"
@@ -90,7 +92,33 @@ TEST(SimulateTest, TheNoviceWinsWithMoreShotsAndMoreTimeThanTheExpert) {
     EXPECT_NE(other.gameTime, novice.gameTime);
 }
 
-TEST(SimulateCommandTest, RunsInSeparateProcessesGiveTheRowsOfOneProcess) {
+// Everything a row measures but the wall time.
+std::string Measured(const SimulatedMission& r) {
+    std::ostringstream s;
+    s << r.mission << ' ' << r.seed << ' ' << static_cast<int>(r.outcome) << ' ' << r.reason << ' '
+      << r.gameTime << ' ' << r.kills << ' ' << r.shots << ' ' << r.hits << ' ' << r.healthLost
+      << ' ' << r.healthLeft << ' ' << r.slowMotionBullets;
+    return s.str();
+}
+
+TEST(SimulateTest, TwoWorldsOnTwoThreadsPlayAsEachDoesAlone) {
+    // Mission 1 walks, mission 19 lies prone with an ally: the shared game
+    // state of one must never leak into the other.
+    const longshot::SimulateOptions o = Options(PilotMode::Auto);
+    const std::string alone1 = Measured(longshot::SimulateMission(o, 1, 1));
+    const std::string alone19 = Measured(longshot::SimulateMission(o, 19, 1));
+    SimulatedMission at1, at19;
+    std::thread first([&] { at1 = longshot::SimulateMission(o, 1, 1); });
+    std::thread second([&] { at19 = longshot::SimulateMission(o, 19, 1); });
+    first.join();
+    second.join();
+    EXPECT_EQ(Measured(at1), alone1);
+    EXPECT_EQ(Measured(at19), alone19);
+    EXPECT_EQ(at1.outcome, Outcome::Won) << at1.reason;
+    EXPECT_EQ(at19.outcome, Outcome::Won) << at19.reason;
+}
+
+TEST(SimulateCommandTest, RunsOnFourThreadsGiveTheRowsOfOneAtATime) {
     test::TempDir dir;
     const auto run = [&](const char* jobs) {
         return test::RunProcess({LONGSHOT_BINARY, "--save", dir.File("progress.db"), "simulate",
@@ -98,12 +126,12 @@ TEST(SimulateCommandTest, RunsInSeparateProcessesGiveTheRowsOfOneProcess) {
                                 Slow());
     };
     const test::ProcessResult one = run("1");
-    const test::ProcessResult three = run("3");
+    const test::ProcessResult four = run("4");
     ASSERT_EQ(one.exitCode, 0) << one.err;
-    ASSERT_EQ(three.exitCode, 0) << three.err;
+    ASSERT_EQ(four.exitCode, 0) << four.err;
     const std::vector<std::string> rows = TableRows(one.out);
     ASSERT_EQ(rows.size(), 6u) << one.out;
-    EXPECT_EQ(TableRows(three.out), rows) << three.out;
+    EXPECT_EQ(TableRows(four.out), rows) << four.out;
     for (const std::string& r : rows) EXPECT_NE(r.find(" won "), std::string::npos) << r;
     // Without a terminal, a plain line per finished run comes before the table.
     EXPECT_NE(one.out.find("mission 3 seed 2: won in "), std::string::npos) << one.out;

@@ -47,7 +47,6 @@ using longshot::MissionResult;
 using longshot::MissionRun;
 using longshot::PilotMode;
 using Outcome = MissionResult::Outcome;
-using G = GameConstantsLocal;
 
 // A new game's save, with the trace and the analytics events kept.
 class StoryGame : public test::HeadlessGame {
@@ -88,8 +87,8 @@ TEST_P(JailMissionTest, ThePilotFreesThePrisonersAndWinsWithEveryoneAlive) {
     EXPECT_TRUE(r.playerAlive);
     EXPECT_EQ(game.world().log.Count("Open Prison Door."), 1);
     EXPECT_EQ(game.world().log.Count("Civilian killed."), 0);
-    EXPECT_TRUE(G::CivilianReleased);
-    EXPECT_FALSE(G::CivilianKilled);
+    EXPECT_TRUE(GameConstantsLocal::Of(game.world()).CivilianReleased);
+    EXPECT_FALSE(GameConstantsLocal::Of(game.world()).CivilianKilled);
     const std::string lock = fmt::format("LevelManager/Mission{:02}/Prison/Lock", mission);
     EXPECT_EQ(game.Traced("door: " + lock + " opened"), 1);
     EXPECT_EQ(game.Traced(fmt::format("civilians: {} released by {}", prisoners.size(), lock)), 1);
@@ -120,9 +119,9 @@ TEST(JailMissionTest, APrisonerShotOnPurposeDiesAndTheMissionGoesOn) {
     game.store().SetInt(ProgressKeys::CutshotScene, 1);
     auto run = game.StartMission(25);
     // Until the prisoners are out and running.
-    while (run->Step() && !G::CivilianReleased) {
+    while (run->Step() && !GameConstantsLocal::Of(game.world()).CivilianReleased) {
     }
-    ASSERT_TRUE(G::CivilianReleased);
+    ASSERT_TRUE(GameConstantsLocal::Of(game.world()).CivilianReleased);
     for (int i = 0; i < 90; ++i) ASSERT_TRUE(run->Step());
     CivilianMovement* victim = game.Prisoners(25).front();
     auto* receiver = victim->GetComponent<kit::CharacterDamage>();
@@ -131,7 +130,7 @@ TEST(JailMissionTest, APrisonerShotOnPurposeDiesAndTheMissionGoesOn) {
     shot.amount = 500.0f;
     receiver->ApplyDamage(shot);
     EXPECT_EQ(game.world().log.Count("Civilian killed."), 1);
-    EXPECT_TRUE(G::CivilianKilled);
+    EXPECT_TRUE(GameConstantsLocal::Of(game.world()).CivilianKilled);
     EXPECT_TRUE(victim->GetComponent<CharacterHealth>()->_isDead);
 
     const MissionResult& r = run->RunToEnd();
@@ -308,7 +307,7 @@ TEST(StoryOutroPlayTest, WinningTheLastMissionPlaysTheOutroBeforeItsClearedPanel
     ASSERT_NE(gp, nullptr);
     ASSERT_FALSE(gp->isEnd) << "past the briefing";
     // Mission 50 has no enemies yet: its last group is taken as gone.
-    G::LevelCleared = true;
+    GameConstantsLocal::Of(game.world()).LevelCleared = true;
     const double won = game.world().time().time;
     while (run->Step()) {
     }

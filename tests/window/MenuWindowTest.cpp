@@ -39,14 +39,12 @@ const char* const kShippedButtons[] = {
 class MainMenuWindowTest : public test::WindowTest {
 protected:
     void SetUp() override {
-        GameConstantsLocal::ResetToInitial();
         tw.world.scenes().SetBuildList(menus_test::GameBuildList());
         ASSERT_TRUE(tw.world.scenes().LoadSceneNow(menus_test::kMainMenu))
             << tw.world.scenes().lastContentError();
         tw.world.Step();
         OpenWindow();
     }
-    void TearDown() override { GameConstantsLocal::ResetToInitial(); }
 
     engine::GameObject& At(const std::string& path) {
         engine::GameObject* go = tw.Find(path);

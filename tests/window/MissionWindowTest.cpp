@@ -24,8 +24,6 @@
 
 namespace {
 
-using G = GameConstantsLocal;
-
 const engine::Color kForestSky{0x9C / 255.0f, 0xC8 / 255.0f, 0xE8 / 255.0f, 1};
 const engine::Color kCitySky{0xB8 / 255.0f, 0xBC / 255.0f, 0xC8 / 255.0f, 1};
 
@@ -49,7 +47,7 @@ protected:
             const auto* route = world().FindObjectOfType<PlayerAutoMovement>();
             ASSERT_NE(route, nullptr);
             walked = walked || route->_isMoving;
-            arrived = walked && !route->_isMoving && G::ApplyDamage;
+            arrived = walked && !route->_isMoving && GameConstantsLocal::Of(world()).ApplyDamage;
         }
         ASSERT_TRUE(arrived) << "the player never reached the first point";
     }

@@ -4,6 +4,8 @@
 
 #include <type_traits>
 
+#include "engine/core/World.h"
+
 namespace {
 
 struct Snapshot {
@@ -12,74 +14,78 @@ struct Snapshot {
     bool ApplyDamage, LevelCleared, PlayerKilled, AllyKilled, CivilianReleased, CivilianKilled;
     GameConstantsLocal::Zone SelectedZone;
 
-    static Snapshot Take() {
-        using G = GameConstantsLocal;
-        return {G::LevelNo,
-                G::enemiesToBeKilled,
-                G::enemiesToBeKilledLastPoint,
-                G::enemiesKilledCount,
-                G::maxLevels,
-                G::ApplyDamage,
-                G::LevelCleared,
-                G::PlayerKilled,
-                G::AllyKilled,
-                G::CivilianReleased,
-                G::CivilianKilled,
-                G::SelectedZone};
+    static Snapshot Take(const GameConstantsLocal& g) {
+        return {g.LevelNo,
+                g.enemiesToBeKilled,
+                g.enemiesToBeKilledLastPoint,
+                g.enemiesKilledCount,
+                g.maxLevels,
+                g.ApplyDamage,
+                g.LevelCleared,
+                g.PlayerKilled,
+                g.AllyKilled,
+                g.CivilianReleased,
+                g.CivilianKilled,
+                g.SelectedZone};
     }
     bool operator==(const Snapshot&) const = default;
 };
 
-// Taken while the test program starts, before any test can touch the state.
-const Snapshot kAtStart = Snapshot::Take();
-
-void Scramble() {
-    using G = GameConstantsLocal;
-    G::LevelNo = 17;
-    G::enemiesToBeKilled = 3;
-    G::enemiesToBeKilledLastPoint = 2;
-    G::enemiesKilledCount = 9;
-    G::maxLevels = 60;
-    G::ApplyDamage = false;
-    G::LevelCleared = true;
-    G::PlayerKilled = true;
-    G::AllyKilled = true;
-    G::CivilianReleased = true;
-    G::CivilianKilled = true;
-    G::SelectedZone = G::Zone::Zone2;
+void Scramble(GameConstantsLocal& g) {
+    g.LevelNo = 17;
+    g.enemiesToBeKilled = 3;
+    g.enemiesToBeKilledLastPoint = 2;
+    g.enemiesKilledCount = 9;
+    g.maxLevels = 60;
+    g.ApplyDamage = false;
+    g.LevelCleared = true;
+    g.PlayerKilled = true;
+    g.AllyKilled = true;
+    g.CivilianReleased = true;
+    g.CivilianKilled = true;
+    g.SelectedZone = GameConstantsLocal::Zone::Zone2;
 }
 
-class GameConstantsLocalTest : public ::testing::Test {
-protected:
-    void TearDown() override { GameConstantsLocal::ResetToInitial(); }
-};
-
-TEST_F(GameConstantsLocalTest, TheProgramStartsWithTheInitialValues) {
-    EXPECT_EQ(kAtStart.LevelNo, 4);
-    EXPECT_EQ(kAtStart.maxLevels, 50);
-    EXPECT_EQ(kAtStart.enemiesToBeKilled, 0);
-    EXPECT_EQ(kAtStart.enemiesToBeKilledLastPoint, 0);
-    EXPECT_EQ(kAtStart.enemiesKilledCount, 0);
-    EXPECT_FALSE(kAtStart.ApplyDamage);
-    EXPECT_FALSE(kAtStart.LevelCleared);
-    EXPECT_FALSE(kAtStart.PlayerKilled);
-    EXPECT_FALSE(kAtStart.AllyKilled);
-    EXPECT_FALSE(kAtStart.CivilianReleased);
-    EXPECT_FALSE(kAtStart.CivilianKilled);
-    EXPECT_EQ(kAtStart.SelectedZone, GameConstantsLocal::Zone::Zone1);
+TEST(GameConstantsLocalTest, ANewWorldStartsWithTheInitialValues) {
+    engine::World world;
+    const Snapshot start = Snapshot::Take(GameConstantsLocal::Of(world));
+    EXPECT_EQ(start.LevelNo, 4);
+    EXPECT_EQ(start.maxLevels, 50);
+    EXPECT_EQ(start.enemiesToBeKilled, 0);
+    EXPECT_EQ(start.enemiesToBeKilledLastPoint, 0);
+    EXPECT_EQ(start.enemiesKilledCount, 0);
+    EXPECT_FALSE(start.ApplyDamage);
+    EXPECT_FALSE(start.LevelCleared);
+    EXPECT_FALSE(start.PlayerKilled);
+    EXPECT_FALSE(start.AllyKilled);
+    EXPECT_FALSE(start.CivilianReleased);
+    EXPECT_FALSE(start.CivilianKilled);
+    EXPECT_EQ(start.SelectedZone, GameConstantsLocal::Zone::Zone1);
 }
 
-TEST_F(GameConstantsLocalTest, ZoneIsA32BitSignedEnumerationWithFixedValues) {
+TEST(GameConstantsLocalTest, EachWorldKeepsItsOwnState) {
+    engine::World first;
+    engine::World second;
+    Scramble(GameConstantsLocal::Of(first));
+    EXPECT_EQ(&GameConstantsLocal::Of(first), &GameConstantsLocal::Of(first)) << "one per world";
+    EXPECT_TRUE(Snapshot::Take(GameConstantsLocal::Of(second)) ==
+                Snapshot::Take(GameConstantsLocal()))
+        << "the other world still has the initial values";
+    EXPECT_EQ(GameConstantsLocal::Of(first).LevelNo, 17);
+}
+
+TEST(GameConstantsLocalTest, ZoneIsA32BitSignedEnumerationWithFixedValues) {
     using Zone = GameConstantsLocal::Zone;
     static_assert(std::is_same_v<std::underlying_type_t<Zone>, std::int32_t>);
     EXPECT_EQ(static_cast<std::int32_t>(Zone::Zone1), 0);
     EXPECT_EQ(static_cast<std::int32_t>(Zone::Zone2), 1);
 }
 
-TEST_F(GameConstantsLocalTest, MissionStartResetsCountersAndFlagsButNotTheMissionChoice) {
-    Scramble();
-    GameConstantsLocal::ResetMissionState();
-    Snapshot after = Snapshot::Take();
+TEST(GameConstantsLocalTest, MissionStartResetsCountersAndFlagsButNotTheMissionChoice) {
+    GameConstantsLocal g;
+    Scramble(g);
+    g.ResetMissionState();
+    const Snapshot after = Snapshot::Take(g);
     EXPECT_EQ(after.enemiesToBeKilled, 0);
     EXPECT_EQ(after.enemiesToBeKilledLastPoint, 0);
     EXPECT_EQ(after.enemiesKilledCount, 0);
@@ -92,12 +98,6 @@ TEST_F(GameConstantsLocalTest, MissionStartResetsCountersAndFlagsButNotTheMissio
     EXPECT_EQ(after.LevelNo, 17);
     EXPECT_EQ(after.maxLevels, 60);
     EXPECT_EQ(after.SelectedZone, GameConstantsLocal::Zone::Zone2);
-}
-
-TEST_F(GameConstantsLocalTest, ResetToInitialRestoresTheStartingState) {
-    Scramble();
-    GameConstantsLocal::ResetToInitial();
-    EXPECT_TRUE(Snapshot::Take() == kAtStart);
 }
 
 }  // namespace

@@ -22,7 +22,6 @@
 
 namespace {
 
-using G = GameConstantsLocal;
 using Mode = CivilianMovement::Mode;
 
 // A 20 x 20 m floor, a cell with a lock, and `prisoners` civilians inside
@@ -77,16 +76,15 @@ Prison BuildPrison(engine::World& w, int prisoners, bool withDoor = true) {
 class DoorLockRelease : public ::testing::Test {
 protected:
     void SetUp() override {
-        G::ResetToInitial();
-        G::ResetMissionState();
+        G().ResetMissionState();
         w.trace = [this](std::string_view line) { trace.emplace_back(line); };
     }
-    void TearDown() override { G::ResetToInitial(); }
     int Traced(const std::string& line) const {
         return static_cast<int>(std::count(trace.begin(), trace.end(), line));
     }
 
     test::TestWorld t;
+    GameConstantsLocal& G() { return GameConstantsLocal::Of(t.world); }
     engine::World& w = t.world;
     std::vector<std::string> trace;
 };
@@ -95,11 +93,11 @@ TEST_F(DoorLockRelease, TheShotOffLockOpensTheDoorAndThePrisonersRunASecondLater
     Prison p = BuildPrison(w, 2);
     w.Step(2);
     p.health->Deal(15.0f);
-    EXPECT_FALSE(G::CivilianReleased) << "the lock holds until its health is used up";
+    EXPECT_FALSE(G().CivilianReleased) << "the lock holds until its health is used up";
     EXPECT_TRUE(p.mesh->enabled());
 
     p.health->Deal(15.0f);
-    EXPECT_TRUE(G::CivilianReleased);
+    EXPECT_TRUE(G().CivilianReleased);
     EXPECT_EQ(w.log.Count("Open Prison Door."), 1);
     EXPECT_FALSE(p.mesh->enabled()) << "the lock disappears";
     EXPECT_FALSE(p.box->enabled()) << "and can no longer be hit";
@@ -120,8 +118,8 @@ TEST_F(DoorLockRelease, TheShotOffLockOpensTheDoorAndThePrisonersRunASecondLater
     for (CivilianMovement* c : p.civilians) {
         EXPECT_EQ(c->transform().position(), c->targetToMove->position()) << "out and placed";
     }
-    EXPECT_FALSE(G::CivilianKilled);
-    EXPECT_FALSE(G::LevelCleared);
+    EXPECT_FALSE(G().CivilianKilled);
+    EXPECT_FALSE(G().LevelCleared);
 }
 
 TEST_F(DoorLockRelease, ALockWithoutCiviliansStillOpensTheDoor) {
@@ -129,7 +127,7 @@ TEST_F(DoorLockRelease, ALockWithoutCiviliansStillOpensTheDoor) {
     w.Step(2);
     pointstest::Kill(*p.health);
     EXPECT_TRUE(p.door->enabled());
-    EXPECT_TRUE(G::CivilianReleased);
+    EXPECT_TRUE(G().CivilianReleased);
     w.StepSeconds(1.1f);
     EXPECT_EQ(Traced("civilians: 0 released by Lock"), 1);
 }

@@ -37,7 +37,7 @@ namespace {
 class HelicopterTest : public ::testing::Test {
 protected:
     HelicopterTest() {
-        GameConstantsLocal::ApplyDamage = true;
+        G().ApplyDamage = true;
         EXPECT_EQ(t.LoadScene(fxtest::EffectsScene()), "");
         player = t.Find("Player");
         player->transform().SetPosition({0, 0, 0});
@@ -57,7 +57,7 @@ protected:
         t.world.trace = [this](std::string_view l) { trace.emplace_back(l); };
     }
     ~HelicopterTest() override {
-        GameConstantsLocal::ApplyDamage = true;
+        G().ApplyDamage = true;
         t.world.trace = nullptr;  // the lines' list goes before the world
     }
 
@@ -114,6 +114,7 @@ protected:
     }
 
     test::TestWorld t;
+    GameConstantsLocal& G() { return GameConstantsLocal::Of(t.world); }
     engine::GameObject* player = nullptr;
     kit::HealthBase* pool = nullptr;
     kit::Walker* walker = nullptr;

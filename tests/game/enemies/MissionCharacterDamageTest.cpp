@@ -25,18 +25,18 @@ TEST(MissionCharacterDamageTest, ARagdollDeathCountsAKillUnlessItIsTheVictim) {
         t.world.Step(1);
         auto* soldier = t.Find("Soldier")->GetComponent<MissionCharacterDamage>();
         soldier->victom = row.victom;
-        GameConstantsLocal::enemiesKilledCount = 4;
+        GameConstantsLocal& G = GameConstantsLocal::Of(t.world);
+        G.enemiesKilledCount = 4;
         kit::DamageInfo hit;
         hit.amount = 20;
         soldier->ApplyDamage(hit);
-        EXPECT_EQ(GameConstantsLocal::enemiesKilledCount, 4);
+        EXPECT_EQ(G.enemiesKilledCount, 4);
         EXPECT_EQ(t.world.log.Count("Enemy Killed 002"), 0);
         soldier->ApplyDamage(hit);
         soldier->ApplyDamage(hit);  // already down: no second death
-        EXPECT_EQ(GameConstantsLocal::enemiesKilledCount, 4 + row.kills);
+        EXPECT_EQ(G.enemiesKilledCount, 4 + row.kills);
         EXPECT_EQ(t.world.log.Count("Enemy Killed 002"), 1);
     }
-    GameConstantsLocal::enemiesKilledCount = 0;
 }
 
 }  // namespace

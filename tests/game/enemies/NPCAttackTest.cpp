@@ -37,7 +37,7 @@ namespace {
 class NPCAttackTest : public ::testing::Test {
 protected:
     NPCAttackTest() {
-        GameConstantsLocal::ApplyDamage = true;
+        G().ApplyDamage = true;
         EXPECT_EQ(t.LoadScene(fxtest::EffectsScene()), "");
         player = t.Find("Player");
         pool = &player->AddComponent<kit::HealthBase>();
@@ -69,7 +69,6 @@ protected:
         ai->lastVisibleTargetPosition = {0, 0, -1};
         attack->OnEnable();
     }
-    ~NPCAttackTest() override { GameConstantsLocal::ApplyDamage = true; }
 
     engine::Collider& Box(const std::string& name, int layer, glm::vec3 at, glm::vec3 size,
                           engine::GameObject* parent = nullptr) {
@@ -105,6 +104,7 @@ protected:
     }
 
     test::TestWorld t;
+    GameConstantsLocal& G() { return GameConstantsLocal::Of(t.world); }
     engine::GameObject* player = nullptr;
     kit::HealthBase* pool = nullptr;
     kit::FirstPersonPlayer* fpPlayer = nullptr;
@@ -258,7 +258,7 @@ TEST_F(NPCAttackTest, LayersElevenAndTwentyGateTheWoundAndShowNoImpact) {
         kit::FirstPersonPlayer& receiver = PlayerCollider("Body", row.layer);
         engine::GameObject& body = receiver.gameObject();
         body.tag = "Flesh";
-        GameConstantsLocal::ApplyDamage = row.applyDamage;
+        G().ApplyDamage = row.applyDamage;
         gamePlay->enemy = nullptr;
         const float before = pool->Health;
         const int flesh = Sprayed("Flesh");
@@ -299,7 +299,7 @@ TEST_F(NPCAttackTest, ALeanColliderTakesItsDamageWhateverTheGate) {
     for (bool gate : {true, false}) {
         engine::Collider& lean = Box("Lean", 11, {0, 1.0f, -1}, {0.6f, 1.6f, 0.6f}, player);
         auto& receiver = lean.gameObject().AddComponent<kit::LeanColliderDamage>();
-        GameConstantsLocal::ApplyDamage = gate;
+        G().ApplyDamage = gate;
         const int wounds = fpPlayer->damageCount();
         Shoot();
         EXPECT_GE(receiver.damageTaken(), 10.0f) << gate;

@@ -30,8 +30,8 @@ const char* kTextureScene = R"({"objects": [
 
 class EnemyDressTest : public ::testing::Test {
 protected:
-    ~EnemyDressTest() override { GameConstantsLocal::ResetToInitial(); }
     test::TestWorld t;
+    GameConstantsLocal& G() { return GameConstantsLocal::Of(t.world); }
 };
 
 TEST_F(EnemyDressTest, TheMissionRangeChoosesTheMaterialAndTheOutline) {
@@ -48,7 +48,7 @@ TEST_F(EnemyDressTest, TheMissionRangeChoosesTheMaterialAndTheOutline) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.levelNo);
-        GameConstantsLocal::LevelNo = row.levelNo;
+        G().LevelNo = row.levelNo;
         ASSERT_EQ(t.LoadScene(kTextureScene), "");
         t.world.Step(1);
         const auto* renderer = t.Find("Enemy")->GetComponent<engine::Renderer>();
@@ -71,7 +71,7 @@ TEST_F(EnemyDressTest, FewerThanThreeMaterialsAreRefusedAtLoad) {
 }
 
 TEST_F(EnemyDressTest, WithoutMaterialsTheBodyKeepsItsLookAndStillTakesTheOutline) {
-    GameConstantsLocal::LevelNo = 25;
+    G().LevelNo = 25;
     ASSERT_EQ(t.LoadScene(R"({"objects": [{"name": "Enemy", "components": [
         {"type": "Renderer"}, {"type": "OutlineEffect"},
         {"type": "SetEnemyTextureAndOutlineColor"}]}]})"),

@@ -33,11 +33,8 @@ class MenuTest : public ::testing::Test {
 protected:
     test::TestWorld t;
 
-    void SetUp() override {
-        GameConstantsLocal::ResetToInitial();
-        t.world.scenes().SetBuildList(GameBuildList());
-    }
-    void TearDown() override { GameConstantsLocal::ResetToInitial(); }
+    void SetUp() override { t.world.scenes().SetBuildList(GameBuildList()); }
+    GameConstantsLocal& G() { return GameConstantsLocal::Of(t.world); }
 
     // Loads a scene of the build order and runs its first frame (Start).
     void Open(Scene scene) {

@@ -14,7 +14,6 @@
 namespace menus_test {
 namespace {
 
-using G = GameConstantsLocal;
 using SelectLevelTest = MenuTest;
 
 std::string Button(int mission) {
@@ -52,7 +51,7 @@ TEST_P(LevelUnlockTest, MissionsUpToTheNextOneToClearAreOpenAndTheFurthestIsSele
         EXPECT_EQ(Shown(Lock(m)), !open) << "mission " << m;
         EXPECT_EQ(At(Highlight(m)).activeSelf(), m == c.open) << "mission " << m;
     }
-    EXPECT_EQ(G::LevelNo, c.open);
+    EXPECT_EQ(G().LevelNo, c.open);
     EXPECT_EQ(TextAt(kStatement).rfind(fmt::format("Mission {}\n\n", c.open), 0), 0u)
         << TextAt(kStatement);
 }
@@ -80,7 +79,7 @@ TEST_F(SelectLevelTest, ALockedMissionCannotBeEntered) {
     // The lock mark is no way in either.
     EXPECT_EQ(Tap(Lock(5)), engine::ClickResult::NoButton);
     t.world.StepSeconds(1.0f);
-    EXPECT_EQ(G::LevelNo, 3);
+    EXPECT_EQ(G().LevelNo, 3);
     EXPECT_FALSE(Shown(kNext));
     EXPECT_EQ(TextAt(kStatement).rfind("Mission 3\n\n", 0), 0u);
 }
@@ -92,7 +91,7 @@ TEST_F(SelectLevelTest, ATappedMissionIsSelectedAndItsBriefingFadesInHalfASecond
     auto* fade = At(kStatement).GetComponent<engine::Animator>();
     ASSERT_NE(fade, nullptr);
     EXPECT_EQ(Tap(Button(18)), engine::ClickResult::Clicked);
-    EXPECT_EQ(G::LevelNo, 18);
+    EXPECT_EQ(G().LevelNo, 18);
     EXPECT_TRUE(At(Highlight(18)).activeSelf());
     EXPECT_FALSE(At(Highlight(21)).activeSelf());
     EXPECT_TRUE(Shown(kNext));
@@ -152,7 +151,7 @@ TEST_F(SelectLevelTest, TappingTheSelectedMissionShowsContinueThenPointsAtItForF
     Tap(Button(2));
     t.world.StepSeconds(5.0f);
     EXPECT_TRUE(Shown(kArrow));
-    EXPECT_EQ(G::LevelNo, 2);
+    EXPECT_EQ(G().LevelNo, 2);
 }
 
 TEST_F(SelectLevelTest, ContinueLoadsTheGunShopBehindTheLoadingBar) {
@@ -175,7 +174,7 @@ TEST_F(SelectLevelTest, ContinueLoadsTheGunShopBehindTheLoadingBar) {
     EXPECT_TRUE(std::is_sorted(fills.begin(), fills.end()));
     EXPECT_GT(fills.back(), 0.0f);
     // The mission the shop and the mission scene will use.
-    EXPECT_EQ(G::LevelNo, 3);
+    EXPECT_EQ(G().LevelNo, 3);
 }
 
 TEST_F(SelectLevelTest, BackReturnsToModeSelection) {
@@ -185,13 +184,13 @@ TEST_F(SelectLevelTest, BackReturnsToModeSelection) {
 }
 
 TEST_F(SelectLevelTest, OutsideTheFirstZoneNothingIsUnlockedAndTheMissionStays) {
-    G::SelectedZone = G::Zone::Zone2;
-    G::LevelNo = 7;
+    G().SelectedZone = GameConstantsLocal::Zone::Zone2;
+    G().LevelNo = 7;
     t.store->SetInt("UnlockedLevels", 10);
     Open(kLevelSelection);
     EXPECT_FALSE(Shown(Button(1)));
     EXPECT_TRUE(Shown(Lock(1)));
-    EXPECT_EQ(G::LevelNo, 7);
+    EXPECT_EQ(G().LevelNo, 7);
     EXPECT_EQ(TextAt(kStatement).rfind("Mission 7\n\nDont think too much", 0), 0u);
 }
 

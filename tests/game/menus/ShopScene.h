@@ -58,13 +58,14 @@ protected:
             {"", "", "", dir.File("level_selection.json"), shop, dir.File("mission.json")});
         kit::AnalyticsSink::Of(t.world).SetCapture(true);
     }
-    ~ShopTest() override { GameConstantsLocal::ResetToInitial(); }
+    GameConstantsLocal& G() { return GameConstantsLocal::Of(t.world); }
 
     // Loads the shop for mission `levelNo`. Its opening runs on the first
     // frame: with `open` false the test may change the catalogue first.
     Garage& Visit(int levelNo, bool open = true) {
-        GameConstantsLocal::LevelNo = levelNo;
-        EXPECT_TRUE(t.world.scenes().LoadSceneNow(kShopScene)) << t.world.scenes().lastContentError();
+        G().LevelNo = levelNo;
+        EXPECT_TRUE(t.world.scenes().LoadSceneNow(kShopScene))
+            << t.world.scenes().lastContentError();
         garage = t.world.FindObjectOfType<Garage>();
         EXPECT_NE(garage, nullptr);
         if (open) t.world.Step();

@@ -21,18 +21,18 @@ constexpr const char* kRewardedLoaded = "HandleRewardBasedVideoLoaded event rece
 
 TEST_F(AdsTest, TheInstanceIsTheLiveFacadeAndIsClearedWhenItGoes) {
     AdsManager& ads = CreateAds();
-    EXPECT_EQ(AdsManager::instance, &ads);
+    EXPECT_EQ(AdsManager::instance(t.world), &ads);
     t.world.Destroy(adsObject);
     t.world.Step();
-    EXPECT_EQ(AdsManager::instance, nullptr);
+    EXPECT_EQ(AdsManager::instance(t.world), nullptr);
 
     {
         test::TestWorld other;
         AdsSettings::Of(other.world) = SimSettings();
         other.world.CreateGameObject("AdsManager").AddComponent<AdsManager>();
-        EXPECT_NE(AdsManager::instance, nullptr);
+        EXPECT_NE(AdsManager::instance(other.world), nullptr);
+        EXPECT_EQ(AdsManager::instance(t.world), nullptr) << "each world has its own facade";
     }
-    EXPECT_EQ(AdsManager::instance, nullptr) << "a world that goes takes its facade along";
 }
 
 TEST_F(AdsTest, TheFacadeOutlivesSceneLoads) {
@@ -44,7 +44,7 @@ TEST_F(AdsTest, TheFacadeOutlivesSceneLoads) {
     OpenScene(5, false);
     t.world.Step();
     ASSERT_TRUE(ref);
-    EXPECT_EQ(AdsManager::instance, ref.get());
+    EXPECT_EQ(AdsManager::instance(t.world), ref.get());
 }
 
 TEST_F(AdsTest, TheFirstFramePreloadsEveryKindAndAnswersComeAFrameLater) {

@@ -31,7 +31,7 @@ protected:
         AdsSettings::Of(t.world) = ads_test::SimSettings();
         ads = &t.world.CreateGameObject("AdsManager").AddComponent<AdsManager>();
 
-        GameConstantsLocal::LevelNo = 1;
+        G().LevelNo = 1;
         auto scene = std::make_unique<engine::Scene>();
         std::string error;
         engine::SceneLoader loader(t.world, t.registry);

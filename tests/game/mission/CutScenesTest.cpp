@@ -22,7 +22,6 @@
 
 namespace {
 
-using G = GameConstantsLocal;
 using mission_test::Comp;
 using mission_test::Json;
 using mission_test::Obj;
@@ -102,12 +101,11 @@ protected:
             if (line.substr(0, 10) == "cut scene:") trace.emplace_back(line);
         };
     }
-    void TearDown() override { G::ResetToInitial(); }
 
     // Mission `levelNo` from the build list, as level selection opens it,
     // with the store as given; the first frame has run.
     void Open(int levelNo, int unlocked, int cutshot, const std::string& leaveOut = "") {
-        G::LevelNo = levelNo;
+        G().LevelNo = levelNo;
         t.world.store().SetInt(ProgressKeys::UnlockedLevels, unlocked);
         t.world.store().SetInt(ProgressKeys::CutshotScene, cutshot);
         const std::string scene = dir.File("mission.json");
@@ -366,7 +364,7 @@ TEST_F(CutScenes, TheOutroPlaysBeforeTheLastMissionsClearedPanelAndPaysNothing) 
     Open(50, 49, 1);
     ASSERT_EQ(engine::ui::Click(t.world, "Canvas/ObjectivePanel/Ok"), engine::ClickResult::Clicked);
     const int cashBefore = t.world.store().GetInt(ProgressKeys::CurrentCash);
-    G::LevelCleared = true;
+    G().LevelCleared = true;
     t.world.Step();
     const double won = t.world.time().time;
     while (gp->runningCutScene().empty() && t.world.time().time < won + 5.0) t.world.Step();
@@ -405,7 +403,7 @@ TEST_F(CutScenes, TheOutroPlaysBeforeTheLastMissionsClearedPanelAndPaysNothing) 
 TEST_F(CutScenes, AnyOtherWonMissionShowsItsClearedPanelWithoutTheOutro) {
     Open(49, 48, 1);
     ASSERT_EQ(engine::ui::Click(t.world, "Canvas/ObjectivePanel/Ok"), engine::ClickResult::Clicked);
-    G::LevelCleared = true;
+    G().LevelCleared = true;
     t.world.StepSeconds(3.1f);
     EXPECT_TRUE(Shown("Canvas/LevelClearedPanel"));
     EXPECT_FALSE(Shown("Outro"));

@@ -21,7 +21,6 @@
 namespace mission_test {
 namespace {
 
-using G = GameConstantsLocal;
 using engine::ClickResult;
 using engine::ui::Click;
 
@@ -52,7 +51,7 @@ TEST_F(MissionTest, SetUpDoesNothingButTheMusicOutsideZoneOne) {
     source.clip = {"menu", 100.0f};
     source.loop = true;
     source.Play();
-    G::SelectedZone = G::Zone::Zone2;
+    G().SelectedZone = GameConstantsLocal::Zone::Zone2;
     Load(3);
     EXPECT_TRUE(source.isPaused()) << "the music pauses in every zone";
     EXPECT_EQ(gp->menuSound.get(), &source);
@@ -152,21 +151,21 @@ TEST_F(MissionTest, TheBriefingFreezesTheMissionUntilItIsDismissed) {
 }
 
 TEST_F(MissionTest, MissionStartResetsTheSharedState) {
-    G::enemiesKilledCount = 7;
-    G::enemiesToBeKilled = 3;
-    G::enemiesToBeKilledLastPoint = 2;
-    G::ApplyDamage = false;
-    G::LevelCleared = G::PlayerKilled = G::AllyKilled = true;
-    G::CivilianReleased = G::CivilianKilled = true;
+    G().enemiesKilledCount = 7;
+    G().enemiesToBeKilled = 3;
+    G().enemiesToBeKilledLastPoint = 2;
+    G().ApplyDamage = false;
+    G().LevelCleared = G().PlayerKilled = G().AllyKilled = true;
+    G().CivilianReleased = G().CivilianKilled = true;
     Load(2);
     t.world.Step();
-    EXPECT_EQ(G::enemiesKilledCount, 0);
-    EXPECT_EQ(G::enemiesToBeKilled, 0);
-    EXPECT_EQ(G::enemiesToBeKilledLastPoint, 0);
-    EXPECT_TRUE(G::ApplyDamage);
-    EXPECT_FALSE(G::LevelCleared || G::PlayerKilled || G::AllyKilled || G::CivilianReleased ||
-                 G::CivilianKilled);
-    EXPECT_EQ(G::LevelNo, 2);
+    EXPECT_EQ(G().enemiesKilledCount, 0);
+    EXPECT_EQ(G().enemiesToBeKilled, 0);
+    EXPECT_EQ(G().enemiesToBeKilledLastPoint, 0);
+    EXPECT_TRUE(G().ApplyDamage);
+    EXPECT_FALSE(G().LevelCleared || G().PlayerKilled || G().AllyKilled || G().CivilianReleased ||
+                 G().CivilianKilled);
+    EXPECT_EQ(G().LevelNo, 2);
     EXPECT_FALSE(Get<engine::Animator>("Canvas/HUD/TimeText").GetBool("Start"));
     EXPECT_EQ(Get<engine::Text>("Canvas/HUD/TimeText").color, engine::colors::white);
 }
@@ -248,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ClockWarningTest,
 
 struct OutcomeCase {
     const char* what;
-    bool* flag;  // raised while the mission runs; null for none
+    bool GameConstantsLocal::*flag;  // raised while the mission runs; null for none
     bool ends;
 };
 void PrintTo(const OutcomeCase& c, std::ostream* os) {
@@ -261,7 +260,7 @@ TEST_P(OutcomeTest, OnlyThePlayersOrAnAllysDeathLosesTheMission) {
     const OutcomeCase& c = GetParam();
     StartRunning(1);
     t.world.Step();
-    *c.flag = true;
+    G().*c.flag = true;
     t.world.Step();
     EXPECT_EQ(gp->isEnd, c.ends);
     EXPECT_EQ(Get<kit::Crosshair>("Canvas/HUD/Crosshair").enabled(), !c.ends);
@@ -275,18 +274,18 @@ TEST_P(OutcomeTest, OnlyThePlayersOrAnAllysDeathLosesTheMission) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, OutcomeTest,
-                         ::testing::Values(OutcomeCase{"CivilianKilled", &G::CivilianKilled, false},
-                                           OutcomeCase{"CivilianReleased", &G::CivilianReleased,
-                                                       false},
-                                           OutcomeCase{"AllyKilled", &G::AllyKilled, true},
-                                           OutcomeCase{"PlayerKilled", &G::PlayerKilled, true}),
-                         [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, OutcomeTest,
+    ::testing::Values(OutcomeCase{"CivilianKilled", &GameConstantsLocal::CivilianKilled, false},
+                      OutcomeCase{"CivilianReleased", &GameConstantsLocal::CivilianReleased, false},
+                      OutcomeCase{"AllyKilled", &GameConstantsLocal::AllyKilled, true},
+                      OutcomeCase{"PlayerKilled", &GameConstantsLocal::PlayerKilled, true}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(MissionTest, ClearedAndTimedOutInTheSameFrameIsAWin) {
     StartRunning(1);
     gp->timeCount = 0.5f * kExactFrame;
-    G::LevelCleared = true;
+    G().LevelCleared = true;
     t.world.Frame(kExactFrame);
     EXPECT_LE(gp->timeCount, 0.0f);
     EXPECT_TRUE(gp->isEnd);
@@ -304,8 +303,7 @@ TEST_F(MissionTest, AHeadshotBonusInTheLastSecondsKeepsTheMissionAlive) {
     for (bool bonus : {false, true}) {
         SCOPED_TRACE(bonus ? "with the bonus" : "without it");
         test::TestWorld run;
-        G::ResetToInitial();
-        G::LevelNo = 1;
+        GameConstantsLocal::Of(run.world).LevelNo = 1;
         ASSERT_EQ(run.LoadScene(SceneJson()), "");
         run.world.Step();
         ASSERT_EQ(Click(run.world, "Canvas/ObjectivePanel/Ok"), ClickResult::Clicked);
@@ -324,7 +322,7 @@ TEST_F(MissionTest, AHeadshotBonusInTheLastSecondsKeepsTheMissionAlive) {
 
 TEST_F(MissionTest, PausingDuringTheEndPauseDelaysTheEndScreen) {
     StartRunning(1);
-    G::AllyKilled = true;
+    G().AllyKilled = true;
     t.world.Step();
     ASSERT_TRUE(gp->isEnd);
     t.world.StepSeconds(1.5f);
@@ -358,7 +356,7 @@ TEST_F(MissionTest, TheKillsTextFollowsTheSharedCount) {
     StartRunning(1);
     t.world.Step();
     EXPECT_EQ(TextAt("Canvas/HUD/Kills"), "0");
-    G::enemiesKilledCount = 12;
+    G().enemiesKilledCount = 12;
     t.world.Step();
     EXPECT_EQ(TextAt("Canvas/HUD/Kills"), "12");
 }
@@ -548,18 +546,18 @@ TEST_F(MissionTest, AFollowBulletHidesTheHudAndSlowsTimeUntilItIsOver) {
 TEST_F(MissionTest, SlowMotionHooksSwitchEnemyFireAndStayHiddenAfterTheEnd) {
     StartRunning(1);
     gp->EnableSlowMotionBullet();
-    EXPECT_FALSE(G::ApplyDamage);
+    EXPECT_FALSE(G().ApplyDamage);
     EXPECT_FALSE(Shown("Canvas/HUD/Pause"));
     gp->DisableSlowMotionBullet();
-    EXPECT_TRUE(G::ApplyDamage);
+    EXPECT_TRUE(G().ApplyDamage);
     EXPECT_TRUE(Shown("Canvas/HUD/Pause"));
 
     gp->EnableSlowMotionBullet();
-    G::PlayerKilled = true;
+    G().PlayerKilled = true;
     t.world.Step();
     ASSERT_TRUE(gp->isEnd);
     gp->DisableSlowMotionBullet();
-    EXPECT_FALSE(G::ApplyDamage);
+    EXPECT_FALSE(G().ApplyDamage);
     EXPECT_FALSE(Shown("Canvas/HUD/Pause"));
 }
 
@@ -573,7 +571,7 @@ TEST_F(MissionTest, RestartReloadsTheSceneBehindTheLoadingBar) {
         out << SceneJson();
     }
     t.world.scenes().SetBuildList({"0", "1", "2", "3", "4", scene});
-    G::LevelNo = 1;
+    G().LevelNo = 1;
     ASSERT_TRUE(t.world.scenes().LoadSceneNow(SceneIndex::Mission));
     t.world.Step();
     ASSERT_EQ(Click(t.world, "Canvas/ObjectivePanel/Ok"), ClickResult::Clicked);
@@ -604,7 +602,7 @@ TEST_F(MissionTest, RestartReloadsTheSceneBehindTheLoadingBar) {
 TEST_F(MissionTest, NextMissionRaisesTheMissionNumberAndGoesToLevelSelection) {
     StartRunning(7);
     gp->OnClickNextLevel();
-    EXPECT_EQ(G::LevelNo, 8);
+    EXPECT_EQ(G().LevelNo, 8);
     EXPECT_FLOAT_EQ(t.world.time().timeScale, 1.0f);
     t.world.Step();
     EXPECT_TRUE(t.world.log.Contains("Scene 3 is not in the build list."));

@@ -17,8 +17,6 @@
 
 namespace {
 
-using G = GameConstantsLocal;
-
 const glm::vec3 kAim(0.0f, 1.4f, 12.0f);
 
 struct Shooter {
@@ -61,9 +59,8 @@ Shooter MakeShooter(engine::World& w, bool cover) {
 
 class MissionAIFireGates : public ::testing::Test {
 protected:
-    void SetUp() override { G::ResetToInitial(); }
-    void TearDown() override { G::ResetToInitial(); }
     test::TestWorld t;
+    GameConstantsLocal& G() { return GameConstantsLocal::Of(t.world); }
 };
 
 TEST_F(MissionAIFireGates, FiresOnlyFromCoverWhileFireDoesDamage) {
@@ -80,7 +77,7 @@ TEST_F(MissionAIFireGates, FiresOnlyFromCoverWhileFireDoesDamage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::TestWorld local;
-        G::ApplyDamage = c.applyDamage;
+        GameConstantsLocal::Of(local.world).ApplyDamage = c.applyDamage;
         Shooter s = MakeShooter(local.world, c.inCover);
         for (int frame = 0; frame < 60; ++frame) {
             local.world.Step(1);
@@ -98,20 +95,20 @@ TEST_F(MissionAIFireGates, FiresOnlyFromCoverWhileFireDoesDamage) {
 }
 
 TEST_F(MissionAIFireGates, ADamageSwitchOffMidBurstEndsItAtOnce) {
-    G::ApplyDamage = true;
+    G().ApplyDamage = true;
     Shooter s = MakeShooter(t.world, true);
     while (s.shots() == 0 && t.world.time().frameCount < 120) t.world.Step(1);
     ASSERT_EQ(s.shots(), 1);
     ASSERT_GT(s.fire->FireCycleTimer(), 0.0f);
 
-    G::ApplyDamage = false;  // the player sets off for the next point
+    G().ApplyDamage = false;  // the player sets off for the next point
     t.world.Step(1);
     EXPECT_EQ(s.fire->FireCycleTimer(), 0.0f);
     EXPECT_EQ(s.fire->ShotsInBurst(), 0);
     t.world.StepSeconds(2.0f);
     EXPECT_EQ(s.shots(), 1);
 
-    G::ApplyDamage = true;  // at the point again: back to firing
+    G().ApplyDamage = true;  // at the point again: back to firing
     t.world.StepSeconds(1.0f);
     EXPECT_GT(s.shots(), 1);
 }
@@ -124,7 +121,8 @@ TEST_F(MissionAIFireGates, TheLineOfFireIsTestedOnlyWhileFireDoesDamage) {
         SCOPED_TRACE(applyDamage ? "damage on" : "damage off");
         test::TestWorld local;
         engine::World& w = local.world;
-        G::ApplyDamage = true;
+        GameConstantsLocal& G = GameConstantsLocal::Of(w);
+        G.ApplyDamage = true;
         Shooter s = MakeShooter(w, true);
         while (s.shots() == 0 && w.time().frameCount < 120) w.Step(1);
         ASSERT_EQ(s.shots(), 1);
@@ -133,7 +131,7 @@ TEST_F(MissionAIFireGates, TheLineOfFireIsTestedOnlyWhileFireDoesDamage) {
         auto& box = wall.AddComponent<engine::BoxCollider>();
         box.size = {6.0f, 3.0f, 0.5f};
         wall.SetActive(true);
-        G::ApplyDamage = applyDamage;
+        G.ApplyDamage = applyDamage;
         w.Step(1);
         if (applyDamage) {
             EXPECT_GT(s.fire->FireCycleTimer(), 0.0f) << "held by the wall, not reset";

@@ -29,7 +29,6 @@
 namespace mission_test {
 namespace {
 
-using G = GameConstantsLocal;
 using engine::ClickResult;
 using engine::ui::Click;
 using kit::AdFill;
@@ -68,7 +67,7 @@ protected:
     // Runs mission `levelNo` until its last enemy falls and the end pause is over.
     void Clear(int levelNo, const SceneOptions& options = {}) {
         StartRunning(levelNo, options);
-        G::LevelCleared = true;
+        G().LevelCleared = true;
         t.world.StepSeconds(3.1f);
         ASSERT_TRUE(Shown("Canvas/LevelClearedPanel"));
     }
@@ -99,7 +98,7 @@ protected:
 
 struct UnlockCase {
     const char* what;
-    G::Zone zone;
+    GameConstantsLocal::Zone zone;
     int levelNo;
     std::optional<int> stored;  // the zone's key before; nothing leaves it missing
     int expected;
@@ -112,11 +111,13 @@ class UnlockTest : public MissionEndTest, public ::testing::WithParamInterface<U
 
 TEST_P(UnlockTest, OnlyClearingTheNewestMissionUnlocksTheNext) {
     const UnlockCase& c = GetParam();
-    const std::string_view key =
-        c.zone == G::Zone::Zone2 ? ProgressKeys::UnlockedLevelsZone2 : ProgressKeys::UnlockedLevels;
-    const std::string_view other =
-        c.zone == G::Zone::Zone2 ? ProgressKeys::UnlockedLevels : ProgressKeys::UnlockedLevelsZone2;
-    G::SelectedZone = c.zone;
+    const std::string_view key = c.zone == GameConstantsLocal::Zone::Zone2
+                                     ? ProgressKeys::UnlockedLevelsZone2
+                                     : ProgressKeys::UnlockedLevels;
+    const std::string_view other = c.zone == GameConstantsLocal::Zone::Zone2
+                                       ? ProgressKeys::UnlockedLevels
+                                       : ProgressKeys::UnlockedLevelsZone2;
+    G().SelectedZone = c.zone;
     if (c.stored) t.store->SetInt(key, *c.stored);
     t.store->SetInt(other, c.levelNo - 1);
     Clear(c.levelNo);
@@ -126,14 +127,15 @@ TEST_P(UnlockTest, OnlyClearingTheNewestMissionUnlocksTheNext) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UnlockTest,
-    ::testing::Values(UnlockCase{"FreshStoreMissionOne", G::Zone::Zone1, 1, std::nullopt, 1},
-                      UnlockCase{"NewestMission", G::Zone::Zone1, 7, 6, 7},
-                      UnlockCase{"NewestAgain", G::Zone::Zone1, 7, 7, 7},
-                      UnlockCase{"EarlierMission", G::Zone::Zone1, 3, 6, 6},
-                      UnlockCase{"MissionAheadOfTheUnlocked", G::Zone::Zone1, 5, 2, 2},
-                      UnlockCase{"ZoneTwoUsesItsOwnKey", G::Zone::Zone2, 4, 3, 4},
-                      UnlockCase{"NegativeUsedAsStored", G::Zone::Zone1, 1, -1, -1},
-                      UnlockCase{"HugeUsedAsStored", G::Zone::Zone1, 50, kIntMax, kIntMax}),
+    ::testing::Values(
+        UnlockCase{"FreshStoreMissionOne", GameConstantsLocal::Zone::Zone1, 1, std::nullopt, 1},
+        UnlockCase{"NewestMission", GameConstantsLocal::Zone::Zone1, 7, 6, 7},
+        UnlockCase{"NewestAgain", GameConstantsLocal::Zone::Zone1, 7, 7, 7},
+        UnlockCase{"EarlierMission", GameConstantsLocal::Zone::Zone1, 3, 6, 6},
+        UnlockCase{"MissionAheadOfTheUnlocked", GameConstantsLocal::Zone::Zone1, 5, 2, 2},
+        UnlockCase{"ZoneTwoUsesItsOwnKey", GameConstantsLocal::Zone::Zone2, 4, 3, 4},
+        UnlockCase{"NegativeUsedAsStored", GameConstantsLocal::Zone::Zone1, 1, -1, -1},
+        UnlockCase{"HugeUsedAsStored", GameConstantsLocal::Zone::Zone1, 50, kIntMax, kIntMax}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(MissionEndTest, ClearingTheNewestMissionTwiceUnlocksOnce) {
@@ -196,7 +198,7 @@ TEST_F(MissionEndTest, TheClearedScreenStopsTheForestAndKeepsTimeRunning) {
     StartRunning(1);
     auto& forest = Get<engine::AudioSource>("Sounds/Forest");
     forest.Play();
-    G::LevelCleared = true;
+    G().LevelCleared = true;
     t.world.StepSeconds(2.9f);
     EXPECT_EQ(TextAt("Canvas/LevelClearedPanel/CashEarnStatement"), "");
     EXPECT_EQ(Stored(ProgressKeys::CurrentCash), 0);  // nothing is paid before the screen
@@ -492,10 +494,11 @@ TEST_P(SecondChanceTest, TheOfferClosesOverTheFailedPanelAndTheEndKeepsItsOneInt
     if (c.timeUp)
         gp->timeCount = 0.01f;
     else
-        G::PlayerKilled = true;
+        G().PlayerKilled = true;
     t.world.StepSeconds(3.1f);
     ASSERT_TRUE(Shown("Canvas/LevelFailedPanel"));
-    ASSERT_EQ(AdsManager::instance->counter, 1) << "the end asked for the primary interstitial";
+    ASSERT_EQ(AdsManager::instance(t.world)->counter, 1)
+        << "the end asked for the primary interstitial";
     auto& failedSound = Get<engine::AudioSource>("Sounds/MissionFailed");
     failedSound.Stop();
 
@@ -520,12 +523,13 @@ TEST_P(SecondChanceTest, TheOfferClosesOverTheFailedPanelAndTheEndKeepsItsOneInt
     EXPECT_FLOAT_EQ(t.world.time().timeScale, 0.0f);
     EXPECT_TRUE(gp->isEnd);
     EXPECT_FALSE(failedSound.isPlaying()) << "the failed panel ran a second time";
-    EXPECT_EQ(AdsManager::instance->counter, 1) << "a second interstitial for the same end";
+    EXPECT_EQ(AdsManager::instance(t.world)->counter, 1)
+        << "a second interstitial for the same end";
 
     // The next mission end is the secondary network's turn.
     const int secondaryBefore = Secondary().ShowsOf("video");
     TimeOut(2);
-    EXPECT_EQ(AdsManager::instance->counter, 0);
+    EXPECT_EQ(AdsManager::instance(t.world)->counter, 0);
     EXPECT_EQ(Secondary().ShowsOf("video") - secondaryBefore, c.fill == AdFill::Ready ? 1 : 0);
 }
 
@@ -626,7 +630,7 @@ TEST_F(MissionEndTest, WithoutAVideoTheButtonStaysHiddenForTheWholeFall) {
     // A video that turns up while health stays low does not bring the button.
     kit::AdNetworks::Of(t.world).SetFill(AdFill::Ready);
     t.world.Step(10);
-    ASSERT_TRUE(AdsManager::instance->CheckRewardedVideoAvailability());
+    ASSERT_TRUE(AdsManager::instance(t.world)->CheckRewardedVideoAvailability());
     SetHealthFraction(PlayerHealth(), 0.2f);
     t.world.Step(10);
     EXPECT_FALSE(Shown("Canvas/HUD/Revive"));
@@ -775,7 +779,7 @@ TEST_F(MissionEndTest, NotAvailableWithoutARequestIsIgnored) {
     t.world.Step(3);
     Get("Canvas/HUD/Revive").SetActive(true);
     gp->revive = true;
-    AdsManager::instance->RewardedVideoNotAvailable();
+    AdsManager::instance(t.world)->RewardedVideoNotAvailable();
     EXPECT_TRUE(gp->revive);
     EXPECT_TRUE(Shown("Canvas/HUD/Revive"));
     EXPECT_FALSE(Shown("Canvas/HUD/ReviveStatement"));
@@ -840,7 +844,7 @@ TEST_F(MissionEndTest, ADeathTheMissionHasNotSeenEndsItAtFullFadeWithoutThePause
 
 TEST_F(MissionEndTest, ADeathAfterTheMissionEndedOnlyHidesTheFade) {
     StartRunning(1);
-    G::PlayerKilled = true;  // the controller sees the death this frame
+    G().PlayerKilled = true;  // the controller sees the death this frame
     Get<MissionDeathFade>("DeathFade").StartFade();
     t.world.StepSeconds(1.05f);
     EXPECT_TRUE(gp->isEnd);

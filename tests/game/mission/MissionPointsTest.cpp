@@ -23,7 +23,6 @@
 
 namespace {
 
-using G = GameConstantsLocal;
 using pointstest::Role;
 
 // Counts the physics steps that have run.
@@ -38,12 +37,10 @@ protected:
     static constexpr int kMission = 2;
 
     void SetUp() override {
-        G::ResetToInitial();
-        G::LevelNo = kMission;
-        G::ResetMissionState();
+        G().LevelNo = kMission;
+        G().ResetMissionState();
         pointstest::Floor(w, {10, 0, 0}, {60, 40});
     }
-    void TearDown() override { G::ResetToInitial(); }
 
     // The mission with the player standing on its first point.
     void Build(const std::vector<std::vector<Role>>& groups) {
@@ -59,6 +56,7 @@ protected:
     }
 
     test::TestWorld t;
+    GameConstantsLocal& G() { return GameConstantsLocal::Of(t.world); }
     engine::World& w = t.world;
     pointstest::MissionScene m;
     pointstest::PlayerRig player;
@@ -73,7 +71,7 @@ TEST_F(MissionPoints, StartActivatesTheFirstPointOfTheCurrentMissionOnly) {
     EXPECT_FALSE(m.Group(1)->gameObject().activeSelf());
     EXPECT_TRUE(m.Cover(0).activeSelf());
     EXPECT_FALSE(m.Cover(1).activeSelf());
-    EXPECT_EQ(G::enemiesToBeKilledLastPoint, 0);
+    EXPECT_EQ(G().enemiesToBeKilledLastPoint, 0);
 }
 
 TEST_F(MissionPoints, PlayerMovesOnTwoSecondsAfterTheLastKillOfAPointNotAtTheDeath) {
@@ -86,7 +84,7 @@ TEST_F(MissionPoints, PlayerMovesOnTwoSecondsAfterTheLastKillOfAPointNotAtTheDea
     engine::Ref<engine::GameObject> last(&m.Member(0, 1).gameObject());
     pointstest::Kill(m.Member(0, 1));
     const double killedAt = w.time().time;
-    EXPECT_EQ(G::enemiesKilledCount, 2);
+    EXPECT_EQ(G().enemiesKilledCount, 2);
 
     StepUntil(killedAt, 1.9);
     EXPECT_EQ(m.objective->count, 0) << "still at the first point while the body lies there";
@@ -116,19 +114,19 @@ TEST_F(MissionPoints, PlayerMovesOnTwoSecondsAfterTheLastKillOfAPointNotAtTheDea
 
 TEST_F(MissionPoints, LevelClearedTwoSecondsAfterTheFinalKillAndASinglePointNeverFillsTheCounter) {
     Build({{Role::Enemy}});
-    EXPECT_EQ(G::enemiesToBeKilledLastPoint, 0);
+    EXPECT_EQ(G().enemiesToBeKilledLastPoint, 0);
     pointstest::Kill(m.Member(0, 0));
     const double killedAt = w.time().time;
 
     StepUntil(killedAt, 1.9);
-    EXPECT_FALSE(G::LevelCleared);
+    EXPECT_FALSE(G().LevelCleared);
     StepUntil(killedAt, 2.1);
-    EXPECT_TRUE(G::LevelCleared);
+    EXPECT_TRUE(G().LevelCleared);
     EXPECT_EQ(t.world.log.Count("Level Cleared."), 1);
-    EXPECT_EQ(G::enemiesToBeKilledLastPoint, 0);
+    EXPECT_EQ(G().enemiesToBeKilledLastPoint, 0);
 
     w.StepSeconds(1.0f);
-    EXPECT_TRUE(G::LevelCleared) << "stays set for the rest of the mission";
+    EXPECT_TRUE(G().LevelCleared) << "stays set for the rest of the mission";
     EXPECT_EQ(t.world.log.Count("Level Cleared."), 1) << "the sequencer is done";
 }
 
@@ -150,7 +148,7 @@ TEST_F(MissionPoints, AGroupEmptyFromTheStartIsSkippedOnTheNextPhysicsStep) {
 
     w.StepSeconds(1.0f);
     EXPECT_EQ(m.objective->count, 1) << "the second group still has its enemy";
-    EXPECT_FALSE(G::LevelCleared);
+    EXPECT_FALSE(G().LevelCleared);
 }
 
 TEST_F(MissionPoints, LastPointCounterGoesThreeTwoOneAndStaysOne) {
@@ -158,24 +156,24 @@ TEST_F(MissionPoints, LastPointCounterGoesThreeTwoOneAndStaysOne) {
     Build(
         {{Role::Enemy}, {Role::Enemy, Role::Enemy, Role::Enemy, Role::Civilian, Role::PrisonDoor}});
     pointstest::Kill(m.Member(0, 0));
-    EXPECT_EQ(G::enemiesToBeKilledLastPoint, 0) << "0 until the last point begins";
+    EXPECT_EQ(G().enemiesToBeKilledLastPoint, 0) << "0 until the last point begins";
     w.StepSeconds(2.2f);
     ASSERT_EQ(m.objective->count, 1);
-    EXPECT_EQ(G::enemiesToBeKilledLastPoint, 3);
+    EXPECT_EQ(G().enemiesToBeKilledLastPoint, 3);
 
     const int expectedAfter[] = {2, 1, 1};
     for (int k = 0; k < 3; ++k) {
         pointstest::Kill(m.Member(1, k));
         const double killedAt = w.time().time;
         StepUntil(killedAt, 1.4);
-        EXPECT_EQ(G::enemiesToBeKilledLastPoint, k == 0 ? 3 : expectedAfter[k - 1])
+        EXPECT_EQ(G().enemiesToBeKilledLastPoint, k == 0 ? 3 : expectedAfter[k - 1])
             << "kill " << k << ": not before 1.5 s";
         StepUntil(killedAt, 1.6);
-        EXPECT_EQ(G::enemiesToBeKilledLastPoint, expectedAfter[k]) << "kill " << k;
+        EXPECT_EQ(G().enemiesToBeKilledLastPoint, expectedAfter[k]) << "kill " << k;
     }
     w.StepSeconds(3.0f);
-    EXPECT_EQ(G::enemiesToBeKilledLastPoint, 1);
-    EXPECT_EQ(G::enemiesKilledCount, 4);
+    EXPECT_EQ(G().enemiesToBeKilledLastPoint, 1);
+    EXPECT_EQ(G().enemiesKilledCount, 4);
 }
 
 TEST_F(MissionPoints, OnlyTheLastPointsGroupIsCountedNotTheGroupsOnTheWay) {
@@ -186,15 +184,15 @@ TEST_F(MissionPoints, OnlyTheLastPointsGroupIsCountedNotTheGroupsOnTheWay) {
     const int expectedAtPoint[] = {0, 0, 3};
     for (int point = 0; point < 2; ++point) {
         ASSERT_EQ(m.objective->count, point);
-        EXPECT_EQ(G::enemiesToBeKilledLastPoint, expectedAtPoint[point]) << "point " << point;
+        EXPECT_EQ(G().enemiesToBeKilledLastPoint, expectedAtPoint[point]) << "point " << point;
         const int members = static_cast<int>(m.members[static_cast<size_t>(point)].size());
         for (int k = 0; k < members; ++k) pointstest::Kill(m.Member(point, k));
         w.StepSeconds(2.2f);  // the bodies leave the group; the next point begins
         ASSERT_EQ(m.objective->count, point + 1);
-        EXPECT_EQ(G::enemiesToBeKilledLastPoint, expectedAtPoint[point + 1])
+        EXPECT_EQ(G().enemiesToBeKilledLastPoint, expectedAtPoint[point + 1])
             << "point " << point + 1 << " begun";
     }
-    EXPECT_EQ(G::enemiesKilledCount, 6);
+    EXPECT_EQ(G().enemiesKilledCount, 6);
 }
 
 TEST_F(MissionPoints, AnAllyInTheLastGroupIsCountedAndItsDeathLosesWithoutAKill) {
@@ -202,15 +200,15 @@ TEST_F(MissionPoints, AnAllyInTheLastGroupIsCountedAndItsDeathLosesWithoutAKill)
     pointstest::Kill(m.Member(0, 0));
     w.StepSeconds(2.2f);
     ASSERT_EQ(m.objective->count, 1);
-    EXPECT_EQ(G::enemiesToBeKilledLastPoint, 2) << "allies count too";
+    EXPECT_EQ(G().enemiesToBeKilledLastPoint, 2) << "allies count too";
 
     pointstest::Kill(m.Member(1, 1));
-    EXPECT_TRUE(G::AllyKilled);
+    EXPECT_TRUE(G().AllyKilled);
     EXPECT_TRUE(t.world.log.Contains("Ally killed."));
-    EXPECT_EQ(G::enemiesKilledCount, 1);
+    EXPECT_EQ(G().enemiesKilledCount, 1);
     w.StepSeconds(3.0f);
     EXPECT_EQ(m.Group(1)->childCount(), 2) << "an ally's body stays where it fell";
-    EXPECT_EQ(G::enemiesToBeKilledLastPoint, 2) << "only enemy deaths count down";
+    EXPECT_EQ(G().enemiesToBeKilledLastPoint, 2) << "only enemy deaths count down";
 }
 
 TEST_F(MissionPoints, AHeadHitKillCallsHeadshotAnimOnceAndANonLethalHeadHitDoesNot) {
@@ -250,7 +248,7 @@ TEST_F(MissionPoints, AHeadHitKillCallsHeadshotAnimOnceAndANonLethalHeadHitDoesN
     m.Member(0, 2).OnTakenHit(head);  // already dead: nothing more
     EXPECT_EQ(w.log.Count("This is your Headshot."), 1);
     EXPECT_FLOAT_EQ(player.health->Health, 10.0f + gp.healthReward);
-    EXPECT_EQ(G::enemiesKilledCount, 2);
+    EXPECT_EQ(G().enemiesKilledCount, 2);
 }
 
 TEST_F(MissionPoints, HitsOnThePlayerWithAnAttackerPointTheDamageIndicator) {
@@ -296,12 +294,9 @@ struct DeathCase {
 
 class DeathRules : public ::testing::TestWithParam<DeathCase> {
 protected:
-    void SetUp() override {
-        G::ResetToInitial();
-        G::ResetMissionState();
-    }
-    void TearDown() override { G::ResetToInitial(); }
+    void SetUp() override { G().ResetMissionState(); }
     test::TestWorld t;
+    GameConstantsLocal& G() { return GameConstantsLocal::Of(t.world); }
 };
 
 TEST_P(DeathRules, ZeroHealthActsByRole) {
@@ -314,12 +309,12 @@ TEST_P(DeathRules, ZeroHealthActsByRole) {
 
     pointstest::Kill(h);
     EXPECT_EQ(h.Health, 0.0f);
-    EXPECT_EQ(G::enemiesKilledCount, c.kills);
-    EXPECT_EQ(G::PlayerKilled, c.playerKilled);
-    EXPECT_EQ(G::AllyKilled, c.allyKilled);
-    EXPECT_EQ(G::CivilianKilled, c.civilianKilled);
-    EXPECT_EQ(G::CivilianReleased, c.civilianReleased);
-    EXPECT_FALSE(G::LevelCleared);
+    EXPECT_EQ(G().enemiesKilledCount, c.kills);
+    EXPECT_EQ(G().PlayerKilled, c.playerKilled);
+    EXPECT_EQ(G().AllyKilled, c.allyKilled);
+    EXPECT_EQ(G().CivilianKilled, c.civilianKilled);
+    EXPECT_EQ(G().CivilianReleased, c.civilianReleased);
+    EXPECT_FALSE(G().LevelCleared);
     for (const char* line : {"Player killed.", "Update Kill Count.", "Civilian killed.",
                              "Ally killed.", "Open Prison Door."})
         EXPECT_EQ(w.log.Count(line), c.logLine && std::string(line) == c.logLine ? 1 : 0) << line;
@@ -332,7 +327,7 @@ TEST_P(DeathRules, ZeroHealthActsByRole) {
     // At 0 nothing is dealt again: no second kill, flag or line.
     pointstest::Kill(h);
     w.Step(1);
-    EXPECT_EQ(G::enemiesKilledCount, c.kills);
+    EXPECT_EQ(G().enemiesKilledCount, c.kills);
     if (c.logLine) {
         EXPECT_EQ(w.log.Count(c.logLine), 1);
     }
@@ -364,9 +359,8 @@ struct DoorCase {
 
 class PrisonDoorRule : public ::testing::TestWithParam<DoorCase> {
 protected:
-    void SetUp() override { G::ResetToInitial(); }
-    void TearDown() override { G::ResetToInitial(); }
     test::TestWorld t;
+    GameConstantsLocal& G() { return GameConstantsLocal::Of(t.world); }
 };
 
 TEST_P(PrisonDoorRule, OpensOnlyWhileTheLocksMotorIsAlive) {
@@ -385,20 +379,20 @@ TEST_P(PrisonDoorRule, OpensOnlyWhileTheLocksMotorIsAlive) {
     w.Step(1);
 
     pointstest::Kill(health);
-    EXPECT_EQ(G::CivilianReleased, c.opens);
+    EXPECT_EQ(G().CivilianReleased, c.opens);
     EXPECT_EQ(w.log.Count("Open Prison Door."), c.opens ? 1 : 0);
     EXPECT_EQ(box.enabled(), !c.opens) << "a released lock can no longer be hit";
-    EXPECT_FALSE(G::CivilianKilled);
-    EXPECT_EQ(G::enemiesKilledCount, 0);
+    EXPECT_FALSE(G().CivilianKilled);
+    EXPECT_EQ(G().enemiesKilledCount, 0);
     if (motor) {
         EXPECT_FALSE(motor->IsAlive && c.opens) << "opening marks the lock's motor not alive";
     }
 
     // Brought back and shot off again: a released lock opens nothing more.
-    G::CivilianReleased = false;
+    G().CivilianReleased = false;
     health.Resurrect();
     pointstest::Kill(health);
-    EXPECT_FALSE(G::CivilianReleased);
+    EXPECT_FALSE(G().CivilianReleased);
     EXPECT_EQ(w.log.Count("Open Prison Door."), c.opens ? 1 : 0);
 }
 
@@ -410,7 +404,6 @@ INSTANTIATE_TEST_SUITE_P(Doors, PrisonDoorRule,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrisonDoor, ADoorWithoutALockOrAMotorIsToldInOneLineNamingIt) {
-    G::ResetToInitial();
     struct Case {
         bool lock, motor;
         const char* line;  // nullptr: nothing to tell
@@ -439,11 +432,9 @@ TEST(PrisonDoor, ADoorWithoutALockOrAMotorIsToldInOneLineNamingIt) {
             EXPECT_EQ(t.world.log.Count(c.line), 1);
         }
     }
-    G::ResetToInitial();
 }
 
 TEST(Damage, IsScaledClampedAndOnlyTakenWhileTakingDamage) {
-    G::ResetToInitial();
     test::TestWorld t;
     struct Case {
         float health, multiplier, amount;
@@ -466,11 +457,9 @@ TEST(Damage, IsScaledClampedAndOnlyTakenWhileTakingDamage) {
         EXPECT_FLOAT_EQ(h.Health, c.expected)
             << c.health << " - " << c.multiplier << " x " << c.amount;
     }
-    G::ResetToInitial();
 }
 
 TEST(Regeneration, RefillsPerSecondUpToTheMaximumAndStopsAtDeath) {
-    G::ResetToInitial();
     test::TestWorld t;
     engine::World& w = t.world;
     CharacterHealth& h = pointstest::MakeCharacter(w, nullptr, Role::Ally);
@@ -493,7 +482,6 @@ TEST(Regeneration, RefillsPerSecondUpToTheMaximumAndStopsAtDeath) {
     pointstest::Kill(statue);
     w.StepSeconds(1.0f);
     EXPECT_GT(statue.Health, 5.0f);
-    G::ResetToInitial();
 }
 
 }  // namespace

@@ -287,16 +287,16 @@ inline std::string SceneJson(const SceneOptions& options = {}) {
     return doc.dump();
 }
 
-// Every test starts from the program's initial shared state.
+// Each test has a world of its own, so it starts from the initial shared state.
 class MissionTest : public ::testing::Test {
 protected:
-    void SetUp() override { GameConstantsLocal::ResetToInitial(); }
+    GameConstantsLocal& G() { return GameConstantsLocal::Of(t.world); }
 
     // Loads the scene for mission `levelNo` as the build list's mission
     // scene (index 5, where the ads facade sends its answers to GamePlay);
     // set-up has run, the first frame not.
     void Load(int levelNo, const SceneOptions& options = {}) {
-        GameConstantsLocal::LevelNo = levelNo;
+        G().LevelNo = levelNo;
         auto scene = std::make_unique<engine::Scene>();
         scene->buildIndex = SceneIndex::Mission;
         std::string error;

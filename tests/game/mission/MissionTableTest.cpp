@@ -11,8 +11,6 @@
 namespace mission_test {
 namespace {
 
-using G = GameConstantsLocal;
-
 struct Expected {
     int mission;
     int cash;
@@ -132,7 +130,7 @@ TEST_F(MissionTest, TheHeadshotHealthBonusIsAQuarterOfTheMissionsHealth) {
     };
     for (Case c : {Case{21, 125.0f}, Case{1, 200.0f}, Case{50, 200.0f}, Case{24, 162.5f}}) {
         test::TestWorld run;
-        G::LevelNo = c.mission;
+        GameConstantsLocal::Of(run.world).LevelNo = c.mission;
         ASSERT_EQ(run.LoadScene(SceneJson()), "");
         run.world.Step();
         EXPECT_EQ(run.Find("GamePlay")->GetComponent<GamePlay>()->healthReward, c.bonus)
@@ -215,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Table, OutOfRangeTest,
 
 TEST_F(MissionTest, AnOutOfRangeMissionKeepsTheValuesOfTheLastApplication) {
     StartRunning(21);
-    G::LevelNo = 0;
+    G().LevelNo = 0;
     gp->SetLevelDetails();
     EXPECT_EQ(gp->levelReward, 300);
     EXPECT_EQ(gp->levelTime, 190.0f);

@@ -19,8 +19,6 @@
 
 namespace {
 
-using G = GameConstantsLocal;
-
 // Mission 1 of a two-mission layout: two points; a soldier guards the
 // first, a hostage and a prison-door lock stand at the second.
 const char* const kScene = R"({
@@ -69,11 +67,9 @@ const char* const kScene = R"({
 class PointsContent : public ::testing::Test {
 protected:
     void SetUp() override {
-        G::ResetToInitial();
-        G::LevelNo = 1;
-        G::ResetMissionState();
+        G().LevelNo = 1;
+        G().ResetMissionState();
     }
-    void TearDown() override { G::ResetToInitial(); }
 
     template <class T>
     T* Get(const std::string& path) {
@@ -82,6 +78,7 @@ protected:
     }
 
     test::TestWorld t;
+    GameConstantsLocal& G() { return GameConstantsLocal::Of(t.world); }
 };
 
 TEST_F(PointsContent, AMissionFromContentPlaysPointByPoint) {
@@ -105,21 +102,21 @@ TEST_F(PointsContent, AMissionFromContentPlaysPointByPoint) {
     EXPECT_TRUE(t.Find("Covers/Mission1/Cover0")->activeSelf());
 
     soldier->Deal(60.0f);
-    EXPECT_EQ(G::enemiesKilledCount, 1);
+    EXPECT_EQ(G().enemiesKilledCount, 1);
     t.world.StepSeconds(2.2f);
     EXPECT_EQ(objective->count, 1);
     EXPECT_EQ(objective->target.get(), &t.Find("TargetObjective/Mission1/Point1")->transform());
-    EXPECT_EQ(G::enemiesToBeKilledLastPoint, 0) << "hostages and locks are not counted";
+    EXPECT_EQ(G().enemiesToBeKilledLastPoint, 0) << "hostages and locks are not counted";
 
     auto* lock = Get<CharacterHealth>("LevelManager/Mission1/Group1/Lock");
     ASSERT_NE(lock, nullptr);
     lock->Deal(10.0f);
-    EXPECT_TRUE(G::CivilianReleased);
+    EXPECT_TRUE(G().CivilianReleased);
     EXPECT_EQ(t.world.log.Count("Open Prison Door."), 1);
     EXPECT_FALSE(
         t.Find("LevelManager/Mission1/Group1/Lock")->GetComponent<engine::BoxCollider>()->enabled())
         << "a released lock can no longer be hit";
-    EXPECT_FALSE(G::LevelCleared) << "the hostage still stands at the last point";
+    EXPECT_FALSE(G().LevelCleared) << "the hostage still stands at the last point";
 }
 
 TEST_F(PointsContent, AnUnknownRoleFieldIsRefusedWithTheObjectAndFieldNamed) {

@@ -16,7 +16,6 @@
 
 namespace {
 
-using G = GameConstantsLocal;
 using Mode = CivilianMovement::Mode;
 
 float FlatDistance(const glm::vec3& a, const glm::vec3& b) {
@@ -34,12 +33,10 @@ struct Civilian {
 class Civilians : public ::testing::Test {
 protected:
     void SetUp() override {
-        G::ResetToInitial();
-        G::ResetMissionState();
+        G().ResetMissionState();
         pointstest::Floor(w, {0, 0, 0}, {40, 40});
         pointstest::Obstacle(w, {4, 0}, {1, 6});
     }
-    void TearDown() override { G::ResetToInitial(); }
 
     // A civilian at `start` whose destination stands at `goal` (none when
     // `withGoal` is false).
@@ -73,6 +70,7 @@ protected:
     }
 
     test::TestWorld t;
+    GameConstantsLocal& G() { return GameConstantsLocal::Of(t.world); }
     engine::World& w = t.world;
 };
 
@@ -136,14 +134,14 @@ TEST_F(Civilians, ItsWalkNeverChangesWhetherEnemyFireHurtsThePlayer) {
         point.transform().SetPosition({6, 0, 3});
         movement.targetToMove = &point.transform();
         go.SetActive(true);
-        G::ApplyDamage = applyDamage;
+        GameConstantsLocal::Of(w2).ApplyDamage = applyDamage;
         w2.Step(2);
         movement.SetAgentDestination();
         bool walked = false;
         for (int frame = 0; frame < 60 * 20 && movement._mode != Mode::none; ++frame) {
             w2.Step(1);
             walked = walked || movement._isMoving;
-            ASSERT_EQ(G::ApplyDamage, applyDamage) << "frame " << frame;
+            ASSERT_EQ(GameConstantsLocal::Of(w2).ApplyDamage, applyDamage) << "frame " << frame;
         }
         EXPECT_TRUE(walked);
         EXPECT_EQ(movement._mode, Mode::none) << "it arrived";
@@ -156,7 +154,7 @@ TEST_F(Civilians, ADeadCivilianStopsForGood) {
     c.movement->SetAgentDestination();
     w.StepSeconds(0.5f);
     pointstest::Kill(*c.go->GetComponent<CharacterHealth>());
-    EXPECT_TRUE(G::CivilianKilled);
+    EXPECT_TRUE(G().CivilianKilled);
     EXPECT_EQ(w.log.Count("Civilian killed."), 1);
     w.Step(1);
     const glm::vec3 fallen = c.position();

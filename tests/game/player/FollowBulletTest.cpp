@@ -68,10 +68,10 @@ protected:
         tally = t.Find("Enemy/Chest")->GetComponent<HitTally>();
         animator = t.Find("Enemy")->GetComponent<engine::Animator>();
         body = t.Find("Enemy")->GetComponent<engine::Rigidbody>();
-        GameConstantsLocal::enemiesToBeKilledLastPoint = 1;
+        G().enemiesToBeKilledLastPoint = 1;
         engine::PhysicsSystem::Of(t.world).SyncTransforms();
     }
-    ~FollowBulletTest() override { GameConstantsLocal::enemiesToBeKilledLastPoint = 0; }
+    ~FollowBulletTest() override { G().enemiesToBeKilledLastPoint = 0; }
 
     bool FireAt(const std::string& path) {
         for (int i = 0; i < 30 && !gun->CanFire(); ++i) t.world.Step(1);
@@ -88,6 +88,7 @@ protected:
     void Land() { t.world.StepSeconds(0.5f); }
 
     test::TestWorld t;
+    GameConstantsLocal& G() { return GameConstantsLocal::Of(t.world); }
     std::vector<std::string> lines;
     GamePlay* gp = nullptr;
     MissionGun* gun = nullptr;
@@ -128,7 +129,7 @@ TEST_F(FollowBulletTest, OnlyTheLastEnemysBodyGetsOne) {
                         {"no body part hit", 1, "Crate"}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        GameConstantsLocal::enemiesToBeKilledLastPoint = row.leftAtLastPoint;
+        G().enemiesToBeKilledLastPoint = row.leftAtLastPoint;
         ASSERT_TRUE(FireAt(row.target));
         EXPECT_EQ(Following(), nullptr);
         EXPECT_FALSE(gun->fireOnce);

@@ -21,7 +21,6 @@
 
 namespace {
 
-using G = GameConstantsLocal;
 using AutoMode = PlayerAutoMovement::Mode;
 
 float GroundDistance(const glm::vec3& a, const glm::vec3& b) {
@@ -31,10 +30,8 @@ float GroundDistance(const glm::vec3& a, const glm::vec3& b) {
 class RouteMovement : public ::testing::Test {
 protected:
     void SetUp() override {
-        G::ResetToInitial();
-        G::ResetMissionState();  // enemy fire counts, as at mission start
+        G().ResetMissionState();  // enemy fire counts, as at mission start
     }
-    void TearDown() override { G::ResetToInitial(); }
 
     // A 40 x 40 m floor, the player at `start` and the sequencer's target at `goal`.
     void Build(glm::vec3 start, glm::vec3 goal) {
@@ -53,6 +50,7 @@ protected:
     glm::vec3 Goal() const { return objective->target->position(); }
 
     test::TestWorld t;
+    GameConstantsLocal& G() { return GameConstantsLocal::Of(t.world); }
     engine::World& w = t.world;
     TargetObjective* objective = nullptr;
     pointstest::PlayerRig player;
@@ -79,11 +77,11 @@ TEST_F(RouteMovement, NothingMovesOnTheFirstFrameAndThePlanComesOneFrameLater) {
     EXPECT_LT(GroundDistance(pm._pathPoints[0], {0, 0, 0}), 0.05f);
     EXPECT_EQ(player.messages->Count("OnWalkDirection"), 1);
     EXPECT_EQ(player.position(), glm::vec3(0, 0, 0)) << "planned, not yet moved";
-    EXPECT_TRUE(G::ApplyDamage);
+    EXPECT_TRUE(G().ApplyDamage);
 
     w.Step(3);
     EXPECT_GT(GroundDistance(player.position(), {0, 0, 0}), 0.01f);
-    EXPECT_FALSE(G::ApplyDamage);
+    EXPECT_FALSE(G().ApplyDamage);
 }
 
 TEST_F(RouteMovement, FireHarmlessWhileWalkingAndCountsAgainWithinPointTwoBeforeThePlacement) {
@@ -100,15 +98,15 @@ TEST_F(RouteMovement, FireHarmlessWhileWalkingAndCountsAgainWithinPointTwoBefore
         w.Step(1);
         const float flat = GroundDistance(player.position(), Goal());
         widest = std::max(widest, std::abs(player.position().z));
-        if (!G::ApplyDamage && stopDistance < 0.0f) {
+        if (!G().ApplyDamage && stopDistance < 0.0f) {
             walked = true;
             EXPECT_FALSE(player.input->FreeCameraRotation) << "frame " << frame;
             EXPECT_FALSE(player.controller->FireInput());
         }
         if (walked && stopDistance < 0.0f && flat >= 0.3f) {
-            ASSERT_FALSE(G::ApplyDamage) << "fire counted while walking, frame " << frame;
+            ASSERT_FALSE(G().ApplyDamage) << "fire counted while walking, frame " << frame;
         }
-        if (walked && G::ApplyDamage && stopDistance < 0.0f) {
+        if (walked && G().ApplyDamage && stopDistance < 0.0f) {
             stopDistance = flat;
             modeAtStop = pm._mode;
             EXPECT_TRUE(player.input->FreeCameraRotation);
@@ -126,7 +124,7 @@ TEST_F(RouteMovement, FireHarmlessWhileWalkingAndCountsAgainWithinPointTwoBefore
 
     EXPECT_EQ(pm._mode, AutoMode::none);
     EXPECT_EQ(player.position(), Goal()) << "placed exactly";
-    EXPECT_TRUE(G::ApplyDamage);
+    EXPECT_TRUE(G().ApplyDamage);
     EXPECT_EQ(w.log.Count("++OnMoving++"), 1);
     EXPECT_EQ(w.log.Count("++OnStopMoving++"), 1);
     EXPECT_EQ(player.messages->Count("OnMoving"), 1);
@@ -187,14 +185,14 @@ TEST_F(RouteMovement, ADyingMotorStopsTheWalkButLeavesFireHarmlessAndTheCameraTi
     Build({0, 0, 0}, {10, 0, 0});
     PlayerAutoMovement& pm = *player.movement;
     w.StepSeconds(0.5f);
-    ASSERT_FALSE(G::ApplyDamage) << "walking";
+    ASSERT_FALSE(G().ApplyDamage) << "walking";
     ASSERT_EQ(player.messages->Count("OnStopMoving"), 0);
 
     player.motor->Die();
     w.Step(1);
     EXPECT_EQ(player.messages->Count("OnStopMoving"), 1);
     EXPECT_EQ(pm._mode, AutoMode::none);
-    EXPECT_FALSE(G::ApplyDamage);
+    EXPECT_FALSE(G().ApplyDamage);
     EXPECT_FALSE(player.input->FreeCameraRotation);
     EXPECT_EQ(w.log.Count("++OnStopMoving++"), 0);
 
@@ -202,7 +200,7 @@ TEST_F(RouteMovement, ADyingMotorStopsTheWalkButLeavesFireHarmlessAndTheCameraTi
     w.StepSeconds(1.0f);
     EXPECT_EQ(pm._mode, AutoMode::none);
     EXPECT_EQ(player.messages->Count("OnStopMoving"), 1);
-    EXPECT_FALSE(G::ApplyDamage);
+    EXPECT_FALSE(G().ApplyDamage);
 }
 
 TEST_F(RouteMovement, MoveToNearTheTargetKeepsThePlanButSetsModeAndSpeed) {
@@ -271,6 +269,7 @@ TEST_F(RouteMovement, ATargetStraightAboveOrBelowCountsAsReached) {
         SCOPED_TRACE(dy);
         test::TestWorld local;
         engine::World& lw = local.world;
+        GameConstantsLocal::Of(lw).ResetMissionState();  // as the fixture does for its world
         pointstest::Floor(lw, {0, 0, 0}, {40, 40});
         engine::GameObject& route = pointstest::Dormant(lw, "Route");
         auto& obj = route.AddComponent<TargetObjective>();
@@ -283,7 +282,7 @@ TEST_F(RouteMovement, ATargetStraightAboveOrBelowCountsAsReached) {
         EXPECT_EQ(rig.movement->_mode, AutoMode::none);
         EXPECT_EQ(rig.position(), glm::vec3(2, dy, -1)) << "placed on the point";
         EXPECT_EQ(rig.messages->Count("OnMoving"), 0) << "no step was taken";
-        EXPECT_TRUE(G::ApplyDamage);
+        EXPECT_TRUE(GameConstantsLocal::Of(lw).ApplyDamage);
     }
 }
 
@@ -302,7 +301,7 @@ TEST_F(RouteMovement, SprintInADirectionLastsAThirdOfASecond) {
 
     w.StepSeconds(0.25f);
     EXPECT_EQ(pm._mode, AutoMode::inDirection);
-    EXPECT_FALSE(G::ApplyDamage);
+    EXPECT_FALSE(G().ApplyDamage);
     w.StepSeconds(0.1f);
     EXPECT_EQ(pm._mode, AutoMode::none);
     w.Step(2);
@@ -312,7 +311,7 @@ TEST_F(RouteMovement, SprintInADirectionLastsAThirdOfASecond) {
     // The sprint ends by running out, in a frame that still moved; the idle
     // step after it only announces the stop and leaves the switches alone.
     EXPECT_EQ(w.log.Count("++OnStopMoving++"), 0);
-    EXPECT_FALSE(G::ApplyDamage);
+    EXPECT_FALSE(G().ApplyDamage);
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ protected:
     PlayerGunTest() {
         t.registry.Register<CapturedShot>("CapturedShot");
         CapturedShot::made = 0;
-        GameConstantsLocal::LevelNo = 1;
+        G().LevelNo = 1;
     }
     // Loads the rig as the mission scene and runs its start-up.
     void Load() {
@@ -143,6 +143,7 @@ protected:
     }
 
     test::TestWorld t;
+    GameConstantsLocal& G() { return GameConstantsLocal::Of(t.world); }
     PlayerWeaponList* list = nullptr;
     GamePlay* gamePlay = nullptr;
     kit::NpcAI* ai = nullptr;

@@ -75,7 +75,7 @@ std::string Scene(bool effect, float distance, bool missionHealth = false) {
 class SlowMotionBulletTest : public ::testing::Test {
 protected:
     void Load(bool effect = true, float distance = 20.0f, bool missionHealth = false) {
-        GameConstantsLocal::ApplyDamage = true;
+        G().ApplyDamage = true;
         ASSERT_EQ(t.LoadScene(Scene(effect, distance, missionHealth)), "");
         t.world.scenes().activeScene().buildIndex = 5;
         t.world.trace = [this](std::string_view l) { lines.emplace_back(l); };
@@ -105,6 +105,7 @@ protected:
     bool HudShown() { return t.Find("Hud")->activeSelf(); }
 
     test::TestWorld t;
+    GameConstantsLocal& G() { return GameConstantsLocal::Of(t.world); }
     std::vector<std::string> lines;
     GamePlay* gp = nullptr;
     PlayerWeapon* rifle = nullptr;
@@ -150,7 +151,7 @@ TEST_F(SlowMotionBulletTest, AHeadShotIsSlowFromShotToHoldDealsOnceAndShowsTheBa
     ShootAt("Head");
     ASSERT_NE(Bullet(), nullptr);
     EXPECT_FALSE(HudShown());
-    EXPECT_FALSE(GameConstantsLocal::ApplyDamage);
+    EXPECT_FALSE(G().ApplyDamage);
     EXPECT_TRUE(enemy->dead() || !enemy->AIEnabled()) << "the enemy freezes";
     // Flight: the 19.45 units to the touch (20 less the two radii) from rest
     // at 20/s² take 1.39 s of game time, fourteen of real time when slowed.
@@ -173,10 +174,10 @@ TEST_F(SlowMotionBulletTest, AHeadShotIsSlowFromShotToHoldDealsOnceAndShowsTheBa
     t.world.StepSeconds(0.4f);
     EXPECT_FLOAT_EQ(t.world.time().timeScale, 1.0f);
     EXPECT_FALSE(HudShown());
-    EXPECT_FALSE(GameConstantsLocal::ApplyDamage);
+    EXPECT_FALSE(G().ApplyDamage);
     t.world.StepSeconds(1.05f);  // a second later the HUD and enemy fire return
     EXPECT_TRUE(HudShown());
-    EXPECT_TRUE(GameConstantsLocal::ApplyDamage);
+    EXPECT_TRUE(G().ApplyDamage);
     t.world.Step(2);
     EXPECT_EQ(Bullet(), nullptr);
     EXPECT_EQ(Lines("slow motion: bullet ended with a hit"), 1);
@@ -219,7 +220,7 @@ TEST_F(SlowMotionBulletTest, TimeIsRestoredAfterTheHoldAlsoWhenTheMissionEndedMe
     EXPECT_FLOAT_EQ(t.world.time().timeScale, 1.0f);
     EXPECT_EQ(Bullet(), nullptr);
     EXPECT_FALSE(HudShown()) << "the ended mission keeps its HUD hidden";
-    EXPECT_FALSE(GameConstantsLocal::ApplyDamage);
+    EXPECT_FALSE(G().ApplyDamage);
 }
 
 TEST_F(SlowMotionBulletTest, ABulletWithoutFleshInReachGivesUpAndDealsNothing) {
@@ -247,7 +248,7 @@ TEST_F(SlowMotionBulletTest, ABulletWithoutFleshInReachGivesUpAndDealsNothing) {
         EXPECT_EQ(Bullet(), nullptr);
         EXPECT_FLOAT_EQ(t.world.time().timeScale, 1.0f);
         EXPECT_TRUE(HudShown());
-        EXPECT_TRUE(GameConstantsLocal::ApplyDamage);
+        EXPECT_TRUE(G().ApplyDamage);
         EXPECT_FLOAT_EQ(enemy->hitPoints, 100.0f);
         EXPECT_EQ(Popups(), 0);
         EXPECT_EQ(Lines("slow motion: bullet ended without a hit"), 1);

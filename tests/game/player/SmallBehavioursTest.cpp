@@ -18,8 +18,6 @@
 
 namespace {
 
-using G = GameConstantsLocal;
-
 struct UpgradeCase {
     int magazine, damage, range;  // stored levels
     int magazineAdded;
@@ -29,6 +27,7 @@ struct UpgradeCase {
 class GunUpgrades : public ::testing::TestWithParam<UpgradeCase> {
 protected:
     test::TestWorld t;
+    GameConstantsLocal& G() { return GameConstantsLocal::Of(t.world); }
 };
 
 TEST_P(GunUpgrades, AnyLevelFromOneToFiveAddsOneStepPerCall) {
@@ -91,8 +90,8 @@ TEST(ProneSet, ThePronesMissionsLieDownAndTheOthersStand) {
                           {42, true},  {1, false},  {2, false}, {35, false}, {38, false},
                           {43, false}, {50, false}, {0, false}, {-3, false}, {4, false}};
     for (const Case& c : cases) {
-        G::LevelNo = c.level;
         test::TestWorld t;
+        GameConstantsLocal::Of(t.world).LevelNo = c.level;
         engine::GameObject& go = t.world.CreateGameObject("Sniper");
         go.SetActive(false);
         auto& animator = go.AddComponent<engine::Animator>();
@@ -103,7 +102,6 @@ TEST(ProneSet, ThePronesMissionsLieDownAndTheOthersStand) {
         go.SetActive(true);
         EXPECT_EQ(animator.controller, c.prone ? "Prone" : "Standing") << "mission " << c.level;
     }
-    G::ResetToInitial();
 }
 
 class CameraSwitch : public ::testing::Test {
@@ -122,6 +120,7 @@ protected:
     bool On(int i) { return t.Find("Cameras/Cam" + std::to_string(i))->activeSelf(); }
 
     test::TestWorld t;
+    GameConstantsLocal& G() { return GameConstantsLocal::Of(t.world); }
     CameraSwitching* switching = nullptr;
 };
 

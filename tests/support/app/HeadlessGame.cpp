@@ -15,7 +15,6 @@ namespace test {
 HeadlessGame::HeadlessGame() : HeadlessGame(Options()) {}
 
 HeadlessGame::HeadlessGame(Options options) {
-    GameConstantsLocal::ResetToInitial();
     std::unique_ptr<engine::ProgressStore> progress;
     if (options.savePath.empty()) {
         progress = std::make_unique<engine::ProgressStore>(
@@ -43,7 +42,6 @@ HeadlessGame::HeadlessGame(Options options) {
 
 HeadlessGame::~HeadlessGame() {
     Close();
-    GameConstantsLocal::ResetToInitial();
 }
 
 void HeadlessGame::Close() {
@@ -70,7 +68,7 @@ std::unique_ptr<longshot::MissionRun> HeadlessGame::StartMission(
 }
 
 bool HeadlessGame::LoadMission(int mission) {
-    GameConstantsLocal::LevelNo = mission;
+    GameConstantsLocal::Of(world()).LevelNo = mission;
     return world().scenes().LoadSceneNow(SceneIndex::Mission);
 }
 

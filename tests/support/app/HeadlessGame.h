@@ -15,7 +15,7 @@ namespace test {
 
 // The game as `longshot play` builds it, run headless in the test's own
 // process: every type, the shipped content, a progress store, the world's log
-// lines captured, the game's statics reset before and after.
+// lines captured, and the game's shared state its world's own.
 class HeadlessGame {
 public:
     struct Options {
