@@ -475,6 +475,20 @@ bool Pilot::Throw(const engine::Transform& camera) {
     return false;
 }
 
+glm::vec3 Pilot::ExpertAimPoint(engine::GameObject& enemy) const {
+    const glm::vec3 head = AimPoint(enemy);
+    const auto* role = enemy.GetComponent<CharacterHealth>();
+    if (!role || role->IsPrisonDoor || !overlay_) return head;
+    int standing = 0;
+    for (const EnemyDisplayManager::Marker& m : overlay_->_bars)
+        if (m.enemy && m.instance && Shootable(*m.enemy)) ++standing;
+    for (const EnemyDisplayManager::Marker& m : overlay_->_away)
+        if (m.enemy && m.instance && Shootable(*m.enemy)) ++standing;
+    if (standing <= 1) return head;
+    const glm::vec3 chest = enemy.transform().position() + glm::vec3(0.0f, 1.2f, 0.0f);
+    return InView(enemy, chest) ? chest : head;
+}
+
 glm::vec3 Pilot::AimPoint(engine::GameObject& enemy) const {
     if (const auto* health = enemy.GetComponent<CharacterHealth>();
         health && health->IsPrisonDoor) {
@@ -534,7 +548,7 @@ void Pilot::Fly() {
             TurnTowardArrow(sighting.arrow, kMaxTurnPerFrame);
         return;
     }
-    const glm::vec3 aim = AimPoint(*enemy);
+    const glm::vec3 aim = ExpertAimPoint(*enemy);
     const glm::vec3 toAim = aim - camera.position();
     const float distance = glm::length(toAim);
     if (distance < 1e-3f) return;

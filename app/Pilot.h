@@ -172,6 +172,10 @@ private:
     bool Throw(const engine::Transform& camera);
     // Where to aim on `enemy`: its head part when it has one, a lock's middle.
     glm::vec3 AimPoint(engine::GameObject& enemy) const;
+    // The expert's point: the head of the last enemy the overlay shows (the
+    // slow-motion shot), the chest of the others while it is in view, so the
+    // fight between the slow-motion shots is fought at full speed.
+    glm::vec3 ExpertAimPoint(engine::GameObject& enemy) const;
     // Whether the camera's centre ray meets `enemy` before anything else.
     bool OnTarget(const engine::Transform& camera, engine::GameObject& enemy) const;
     void Fly();

@@ -265,3 +265,7 @@ void NPCAttack::StopCharacter() {
     StopAllRoutines();
     SetEnabled(false);
 }
+
+void NPCAttack::ResumeCharacter() {
+    SetEnabled(true);
+}

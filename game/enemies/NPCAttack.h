@@ -75,6 +75,7 @@ public:
     void Fire() override;
     void FireOneShot();
     void StopCharacter() override;
+    void ResumeCharacter() override;
 
 protected:
     // What the gunner reads of its controller for one shot: the soldier's

@@ -38,6 +38,15 @@ void DealToPart(engine::Collider* part, float amount, const glm::vec3& direction
     receiver->ApplyDamage(info);
 }
 
+// The shot stopped the enemy where he stood; one who lived through it
+// fights on (and can be hit again) once normal speed is back.
+void ResumeIfAlive(engine::Collider* part) {
+    if (!part) return;
+    auto* receiver = part->gameObject().GetComponent<kit::BodyPartDamage>();
+    if (kit::CharacterDamage* character = receiver ? receiver->characterDamage.get() : nullptr)
+        character->ResumeAI();
+}
+
 // The mission's health of an enemy soldier that `part` belongs to, if it has one.
 CharacterHealth* EnemyHealthOf(engine::Collider* part) {
     if (!part) return nullptr;
@@ -56,10 +65,14 @@ CharacterHealth* EnemyHealthOf(engine::Collider* part) {
 
 void SlowMotionBullet::OnEnable() {
     rigidBody = GetComponent<engine::Rigidbody>();
-    // Starts at the camera rig, then flies on its own.
-    transform().SetParent(nullptr, true);
     gp = world().FindObjectOfType<GamePlay>();
     if (gp) gp->EnableSlowMotionBullet();
+}
+
+void SlowMotionBullet::Start() {
+    // Starts at the camera rig, then flies on its own (not while it is being
+    // switched on: the move would be refused).
+    transform().SetParent(nullptr, true);
 }
 
 void SlowMotionBullet::setDamageValues(kit::FirstPersonPlayer* p, const engine::PhysicsHit& h,
@@ -117,6 +130,11 @@ void SlowMotionBullet::OnTriggerEnter(engine::Collider& other) {
     }
     if (player) player->UpdateHitTime();
     if (transform().childCount() > 0) transform().GetChild(0)->gameObject().SetActive(false);
+    // Its trigger has done its work; left on, it would stop the next shots
+    // at the target while the bullet waits to go.
+    for (const auto& comp : gameObject().components())
+        if (auto* collider = dynamic_cast<engine::Collider*>(comp.get()))
+            collider->SetEnabled(false);
     if (auto* audio = GetComponent<engine::AudioSource>()) audio->Play();
     if (bulletHitParticle.valid())
         hitparticle = engine::Instantiate(world(), bulletHitParticle, hit.point,
@@ -129,6 +147,7 @@ engine::Routine SlowMotionBullet::HoldAfterHit() {
     co_await engine::Wait(bulletDisableTime - 1.0f);
     if (hitparticle) world().Destroy(hitparticle.get());
     world().SetTimeScale(1.0f);
+    ResumeIfAlive(target_.get());
     co_await engine::Wait(kAfterHoldWait);
     if (GamePlay* g = gp.get()) g->DisableSlowMotionBullet();
     if (world().trace) world().Emit("slow motion: bullet ended with a hit");
@@ -139,6 +158,7 @@ engine::Routine SlowMotionBullet::HoldAfterHit() {
 void SlowMotionBullet::GiveUp() {
     givenUp_ = true;
     world().SetTimeScale(1.0f);
+    ResumeIfAlive(target_.get());
     if (GamePlay* g = gp.get()) g->DisableSlowMotionBullet();
     if (world().trace) world().Emit("slow motion: bullet ended without a hit");
     world().Destroy(&gameObject());

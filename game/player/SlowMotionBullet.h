@@ -49,6 +49,7 @@ public:
     engine::Ref<kit::FirstPersonPlayer> player;
 
     void OnEnable() override;
+    void Start() override;
     void FixedUpdate() override;
     void OnTriggerEnter(engine::Collider& other) override;
 

@@ -10,6 +10,8 @@ public:
     virtual void Fire() = 0;
     // Stops every routine of the gunfire and switches it off.
     virtual void StopCharacter() = 0;
+    // Switches it on again after a stop the character lived through.
+    virtual void ResumeCharacter() {}
 };
 
 }  // namespace kit

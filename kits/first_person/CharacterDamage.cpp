@@ -64,4 +64,15 @@ void CharacterDamage::StopAI() {
     }
 }
 
+void CharacterDamage::ResumeAI() {
+    if (dead_) return;
+    if (HealthBase* pool = healthPool.get(); pool && (pool->_isDead || pool->Health <= 0.0f))
+        return;
+    if (NpcAI* ai = aiComponent.get()) ai->Resume();
+    for (const auto& c : gameObject().components())
+        if (auto* hook = dynamic_cast<AttackHook*>(c.get())) hook->ResumeCharacter();
+    if (auto* ai = GetComponent<EnemyAI>()) ai->SetEnabled(true);
+    if (auto* fire = GetComponent<AIFire>()) fire->SetEnabled(true);
+}
+
 }  // namespace kit

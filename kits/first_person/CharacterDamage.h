@@ -32,6 +32,9 @@ public:
     virtual bool AIEnabled() const;
     // Stops the AI (navigation, routines, animation) and the gunfire.
     void StopAI();
+    // Undoes StopAI for a character that is still alive (a slow-motion shot
+    // it survived); a dead one stays stopped.
+    void ResumeAI();
     bool dead() const { return dead_; }
     // What the character has left: its health pool's health when it names
     // one, else its own hit points.

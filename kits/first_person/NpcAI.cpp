@@ -130,4 +130,9 @@ void NpcAI::Stop() {
     SetEnabled(false);
 }
 
+void NpcAI::Resume() {
+    stopped_ = false;
+    SetEnabled(true);
+}
+
 }  // namespace kit

@@ -44,6 +44,8 @@ public:
 
     // Stops the soldier: no more sight, turning or attacks; switches it off.
     void Stop();
+    // Takes up the fight again after a Stop (a hit it lived through).
+    void Resume();
     bool stopped() const { return stopped_; }
     // Whether the player was in sight this frame.
     bool seesTarget() const { return seesTarget_; }

@@ -53,10 +53,18 @@ TEST(EnemyFireTest, TheExpertCoversTheAllyAndWinsTheFirstForestMissionsUnderFire
         while (run->Step()) lowest = std::min(lowest, health->Health);
         const MissionResult& r = run->result();
         EXPECT_EQ(r.outcome, MissionResult::Outcome::Won) << r.reason;
-        // The soldiers fired back through the first-person gunfire.
-        EXPECT_LT(lowest, 800.0f);
+        // The soldiers fired back through the first-person gunfire: at the
+        // player, and in 3 at the commando ahead of him too, who draws most
+        // of it while the player lies prone and the slow-motion shots hold
+        // the soldiers' damage to him.
         if (mission == 3) {
             EXPECT_TRUE(r.allyAlive);
+            ASSERT_TRUE(r.allyHealth.has_value());
+            const auto* gp = run->gamePlay();
+            ASSERT_TRUE(gp && gp->allyCharacterHealth);
+            EXPECT_TRUE(lowest < 800.0f || *r.allyHealth < gp->allyCharacterHealth->MaxHealth);
+        } else {
+            EXPECT_LT(lowest, 800.0f);
         }
     }
 }

@@ -134,6 +134,9 @@ TEST_P(CampaignTest, AutoWinsEveryMissionOnTwoSeedsAndIdleLoses) {
                 EXPECT_TRUE(r.allyAlive);
             }
             EXPECT_EQ(game.world().log.Count("Civilian killed."), 0);
+            // The gun the shop recommends gives the slow-motion shot on the
+            // ordinary path: the head of a group's last enemy.
+            EXPECT_GE(game.world().log.Count("Bullet Hit Enemy"), 1);
             if (jails > 0) {
                 EXPECT_EQ(game.world().log.Count("Open Prison Door."), jails);
             }
