@@ -28,17 +28,19 @@ layout(location = 2) in mat4 iModel;
 layout(location = 6) in vec4 iColor;
 uniform mat4 uViewProjection;
 uniform mat4 uLight;
-uniform float uInflate;
+uniform vec2 uRing;  // an outline ring's nudge, clip space; 0: none
 out vec3 vWorld;
 out vec4 vColor;
 out vec4 vLight;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
-    world.xyz += normalize(mat3(iModel) * aNormal) * uInflate;
     vWorld = world.xyz;
     vColor = iColor;
     vLight = uLight * world;
     gl_Position = uViewProjection * world;
+    // A ring's copies: eight per body, each nudged another way.
+    float turn = float(gl_InstanceID % 8) * 0.7853982;
+    gl_Position.xy += vec2(cos(turn), sin(turn)) * uRing * gl_Position.w;
 }
 )";
 
@@ -215,6 +217,7 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &skyVao_);
     glDeleteVertexArrays(1, &effectVao_);
     glDeleteBuffers(1, &effectVbo_);
+    glDeleteQueries(1, &sampleQuery_);
     for (GLuint p : {litProgram_, shadowProgram_, skyProgram_, effectProgram_}) glDeleteProgram(p);
 }
 
@@ -301,8 +304,16 @@ bool GlRenderer::Init(uint32_t textureSeed, std::string& error) {
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float),
                           reinterpret_cast<void*>(3 * sizeof(float)));
     glBindVertexArray(0);
+    glGenQueries(1, &sampleQuery_);
     ready_ = true;
     return true;
+}
+
+long GlRenderer::SceneSamples() {
+    if (!countedSamples_) return -1;
+    GLuint64 n = 0;
+    glGetQueryObjectui64v(sampleQuery_, GL_QUERY_RESULT, &n);
+    return static_cast<long>(n);
 }
 
 int GlRenderer::TextureIndex(std::string_view name) const {
@@ -349,10 +360,16 @@ void GlRenderer::Collect(const engine::RenderView& view) {
             continue;
         }
         const engine::PoseState pose = item.animated ? item.pose : engine::PoseState{};
-        PoseClock& clock = poses_[(uint64_t{item.id.slot} << 32) | item.id.generation];
+        const uint64_t key = (uint64_t{item.id.slot} << 32) | item.id.generation;
+        auto [it, added] = poses_.try_emplace(key);
+        PoseClock& clock = it->second;
+        if (added) clock.variant = static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 40);
         clock.Advance(pose, view.deltaTime);
-        ModelLibrary::PoseJoints(*model, pose, clock, view.time, joints_);
+        models_.PoseJoints(*model, pose, clock, view.time, joints_);
+        const uint8_t look =
+            static_cast<uint8_t>(1u << (clock.variant % static_cast<uint32_t>(model->looks)));
         for (const ModelPart& part : model->parts) {
+            if (!(part.looks & look)) continue;
             const glm::mat4 m = item.world * joints_[static_cast<size_t>(part.joint)] * part.local;
             const glm::vec4 color = part.tinted ? part.color * item.color : part.color;
             const int partTexture = part.texture.empty() ? texture : TextureIndex(part.texture);
@@ -550,11 +567,19 @@ void GlRenderer::WarmUp(glm::ivec2 size) {
 
 void GlRenderer::Draw(const engine::RenderView& view) {
     drawCalls_ = 0;
+    countedSamples_ = false;
     if (!ready_) return;
     const int w = std::max(view.screenSize.x, 1), h = std::max(view.screenSize.y, 1);
     glViewport(0, 0, w, h);
+    lastSize_ = {w, h};
     glClearColor(view.skyColor.r, view.skyColor.g, view.skyColor.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scope_ = view.hasCamera && FindScope(view);
+    // The stencil's scope bit marks where the scene may draw: everywhere,
+    // or only the scope's circle.
+    glStencilMask(0xFF);
+    glClearStencil(scope_ ? 0 : kInScope);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glDisable(GL_STENCIL_TEST);
     if (!view.hasCamera) {
         DrawSky(view);
         return;
@@ -579,6 +604,22 @@ void GlRenderer::Draw(const engine::RenderView& view) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
 
+    glEnable(GL_STENCIL_TEST);
+    if (scope_) {
+        glDisable(GL_DEPTH_TEST);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glStencilFunc(GL_ALWAYS, kInScope, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        glStencilMask(kInScope);
+        DiscVertices(0.0f, 1.0f, 1.0f, {w, h});
+        DrawDisc();
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+    }
+    glStencilMask(0);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glStencilFunc(GL_EQUAL, kInScope, kInScope);
+
     glUseProgram(litProgram_);
     SetMat4(litProgram_, "uViewProjection", view.projectionMatrix * view.viewMatrix);
     SetMat4(litProgram_, "uLight", light);
@@ -593,41 +634,144 @@ void GlRenderer::Draw(const engine::RenderView& view) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
 
-    // Outlines first: the back faces of a slightly blown-up copy, flat colour.
-    bool anyOutline = false;
-    for (const Bucket& b : outlines_) anyOutline = anyOutline || !b.instances.empty();
-    if (anyOutline) {
-        glEnable(GL_CULL_FACE);
-        // Meshes turn counter-clockwise outward, which the left-handed world
-        // shows on screen as clockwise.
-        glFrontFace(GL_CW);
-        glCullFace(GL_FRONT);
-        glUniform1i(U(litProgram_, "uUnlit"), 1);
-        glUniform1f(U(litProgram_, "uInflate"), 0.03f);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        for (int s = 0; s < kShapes; ++s) {
-            if (outlines_[s].instances.empty()) continue;
-            glBindVertexArray(meshes_[s].vao);
-            BindInstances(outlineOffset_[s]);
-            glDrawArraysInstanced(GL_TRIANGLES, 0, meshes_[s].vertexCount,
-                                  static_cast<GLsizei>(outlines_[s].instances.size()));
-            ++drawCalls_;
-        }
-        glBindVertexArray(0);
-    }
     glUniform1i(U(litProgram_, "uUnlit"), 0);
-    glUniform1f(U(litProgram_, "uInflate"), 0.0f);
-    // Faces turned away are never seen: skip them.
+    glUniform2f(U(litProgram_, "uRing"), 0.0f, 0.0f);
+    // Faces turned away are never seen: skip them. Meshes turn
+    // counter-clockwise outward, which the left-handed world shows on screen
+    // as clockwise.
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
+    if (scope_) glBeginQuery(GL_SAMPLES_PASSED, sampleQuery_);
     DrawBuckets(false, litProgram_);
+    if (scope_) {
+        glEndQuery(GL_SAMPLES_PASSED);
+        countedSamples_ = true;
+    }
     glDisable(GL_CULL_FACE);
     // The sky after the scene, at the far plane: only uncovered pixels pay for it.
     DrawSky(view);
+    DrawOutlines(view);
     DrawEffects(view);
+    if (scope_) DrawVignette();
+    glDisable(GL_STENCIL_TEST);
     glDisable(GL_DEPTH_TEST);
     glUseProgram(0);
+}
+
+void GlRenderer::DrawOutlineBuckets(int copies) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    for (int s = 0; s < kShapes; ++s) {
+        if (outlines_[s].instances.empty()) continue;
+        glBindVertexArray(meshes_[s].vao);
+        BindInstances(outlineOffset_[s]);
+        for (int i = 0; i < 5; ++i) glVertexAttribDivisor(2 + i, static_cast<GLuint>(copies));
+        glDrawArraysInstanced(GL_TRIANGLES, 0, meshes_[s].vertexCount,
+                              static_cast<GLsizei>(outlines_[s].instances.size()) * copies);
+        for (int i = 0; i < 5; ++i) glVertexAttribDivisor(2 + i, 1);
+        ++drawCalls_;
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawOutlines(const engine::RenderView& view) {
+    bool any = false;
+    for (const Bucket& b : outlines_) any = any || !b.instances.empty();
+    if (!any) return;
+    // A silhouette, then a ring around it: the outlined bodies mark the
+    // stencil where they were seen, and copies of them nudged a few pixels
+    // each way paint their colour only where nothing is marked.
+    glUseProgram(litProgram_);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glUniform1i(U(litProgram_, "uUnlit"), 1);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
+    glStencilMask(kOnBody);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glUniform2f(U(litProgram_, "uRing"), 0.0f, 0.0f);
+    // Written with the scope's bit too, so the mask keeps it.
+    glStencilFunc(GL_EQUAL, kInScope | kOnBody, kInScope);
+    DrawOutlineBuckets(1);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glStencilFunc(GL_EQUAL, kInScope, kInScope | kOnBody);
+    // Two pixels at 720 lines, more on a bigger frame.
+    const float h = static_cast<float>(std::max(view.screenSize.y, 1));
+    const float w = static_cast<float>(std::max(view.screenSize.x, 1));
+    const float px = std::max(2.0f, std::round(h / 360.0f));
+    glUniform2f(U(litProgram_, "uRing"), px * 2.0f / w, px * 2.0f / h);
+    DrawOutlineBuckets(8);
+    glUniform2f(U(litProgram_, "uRing"), 0.0f, 0.0f);
+    glUniform1i(U(litProgram_, "uUnlit"), 0);
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glStencilFunc(GL_EQUAL, kInScope, kInScope);
+}
+
+bool GlRenderer::FindScope(const engine::RenderView& view) {
+    for (const engine::UiItem& item : view.ui) {
+        if (item.kind != engine::UiItemKind::Rect || item.sprite != "scope") continue;
+        // The sprite's clear circle: the UI draws it at 0.47 of the shorter
+        // side; the scene shows a pixel beyond, under the rim.
+        scopeCentre_ = (item.min + item.max) * 0.5f;
+        scopeRadius_ = std::min(item.max.x - item.min.x, item.max.y - item.min.y) * 0.47f + 1.0f;
+        return true;
+    }
+    return false;
+}
+
+void GlRenderer::DiscVertices(float inner, float innerAlpha, float outerAlpha, glm::ivec2 size) {
+    effectVertices_.clear();
+    const float w = static_cast<float>(std::max(size.x, 1)),
+                h = static_cast<float>(std::max(size.y, 1));
+    const auto ndc = [&](float r, float a) {
+        const float x = scopeCentre_.x + std::cos(a) * r, y = scopeCentre_.y + std::sin(a) * r;
+        return glm::vec2(x / w * 2.0f - 1.0f, 1.0f - y / h * 2.0f);
+    };
+    constexpr int kSegments = 64;
+    for (int i = 0; i < kSegments; ++i) {
+        const float a0 = 6.2831853f * static_cast<float>(i) / kSegments;
+        const float a1 = 6.2831853f * static_cast<float>(i + 1) / kSegments;
+        const glm::vec2 p[4] = {ndc(scopeRadius_ * inner, a0), ndc(scopeRadius_, a0),
+                                ndc(scopeRadius_, a1), ndc(scopeRadius_ * inner, a1)};
+        const float alpha[4] = {innerAlpha, outerAlpha, outerAlpha, innerAlpha};
+        for (int k : {0, 1, 2, 0, 2, 3})
+            effectVertices_.insert(effectVertices_.end(),
+                                   {p[k].x, p[k].y, 0.0f, 0.0f, 0.0f, 0.0f, alpha[k]});
+    }
+}
+
+void GlRenderer::DrawDisc() {
+    glUseProgram(effectProgram_);
+    SetMat4(effectProgram_, "uViewProjection", glm::mat4(1.0f));
+    glBindVertexArray(effectVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, effectVbo_);
+    const size_t bytes = effectVertices_.size() * sizeof(float);
+    if (bytes > effectCapacity_) {
+        effectCapacity_ = std::max<size_t>(bytes * 2, 64 * 1024);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(effectCapacity_), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), effectVertices_.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(effectVertices_.size() / 7));
+    ++drawCalls_;
+    glBindVertexArray(0);
+}
+
+void GlRenderer::DrawVignette() {
+    // Darker towards the rim of the glass.
+    glDisable(GL_DEPTH_TEST);
+    glStencilFunc(GL_EQUAL, kInScope, kInScope);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    DiscVertices(0.6f, 0.0f, 0.65f, lastSize_);
+    DrawDisc();
+    glDisable(GL_BLEND);
 }
 
 }  // namespace longshot::window

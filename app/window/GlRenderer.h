@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include "app/window/Models.h"
@@ -37,6 +38,9 @@ public:
 
     // Calls to the GL draw functions in the last Draw.
     int drawCalls() const { return drawCalls_; }
+    // Fragments the lit pass let through in the last Draw that showed the
+    // scope (depth and stencil tests passed); -1 when it showed none.
+    long SceneSamples();
     // Objects whose animation clock is kept.
     size_t cachedObjects() const { return poses_.size(); }
 
@@ -65,6 +69,19 @@ private:
     void DrawSky(const engine::RenderView& view);
     void DrawEffects(const engine::RenderView& view);
     glm::mat4 LightMatrix(const engine::RenderView& view) const;
+    // Each outlined instance `copies` times (the ring's nudged copies).
+    void DrawOutlineBuckets(int copies);
+    void DrawOutlines(const engine::RenderView& view);
+    bool FindScope(const engine::RenderView& view);
+    // A ring of the scope's circle from `inner` (share of the radius) out,
+    // its alpha running from `innerAlpha` to `outerAlpha`, into the effect
+    // vertices in clip space.
+    void DiscVertices(float inner, float innerAlpha, float outerAlpha, glm::ivec2 size);
+    void DrawDisc();
+    void DrawVignette();
+
+    // Stencil bits: where the scene may draw, and where an outlined body is.
+    static constexpr int kInScope = 2, kOnBody = 1;
 
     ModelLibrary models_;
     Mesh meshes_[kShapes];
@@ -86,8 +103,14 @@ private:
     size_t effectCapacity_ = 0;
     std::vector<float> effectVertices_;
 
+    bool scope_ = false;
+    glm::vec2 scopeCentre_{0.0f};
+    float scopeRadius_ = 0.0f;
+    glm::ivec2 lastSize_{1, 1};
+    unsigned sampleQuery_ = 0;
+    bool countedSamples_ = false;
     std::unordered_map<uint64_t, PoseClock> poses_;
-    std::array<glm::mat4, kJointCount> joints_{};
+    JointMatrices joints_{};
     int drawCalls_ = 0;
     bool ready_ = false;
 };

@@ -41,47 +41,103 @@ struct Builder {
     }
 };
 
-// Where the joints turn, in model space.
-constexpr glm::vec3 kHip{0.0f, 0.95f, 0.0f};
-constexpr glm::vec3 kShoulderLeft{-0.24f, 1.42f, 0.0f};
-constexpr glm::vec3 kShoulderRight{0.24f, 1.42f, 0.0f};
-constexpr glm::vec3 kNeck{0.0f, 1.5f, 0.0f};
-constexpr glm::vec3 kLegLeft{-0.1f, 0.95f, 0.0f};
-constexpr glm::vec3 kLegRight{0.1f, 0.95f, 0.0f};
-
+// A body's clothes and kit.
 struct Outfit {
-    Color shirt, trousers, skin, head, boots;
-    bool helmet = false;
-    bool rifle = true;
+    Color shirt, trousers, skin, head, boots, vest, gear;
+    enum class Kind { Soldier, Commando, Civilian, Prisoner } kind = Kind::Soldier;
 };
 
-Model Character(std::string name, const Outfit& o) {
+// The held rifle: a catalogue gun's parts in the right fist.
+void Hold(Builder& b, const Model& gun) {
+    for (const ModelPart& part : gun.parts) {
+        ModelPart held = part;
+        held.local = glm::translate(glm::mat4(1.0f), {0.26f, 0.82f, 0.02f}) * part.local;
+        held.joint = Joint::HandRight;
+        held.tinted = false;
+        b.model.parts.push_back(held);
+    }
+}
+
+// A man of 1.8 m on the skeleton's bones: boots, shins and thighs, hips and
+// belt, torso, vest and pouches, arms, hands, head and what is on it.
+Model Character(std::string name, const Outfit& o, const Model* rifle) {
     Builder b;
     b.model.name = std::move(name);
     b.model.character = true;
-    // Legs, hanging from the hips.
-    b.Add(S::Box, {-0.1f, 0.5f, 0.0f}, {0.15f, 0.85f, 0.17f}, o.trousers, Joint::LegLeft);
-    b.Add(S::Box, {0.1f, 0.5f, 0.0f}, {0.15f, 0.85f, 0.17f}, o.trousers, Joint::LegRight);
-    b.Add(S::Box, {-0.1f, 0.05f, 0.04f}, {0.16f, 0.1f, 0.26f}, o.boots, Joint::LegLeft);
-    b.Add(S::Box, {0.1f, 0.05f, 0.04f}, {0.16f, 0.1f, 0.26f}, o.boots, Joint::LegRight);
-    // Body.
-    b.Add(S::Box, {0.0f, 0.98f, 0.0f}, {0.36f, 0.14f, 0.2f}, o.trousers, Joint::Root);
-    b.Add(S::Box, {0.0f, 1.22f, 0.0f}, {0.42f, 0.48f, 0.24f}, o.shirt, Joint::Torso).Tinted();
-    b.Add(S::Box, {0.0f, 1.55f, 0.0f}, {0.2f, 0.22f, 0.22f}, o.skin, Joint::Head);
-    if (o.helmet)
-        b.Add(S::Sphere, {0.0f, 1.66f, 0.0f}, {0.27f, 0.16f, 0.29f}, o.head, Joint::Head);
-    else
-        b.Add(S::Box, {0.0f, 1.67f, -0.01f}, {0.21f, 0.06f, 0.23f}, o.head, Joint::Head);
-    // Arms, hanging from the shoulders.
-    b.Add(S::Box, {-0.28f, 1.16f, 0.0f}, {0.11f, 0.56f, 0.13f}, o.shirt, Joint::ArmLeft).Tinted();
-    b.Add(S::Box, {0.28f, 1.16f, 0.0f}, {0.11f, 0.56f, 0.13f}, o.shirt, Joint::ArmRight).Tinted();
-    b.Add(S::Box, {-0.28f, 0.86f, 0.0f}, {0.09f, 0.09f, 0.09f}, o.skin, Joint::ArmLeft);
-    b.Add(S::Box, {0.28f, 0.86f, 0.0f}, {0.09f, 0.09f, 0.09f}, o.skin, Joint::ArmRight);
-    if (o.rifle) {
-        // Held in the right hand, pointing where the arm points.
-        b.Add(S::Box, {0.28f, 0.55f, 0.05f}, {0.05f, 0.08f, 0.7f}, Hex(0x2A2A2A), Joint::ArmRight,
-              {90, 0, 0});
+    b.model.armed = rifle != nullptr;
+    using K = Outfit::Kind;
+    const bool kit = o.kind == K::Soldier || o.kind == K::Commando;
+    for (float side : {-1.0f, 1.0f}) {
+        const bool left = side < 0.0f;
+        const Joint leg = left ? Joint::LegLeft : Joint::LegRight;
+        const Joint shin = left ? Joint::ShinLeft : Joint::ShinRight;
+        const float x = 0.11f * side;
+        b.Add(S::Capsule, {x, 0.73f, 0.0f}, {0.19f, 0.52f, 0.2f}, o.trousers, leg);
+        b.Add(S::Capsule, {x, 0.3f, 0.0f}, {0.15f, 0.46f, 0.16f}, o.trousers, shin);
+        b.Add(S::Box, {x, 0.06f, 0.05f}, {0.14f, 0.12f, 0.28f}, o.boots, shin);
+        if (kit) {
+            b.Add(S::Box, {x, 0.5f, 0.09f}, {0.12f, 0.1f, 0.05f}, o.gear, shin);
+            // A thigh pouch on the outside of the leg.
+            b.Add(S::Box, {x + 0.08f * side, 0.75f, 0.0f}, {0.05f, 0.16f, 0.13f}, o.gear, leg);
+        }
+        const Joint arm = left ? Joint::ArmLeft : Joint::ArmRight;
+        const Joint fore = left ? Joint::ForearmLeft : Joint::ForearmRight;
+        const Joint hand = left ? Joint::HandLeft : Joint::HandRight;
+        b.Add(S::Capsule, {0.24f * side, 1.3f, 0.0f}, {0.13f, 0.36f, 0.13f}, o.shirt, arm).Tinted();
+        b.Add(S::Capsule, {0.255f * side, 1.01f, 0.0f}, {0.11f, 0.32f, 0.11f}, o.shirt, fore)
+            .Tinted();
+        b.Add(S::Box, {0.26f * side, 0.82f, 0.02f}, {0.09f, 0.11f, 0.1f},
+              kit ? o.gear * 0.6f : o.skin, hand);
+        // Shoulders rounded off.
+        b.Add(S::Sphere, {0.22f * side, 1.44f, 0.0f}, {0.17f, 0.14f, 0.17f}, o.shirt, Joint::Torso)
+            .Tinted();
     }
+    b.Add(S::Box, {0.0f, 0.95f, 0.0f}, {0.36f, 0.2f, 0.24f}, o.trousers, Joint::Root);
+    b.Add(S::Box, {0.0f, 1.04f, 0.0f}, {0.38f, 0.05f, 0.26f}, o.gear, Joint::Root);
+    b.Add(S::Box, {0.0f, 1.27f, 0.0f}, {0.4f, 0.46f, 0.24f}, o.shirt, Joint::Torso).Tinted();
+    if (kit) {
+        b.Add(S::Box, {0.0f, 1.27f, 0.0f}, {0.44f, 0.36f, 0.3f}, o.vest, Joint::Torso);
+        for (float x : {-0.13f, 0.0f, 0.13f})
+            b.Add(S::Box, {x, 1.16f, 0.17f}, {0.1f, 0.13f, 0.07f}, o.gear, Joint::Torso);
+        b.Add(S::Box, {-0.12f, 1.38f, 0.17f}, {0.08f, 0.1f, 0.05f}, o.gear * 0.8f, Joint::Torso);
+        // Pack and radio on the back.
+        b.Add(S::Box, {0.0f, 1.3f, -0.22f}, {0.32f, 0.38f, 0.16f}, o.gear, Joint::Torso);
+        b.Add(S::Box, {0.1f, 1.55f, -0.24f}, {0.03f, 0.22f, 0.03f}, o.gear * 0.5f, Joint::Torso);
+    } else if (o.kind == K::Prisoner) {
+        // A number patch on the jumpsuit.
+        b.Add(S::Box, {-0.1f, 1.36f, 0.125f}, {0.12f, 0.08f, 0.01f}, o.gear, Joint::Torso);
+    } else {
+        b.Add(S::Box, {0.0f, 1.45f, 0.1f}, {0.16f, 0.06f, 0.06f}, o.shirt * 0.8f, Joint::Torso);
+    }
+    b.Add(S::Cylinder, {0.0f, 1.55f, 0.0f}, {0.11f, 0.1f, 0.11f}, o.skin, Joint::Head);
+    b.Add(S::Sphere, {0.0f, 1.66f, 0.01f}, {0.21f, 0.25f, 0.23f}, o.skin, Joint::Head);
+    b.Add(S::Box, {0.0f, 1.65f, 0.12f}, {0.04f, 0.06f, 0.04f}, o.skin * 0.92f, Joint::Head);
+    const auto look = [&](int n) { b.model.parts.back().looks = static_cast<uint8_t>(1u << n); };
+    if (kit) {
+        b.model.looks = 3;
+        // Look 0: a helmet with its rim; 1: a cap; 2: a balaclava.
+        b.Add(S::Sphere, {0.0f, 1.74f, 0.0f}, {0.28f, 0.2f, 0.3f}, o.head, Joint::Head);
+        look(0);
+        b.Add(S::Cylinder, {0.0f, 1.69f, 0.0f}, {0.3f, 0.03f, 0.32f}, o.head * 0.9f, Joint::Head);
+        look(0);
+        b.Add(S::Cylinder, {0.0f, 1.77f, 0.0f}, {0.23f, 0.08f, 0.25f}, o.head, Joint::Head);
+        look(1);
+        b.Add(S::Box, {0.0f, 1.74f, 0.15f}, {0.2f, 0.02f, 0.12f}, o.head * 0.85f, Joint::Head);
+        look(1);
+        b.Add(S::Sphere, {0.0f, 1.665f, 0.005f}, {0.225f, 0.265f, 0.245f}, Hex(0x1E1F1E),
+              Joint::Head);
+        look(2);
+        b.Add(S::Box, {0.0f, 1.68f, 0.12f}, {0.16f, 0.04f, 0.02f}, o.skin, Joint::Head);
+        look(2);
+    } else {
+        b.model.looks = 2;
+        // Short hair, or a woolly hat.
+        b.Add(S::Sphere, {0.0f, 1.72f, -0.01f}, {0.22f, 0.16f, 0.24f}, o.head, Joint::Head);
+        look(0);
+        b.Add(S::Cylinder, {0.0f, 1.76f, 0.0f}, {0.23f, 0.12f, 0.25f}, o.gear, Joint::Head);
+        look(1);
+    }
+    if (rifle) Hold(b, *rifle);
     return b.model;
 }
 
@@ -287,21 +343,7 @@ Model Gun(int index, const GunShape& g, Color metal, Color furniture) {
 
 }  // namespace
 
-void PoseClock::Advance(const engine::PoseState& pose, float dt) {
-    if (dt <= 0.0f) return;
-    // About one stride per 1.4 m.
-    stride = std::fmod(stride + pose.speed * dt * 4.5f, glm::two_pi<float>());
-    deathFall = pose.dead ? std::min(1.0f, deathFall + dt / 0.8f) : 0.0f;
-    hitFlinch = pose.hit ? 1.0f : std::max(0.0f, hitFlinch - dt / 0.3f);
-}
-
 ModelLibrary::ModelLibrary() {
-    models_.push_back(Character("soldier", {Hex(0x556B3A), Hex(0x4A5A32), Hex(0xC89F7A),
-                                            Hex(0x3E4A2C), Hex(0x2A241E), true, true}));
-    models_.push_back(Character("commando", {Hex(0x2E3338), Hex(0x24282C), Hex(0xB98A66),
-                                             Hex(0x8A1E1E), Hex(0x151515), false, true}));
-    models_.push_back(Character("civilian", {Hex(0x3C6EA8), Hex(0x5A4A3A), Hex(0xD8AF8C),
-                                             Hex(0x3A2A1E), Hex(0x3A3A3A), false, false}));
     models_.push_back(Helicopter());
     models_.push_back(Pine());
     models_.push_back(LeafyTree());
@@ -333,6 +375,25 @@ ModelLibrary::ModelLibrary() {
     const Color furniture[12] = {black, black, wood,  olive, black, wood,
                                  olive, tan,   black, wood,  tan,   olive};
     for (int i = 0; i < 12; ++i) models_.push_back(Gun(i, shapes[i], steel, furniture[i]));
+    // The enemies' and the commando's rifle: the catalogue's assault rifle.
+    const Model rifle = Gun(3, shapes[3], steel, black);
+    using K = Outfit::Kind;
+    models_.push_back(Character("soldier",
+                                {Hex(0x556B3A), Hex(0x4A5A32), Hex(0xC89F7A), Hex(0x3E4A2C),
+                                 Hex(0x2A241E), Hex(0x4B5234), Hex(0x3A3F2A), K::Soldier},
+                                &rifle));
+    models_.push_back(Character("commando",
+                                {Hex(0x2E3338), Hex(0x24282C), Hex(0xB98A66), Hex(0x2B2E26),
+                                 Hex(0x151515), Hex(0x1E2226), Hex(0x34383C), K::Commando},
+                                &rifle));
+    models_.push_back(Character("civilian",
+                                {Hex(0x3C6EA8), Hex(0x5A4A3A), Hex(0xD8AF8C), Hex(0x3A2A1E),
+                                 Hex(0x3A3A3A), Hex(0x3C6EA8), Hex(0x8A3A2A), K::Civilian},
+                                nullptr));
+    models_.push_back(Character("prisoner",
+                                {Hex(0xD9782E), Hex(0xC96C26), Hex(0xC49A78), Hex(0x2A2018),
+                                 Hex(0x2E2E2E), Hex(0xD9782E), Hex(0xEEEEEE), K::Prisoner},
+                                nullptr));
 }
 
 const Model* ModelLibrary::Find(std::string_view name) const {
@@ -341,62 +402,23 @@ const Model* ModelLibrary::Find(std::string_view name) const {
     return nullptr;
 }
 
-namespace {
-
-glm::mat4 About(glm::vec3 pivot, float radians, glm::vec3 axis) {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), pivot);
-    m = glm::rotate(m, radians, axis);
-    return glm::translate(m, -pivot);
-}
-
-}  // namespace
-
 void ModelLibrary::PoseJoints(const Model& model, const engine::PoseState& pose,
-                              const PoseClock& clock, float time,
-                              std::array<glm::mat4, kJointCount>& out) {
+                              const PoseClock& clock, float time, JointMatrices& out) const {
     out.fill(glm::mat4(1.0f));
-    const auto at = [&](Joint j) -> glm::mat4& { return out[static_cast<size_t>(j)]; };
     if (!model.character) {
         // Rotors turn at a steady rate whatever the helicopter does.
-        at(Joint::Rotor) = About({0.0f, 0.0f, 0.3f}, time * 25.0f, {0, 1, 0});
-        at(Joint::TailRotor) = About({0.12f, 2.3f, -5.3f}, time * 40.0f, {1, 0, 0});
+        const auto about = [](glm::vec3 pivot, float radians, glm::vec3 axis) {
+            return glm::translate(glm::mat4(1.0f), pivot) *
+                   glm::rotate(glm::mat4(1.0f), radians, axis) *
+                   glm::translate(glm::mat4(1.0f), -pivot);
+        };
+        out[static_cast<size_t>(Joint::Rotor)] =
+            about(JointPivot(Joint::Rotor), time * 25.0f, {0, 1, 0});
+        out[static_cast<size_t>(Joint::TailRotor)] =
+            about(JointPivot(Joint::TailRotor), time * 40.0f, {1, 0, 0});
         return;
     }
-    const glm::vec3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
-    const float swingAmount = std::min(pose.speed / 3.5f, 1.0f) * glm::radians(40.0f);
-    const float swing = std::sin(clock.stride) * swingAmount;
-
-    glm::mat4 root(1.0f);
-    float legBend = 0.0f;
-    if (pose.prone) {
-        // Flat on the belly, facing forward.
-        root = glm::translate(glm::mat4(1.0f), {0.0f, 0.2f, 0.9f}) *
-               About({0, 0, 0}, glm::radians(90.0f), x);
-    } else if (pose.crouch) {
-        root = glm::translate(glm::mat4(1.0f), {0.0f, -0.38f, 0.0f});
-        legBend = glm::radians(70.0f);
-    }
-    if (clock.deathFall > 0.0f) {
-        // Falls backwards about the heels.
-        const float fall = clock.deathFall * clock.deathFall;
-        root = About({0.0f, 0.0f, -0.15f}, -fall * glm::half_pi<float>(), x) * root;
-    }
-    const glm::mat4 torso = root * About(kHip, clock.hitFlinch * glm::radians(-15.0f), x) *
-                            About(kHip, pose.aim ? glm::radians(-10.0f) : 0.0f, y);
-    at(Joint::Root) = root;
-    at(Joint::Torso) = torso;
-    at(Joint::Head) = torso * About(kNeck, clock.hitFlinch * glm::radians(20.0f), x);
-    at(Joint::LegLeft) = root * About(kLegLeft, swing - legBend, x);
-    at(Joint::LegRight) = root * About(kLegRight, -swing - legBend * 0.4f, x);
-    if (pose.aim || pose.prone) {
-        // Both arms forward to the gun.
-        at(Joint::ArmRight) = torso * About(kShoulderRight, glm::radians(-85.0f), x);
-        at(Joint::ArmLeft) = torso * About(kShoulderLeft, glm::radians(-80.0f), x) *
-                             About(kShoulderLeft, glm::radians(-25.0f), z);
-    } else {
-        at(Joint::ArmLeft) = torso * About(kShoulderLeft, -swing * 0.8f, x);
-        at(Joint::ArmRight) = torso * About(kShoulderRight, swing * 0.8f - glm::radians(25.0f), x);
-    }
+    Animations::Solve(animations_.Blend(pose, clock), model.armed && clock.dead < 0.0f, out);
 }
 
 }  // namespace longshot::window

@@ -24,6 +24,8 @@ struct PoseState {
     bool prone = false;
     bool hit = false;
     bool dead = false;
+    bool fire = false;    // a shot this moment (recoil)
+    bool reload = false;  // changing magazines
 };
 
 // One thing to draw in the world.

@@ -134,6 +134,8 @@ void RenderViewBuilder::BuildItems(World& world, RenderView& view) {
             item.pose.prone = animator->GetBool("Prone");
             item.pose.hit = animator->GetBool("Hit");
             item.pose.dead = animator->GetBool("Dead");
+            item.pose.fire = animator->GetBool("Fire");
+            item.pose.reload = animator->GetBool("Reload");
         }
         view.items.push_back(item);
         drawn_.push_back(item.id);

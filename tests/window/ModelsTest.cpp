@@ -76,7 +76,7 @@ TEST(Models, EveryModelTheContentNamesIsBuilt) {
     for (const std::string& name : used) EXPECT_NE(library.Find(name), nullptr) << name;
     for (const char* name :
          {"soldier", "commando", "civilian", "helicopter", "pine", "leafy_tree", "rock", "crate",
-          "sandbags", "house", "building", "tall_building", "jail", "vehicle"})
+          "sandbags", "house", "building", "tall_building", "jail", "vehicle", "prisoner"})
         EXPECT_NE(library.Find(name), nullptr) << name;
     EXPECT_EQ(library.Find("no such model"), nullptr);
 }
@@ -127,27 +127,41 @@ TEST(Models, TheTwelveCatalogueGunsHaveTwelveSilhouettes) {
 }
 
 // Where a model-space point of `joint` goes in the pose.
-glm::vec3 Posed(const Model& m, const engine::PoseState& pose, const PoseClock& clock, Joint joint,
-                glm::vec3 p, float time = 0.0f) {
-    std::array<glm::mat4, longshot::window::kJointCount> joints{};
-    ModelLibrary::PoseJoints(m, pose, clock, time, joints);
+glm::vec3 Posed(const ModelLibrary& library, const Model& m, const engine::PoseState& pose,
+                const PoseClock& clock, Joint joint, glm::vec3 p, float time = 0.0f) {
+    longshot::window::JointMatrices joints{};
+    library.PoseJoints(m, pose, clock, time, joints);
     return glm::vec3(joints[static_cast<size_t>(joint)] * glm::vec4(p, 1.0f));
+}
+
+PoseClock Advance(engine::PoseState pose, float seconds, uint32_t variant = 0) {
+    PoseClock clock;
+    clock.variant = variant;
+    for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) clock.Advance(pose, 1.0f / 60.0f);
+    return clock;
+}
+
+// Every bone's pivot where the pose puts it.
+std::vector<glm::vec3> Skeleton(const ModelLibrary& library, const Model& m,
+                                const engine::PoseState& pose, const PoseClock& clock) {
+    std::vector<glm::vec3> out;
+    for (int j = static_cast<int>(Joint::Root); j <= static_cast<int>(Joint::ShinRight); ++j)
+        out.push_back(Posed(library, m, pose, clock, static_cast<Joint>(j),
+                            longshot::window::JointPivot(static_cast<Joint>(j))));
+    return out;
 }
 
 TEST(Models, CharactersTakeTheAnimatorsPose) {
     const ModelLibrary library;
     const Model& soldier = *library.Find("soldier");
-    const glm::vec3 foot{-0.1f, 0.05f, 0.0f}, head{0.0f, 1.6f, 0.0f}, hand{0.28f, 0.86f, 0.0f};
-    const auto advance = [](engine::PoseState pose, float seconds) {
-        PoseClock clock;
-        for (float t = 0.0f; t < seconds; t += 1.0f / 60.0f) clock.Advance(pose, 1.0f / 60.0f);
-        return clock;
-    };
+    const glm::vec3 foot{-0.11f, 0.06f, 0.05f}, head{0.0f, 1.66f, 0.0f}, grip{0.26f, 0.82f, 0.02f};
+    const auto at = [&](const engine::PoseState& pose, const PoseClock& clock, Joint j,
+                        glm::vec3 p) { return Posed(library, soldier, pose, clock, j, p); };
 
     const engine::PoseState standing;
-    const PoseClock still = advance(standing, 1.0f);
-    EXPECT_NEAR(glm::distance(Posed(soldier, standing, still, Joint::LegLeft, foot), foot), 0.0f,
-                1e-5f);
+    const PoseClock still = Advance(standing, 1.0f);
+    EXPECT_LT(glm::distance(at(standing, still, Joint::ShinLeft, foot), foot), 0.08f)
+        << "standing on his feet";
 
     // Walking swings the legs; running swings them further.
     engine::PoseState walk;
@@ -155,51 +169,121 @@ TEST(Models, CharactersTakeTheAnimatorsPose) {
     engine::PoseState run;
     run.speed = 3.5f;
     float walkSwing = 0.0f, runSwing = 0.0f;
-    for (float t = 0.1f; t < 2.0f; t += 0.1f) {
-        walkSwing = std::max(
-            walkSwing, std::fabs(Posed(soldier, walk, advance(walk, t), Joint::LegLeft, foot).z));
-        runSwing = std::max(
-            runSwing, std::fabs(Posed(soldier, run, advance(run, t), Joint::LegLeft, foot).z));
+    for (float t = 0.1f; t < 2.0f; t += 0.05f) {
+        walkSwing =
+            std::max(walkSwing, std::fabs(at(walk, Advance(walk, t), Joint::ShinLeft, foot).z));
+        runSwing = std::max(runSwing, std::fabs(at(run, Advance(run, t), Joint::ShinLeft, foot).z));
     }
-    EXPECT_GT(walkSwing, 0.1f);
+    EXPECT_GT(walkSwing, 0.2f);
     EXPECT_GT(runSwing, walkSwing + 0.1f);
 
     engine::PoseState crouch;
     crouch.crouch = true;
-    EXPECT_LT(Posed(soldier, crouch, still, Joint::Head, head).y, head.y - 0.3f);
+    EXPECT_LT(at(crouch, Advance(crouch, 1.0f), Joint::Head, head).y, head.y - 0.3f);
 
+    // Aiming raises the rifle to the shoulder: the grip comes up and the
+    // whole skeleton takes another pose.
     engine::PoseState aim;
     aim.aim = true;
-    EXPECT_GT(Posed(soldier, aim, still, Joint::ArmRight, hand).z, 0.4f)
-        << "the gun arm points ahead";
+    const PoseClock aimed = Advance(aim, 1.0f);
+    const glm::vec3 low = at(standing, still, Joint::HandRight, grip);
+    const glm::vec3 raised = at(aim, aimed, Joint::HandRight, grip);
+    EXPECT_GT(raised.y, low.y + 0.1f);
+    EXPECT_GT(raised.z, 0.1f) << "in front of him";
+    const auto idleBones = Skeleton(library, soldier, standing, still);
+    const auto aimBones = Skeleton(library, soldier, aim, aimed);
+    float moved = 0.0f;
+    for (size_t i = 0; i < idleBones.size(); ++i) moved += glm::distance(idleBones[i], aimBones[i]);
+    EXPECT_GT(moved, 0.5f) << "the skeleton's pose changes";
 
     engine::PoseState prone;
     prone.prone = true;
-    EXPECT_LT(Posed(soldier, prone, still, Joint::Head, head).y, 0.5f);
+    EXPECT_LT(at(prone, Advance(prone, 1.0f), Joint::Head, head).y, 0.5f);
+}
 
-    // Death: a fall backwards over a moment, flat at the end.
-    engine::PoseState dead;
-    dead.dead = true;
-    const PoseClock falling = advance(dead, 0.3f), fallen = advance(dead, 1.0f);
-    EXPECT_GT(Posed(soldier, dead, falling, Joint::Head, head).y, 0.8f);
-    const glm::vec3 down = Posed(soldier, dead, fallen, Joint::Head, head);
-    EXPECT_LT(down.y, 0.3f);
-    EXPECT_LT(down.z, -1.0f) << "backwards";
-    EXPECT_FLOAT_EQ(fallen.deathFall, 1.0f);
-    EXPECT_FLOAT_EQ(advance(standing, 0.1f).deathFall, 0.0f) << "a revive stands him up";
+TEST(Models, BothHandsHoldTheRifleAndAShotKicksIt) {
+    const ModelLibrary library;
+    const Model& soldier = *library.Find("soldier");
+    const glm::vec3 grip{0.26f, 0.82f, 0.02f}, fore = grip + glm::vec3(0.0f, 0.03f, 0.25f);
+    const glm::vec3 leftFist{-0.26f, 0.82f, 0.02f};
+    for (bool aiming : {false, true}) {
+        engine::PoseState pose;
+        pose.aim = aiming;
+        const PoseClock clock = Advance(pose, 1.0f);
+        // The left fist sits on the fore-grip, and the arms reach it: the
+        // wrist is where the forearm ends.
+        const glm::vec3 onRifle = Posed(library, soldier, pose, clock, Joint::HandRight, fore);
+        EXPECT_LT(
+            glm::distance(Posed(library, soldier, pose, clock, Joint::HandLeft, leftFist), onRifle),
+            0.01f);
+        for (Joint fore : {Joint::ForearmLeft, Joint::ForearmRight}) {
+            const Joint hand = static_cast<Joint>(static_cast<int>(fore) + 1);
+            const glm::vec3 wrist = longshot::window::JointPivot(hand);
+            EXPECT_LT(glm::distance(Posed(library, soldier, pose, clock, fore, wrist),
+                                    Posed(library, soldier, pose, clock, hand, wrist)),
+                      0.03f)
+                << (aiming ? "aiming" : "idle") << ", arm " << static_cast<int>(fore);
+        }
+    }
+    engine::PoseState aim;
+    aim.aim = true;
+    const PoseClock steady = Advance(aim, 1.0f);
+    engine::PoseState shot = aim;
+    shot.fire = true;
+    PoseClock kicked = steady;
+    kicked.Advance(shot, 1.0f / 60.0f);
+    kicked.Advance(shot, 1.0f / 60.0f);
+    const glm::vec3 before = Posed(library, soldier, aim, steady, Joint::HandRight, grip);
+    const glm::vec3 during = Posed(library, soldier, shot, kicked, Joint::HandRight, grip);
+    EXPECT_LT(during.z, before.z - 0.02f) << "the recoil pushes the rifle back";
+    for (int i = 0; i < 30; ++i) kicked.Advance(shot, 1.0f / 60.0f);
+    EXPECT_LT(glm::distance(Posed(library, soldier, shot, kicked, Joint::HandRight, grip), before),
+              0.02f)
+        << "and it settles: a held trigger is one shot";
+}
+
+TEST(Models, EveryDeathEndsWithTheBodyOnTheGround) {
+    const ModelLibrary library;
+    const glm::vec3 head{0.0f, 1.66f, 0.0f};
+    std::set<std::pair<int, int>> ways;
+    for (const char* name : {"soldier", "civilian"}) {
+        const Model& body = *library.Find(name);
+        for (uint32_t variant = 0; variant < 4; ++variant) {
+            engine::PoseState dead;
+            dead.dead = true;
+            const PoseClock falling = Advance(dead, 0.3f, variant);
+            const PoseClock fallen = Advance(dead, 2.0f, variant);
+            EXPECT_GT(Posed(library, body, dead, falling, Joint::Head, head).y, 0.9f)
+                << "a fall takes a moment";
+            for (const glm::vec3& bone : Skeleton(library, body, dead, fallen)) {
+                EXPECT_LT(bone.y, 0.55f) << name << " fall " << variant;
+                EXPECT_GT(bone.y, -0.1f)
+                    << name << " fall " << variant << ": not through the ground";
+            }
+            const glm::vec3 down = Posed(library, body, dead, fallen, Joint::Head, head);
+            ways.insert(
+                {static_cast<int>(std::lround(down.x)), static_cast<int>(std::lround(down.z))});
+            engine::PoseState up;
+            PoseClock revived = fallen;
+            revived.Advance(up, 1.0f / 60.0f);
+            EXPECT_GT(Posed(library, body, up, revived, Joint::Head, head).y, 1.4f)
+                << "a revive stands him up";
+        }
+    }
+    EXPECT_EQ(ways.size(), 4u) << "backwards, forwards and to either side";
 }
 
 TEST(Models, TheHelicoptersRotorsTurnWithGameTime) {
     const ModelLibrary library;
     const Model& heli = *library.Find("helicopter");
     const glm::vec3 tip{4.5f, 2.75f, 0.3f};
-    const glm::vec3 a = Posed(heli, {}, {}, Joint::Rotor, tip, 0.0f);
-    const glm::vec3 b = Posed(heli, {}, {}, Joint::Rotor, tip, 0.05f);
+    const glm::vec3 a = Posed(library, heli, {}, {}, Joint::Rotor, tip, 0.0f);
+    const glm::vec3 b = Posed(library, heli, {}, {}, Joint::Rotor, tip, 0.05f);
     EXPECT_GT(glm::distance(a, b), 0.5f);
     EXPECT_NEAR(a.y, b.y, 1e-4f) << "in the rotor's plane";
     EXPECT_NEAR(glm::distance(glm::vec2(b.x, b.z), glm::vec2(0.0f, 0.3f)), 4.5f, 1e-3f)
         << "about the mast";
-    EXPECT_EQ(Posed(heli, {}, {}, Joint::Fixed, tip, 0.05f), tip);
+    EXPECT_EQ(Posed(library, heli, {}, {}, Joint::Fixed, tip, 0.05f), tip);
 }
 
 TEST(Textures, SeededNoiseIsRepeatableAndMidGrey) {
