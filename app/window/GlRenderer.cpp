@@ -309,7 +309,7 @@ bool GlRenderer::Init(uint32_t textureSeed, std::string& error) {
     return true;
 }
 
-long GlRenderer::SceneSamples() {
+long GlRenderer::SceneSamples() const {
     if (!countedSamples_) return -1;
     GLuint64 n = 0;
     glGetQueryObjectui64v(sampleQuery_, GL_QUERY_RESULT, &n);

@@ -40,7 +40,7 @@ public:
     int drawCalls() const { return drawCalls_; }
     // Fragments the lit pass let through in the last Draw that showed the
     // scope (depth and stencil tests passed); -1 when it showed none.
-    long SceneSamples();
+    long SceneSamples() const;
     // Objects whose animation clock is kept.
     size_t cachedObjects() const { return poses_.size(); }
 

@@ -113,6 +113,50 @@ TEST_F(RendererWindowTest, TheScopeSpriteDarkensTheCornersAndLeavesTheCentreClea
         30);
 }
 
+TEST_F(RendererWindowTest, TheScopeClipsTheSceneToItsCircle) {
+    ASSERT_EQ(tw.LoadScene(R"({"objects": [
+      {"name": "Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+      {"name": "Wall", "components": [{"type": "Renderer", "fields": {"size": [40, 40, 1], "color": "#E0E0E0FF"}}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Scope", "components": [
+          {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+          {"type": "Image", "fields": {"sprite": "scope", "color": "#102030FF"}}]}]}]})"),
+              "");
+    tw.world.Step();
+    const longshot::window::Pixels p = Draw(tw.world);
+    const int w = p.width, h = p.height;
+    const double r = 0.47 * h;
+    // The lit pass shades the circle and nothing beyond it (the wall fills
+    // the whole frame behind).
+    const long inside = frontEnd->renderer().SceneSamples();
+    EXPECT_GT(inside, static_cast<long>(3.14159 * r * r * 0.95));
+    EXPECT_LT(inside, static_cast<long>(3.14159 * (r + 2) * (r + 2) * 1.02));
+    // Outside the circle: the mask's colour, all the way round.
+    const engine::Color mask{0x10 / 255.0f, 0x20 / 255.0f, 0x30 / 255.0f, 1};
+    int outside = 0, masked = 0;
+    for (int y = 0; y < h; y += 3)
+        for (int x = 0; x < w; x += 3) {
+            const double dx = x - w / 2.0, dy = y - h / 2.0;
+            if (dx * dx + dy * dy < (r + 3) * (r + 3)) continue;
+            ++outside;
+            masked += test::Near(p.At(x, y), mask, 3);
+        }
+    EXPECT_EQ(masked, outside);
+    // Darker at the rim than in the middle: the vignette.
+    const auto brightness = [&](int x, int y) {
+        const uint8_t* c = p.At(x, y);
+        return c[0] + c[1] + c[2];
+    };
+    EXPECT_LT(brightness(w / 2 + static_cast<int>(r * 0.93), h / 2 + 3),
+              brightness(w / 2 + static_cast<int>(r * 0.4), h / 2 + 3) - 40);
+
+    // Without the scope nothing is counted, and the wall is shaded whole.
+    tw.Find("Canvas/Scope")->SetActive(false);
+    tw.world.Step();
+    Draw(tw.world);
+    EXPECT_EQ(frontEnd->renderer().SceneSamples(), -1);
+}
+
 TEST_F(RendererWindowTest, TheArrowSpritePointsTheWayItsElementIsTurned) {
     ASSERT_EQ(tw.LoadScene(R"({"objects": [
       {"name": "Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
