@@ -346,35 +346,61 @@ void GlRenderer::Collect(const engine::RenderView& view) {
     for (engine::ObjectId id : view.released)
         poses_.erase((uint64_t{id.slot} << 32) | id.generation);
 
+    // Bodies holding something keep their bones for it; held things are
+    // drawn after every body.
+    holders_.clear();
+    held_.clear();
+    for (const engine::DrawItem& item : view.items)
+        if (!item.holder.IsNone()) holders_.push_back(item.holder);
+    for (const engine::DrawItem& item : view.items)
+        if (item.holder.IsNone()) CollectItem(item, view);
     for (const engine::DrawItem& item : view.items) {
-        const int texture = TextureIndex(item.texture);
-        if (item.shape != engine::RenderShape::Model) {
-            Push(item.shape, texture, item.castShadows, item.world, item.color, item.outline);
+        if (item.holder.IsNone()) continue;
+        Joint bone = Joint::Fixed;
+        const Held* body = nullptr;
+        for (const Held& h : held_)
+            if (h.id == item.holder) body = &h;
+        if (!body || !JointNamed(item.bone, bone)) {
+            CollectItem(item, view);
             continue;
         }
-        const Model* model = models_.Find(item.model);
-        if (!model) {
-            // An unknown model shows as a box of its size, so it is seen and fixed.
-            Push(engine::RenderShape::Box, texture, item.castShadows, item.world, item.color,
-                 item.outline);
-            continue;
-        }
-        const engine::PoseState pose = item.animated ? item.pose : engine::PoseState{};
-        const uint64_t key = (uint64_t{item.id.slot} << 32) | item.id.generation;
-        auto [it, added] = poses_.try_emplace(key);
-        PoseClock& clock = it->second;
-        if (added) clock.variant = static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 40);
-        clock.Advance(pose, view.deltaTime);
-        models_.PoseJoints(*model, pose, clock, view.time, joints_);
-        const uint8_t look =
-            static_cast<uint8_t>(1u << (clock.variant % static_cast<uint32_t>(model->looks)));
-        for (const ModelPart& part : model->parts) {
-            if (!(part.looks & look)) continue;
-            const glm::mat4 m = item.world * joints_[static_cast<size_t>(part.joint)] * part.local;
-            const glm::vec4 color = part.tinted ? part.color * item.color : part.color;
-            const int partTexture = part.texture.empty() ? texture : TextureIndex(part.texture);
-            Push(part.shape, partTexture, item.castShadows, m, color, item.outline);
-        }
+        engine::DrawItem moved = item;
+        moved.world = body->world * body->joints[static_cast<size_t>(bone)] *
+                      glm::inverse(body->world) * item.world;
+        CollectItem(moved, view);
+    }
+}
+
+void GlRenderer::CollectItem(const engine::DrawItem& item, const engine::RenderView& view) {
+    const int texture = TextureIndex(item.texture);
+    if (item.shape != engine::RenderShape::Model) {
+        Push(item.shape, texture, item.castShadows, item.world, item.color, item.outline);
+        return;
+    }
+    const Model* model = models_.Find(item.model);
+    if (!model) {
+        // An unknown model shows as a box of its size, so it is seen and fixed.
+        Push(engine::RenderShape::Box, texture, item.castShadows, item.world, item.color,
+             item.outline);
+        return;
+    }
+    const engine::PoseState pose = item.animated ? item.pose : engine::PoseState{};
+    const uint64_t key = (uint64_t{item.id.slot} << 32) | item.id.generation;
+    auto [it, added] = poses_.try_emplace(key);
+    PoseClock& clock = it->second;
+    if (added) clock.variant = static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 40);
+    clock.Advance(pose, view.deltaTime);
+    models_.PoseJoints(*model, pose, clock, view.time, joints_);
+    if (std::find(holders_.begin(), holders_.end(), item.id) != holders_.end())
+        held_.push_back({item.id, item.world, joints_});
+    const uint8_t look =
+        static_cast<uint8_t>(1u << (clock.variant % static_cast<uint32_t>(model->looks)));
+    for (const ModelPart& part : model->parts) {
+        if (!(part.looks & look)) continue;
+        const glm::mat4 m = item.world * joints_[static_cast<size_t>(part.joint)] * part.local;
+        const glm::vec4 color = part.tinted ? part.color * item.color : part.color;
+        const int partTexture = part.texture.empty() ? texture : TextureIndex(part.texture);
+        Push(part.shape, partTexture, item.castShadows, m, color, item.outline);
     }
 }
 

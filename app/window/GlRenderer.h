@@ -61,6 +61,7 @@ private:
     };
 
     void Collect(const engine::RenderView& view);
+    void CollectItem(const engine::DrawItem& item, const engine::RenderView& view);
     void Push(engine::RenderShape shape, int texture, bool shadow, const glm::mat4& model,
               const glm::vec4& color, const glm::vec4& outline);
     int TextureIndex(std::string_view name) const;
@@ -110,6 +111,14 @@ private:
     unsigned sampleQuery_ = 0;
     bool countedSamples_ = false;
     std::unordered_map<uint64_t, PoseClock> poses_;
+    // This frame's bodies that hold something, and their bones.
+    struct Held {
+        engine::ObjectId id;
+        glm::mat4 world;
+        JointMatrices joints;
+    };
+    std::vector<engine::ObjectId> holders_;
+    std::vector<Held> held_;
     JointMatrices joints_{};
     int drawCalls_ = 0;
     bool ready_ = false;

@@ -60,11 +60,11 @@ void Hold(Builder& b, const Model& gun) {
 
 // A man of 1.8 m on the skeleton's bones: boots, shins and thighs, hips and
 // belt, torso, vest and pouches, arms, hands, head and what is on it.
-Model Character(std::string name, const Outfit& o, const Model* rifle) {
+Model Character(std::string name, const Outfit& o, const Model* rifle, bool armed) {
     Builder b;
     b.model.name = std::move(name);
     b.model.character = true;
-    b.model.armed = rifle != nullptr;
+    b.model.armed = armed;
     using K = Outfit::Kind;
     const bool kit = o.kind == K::Soldier || o.kind == K::Commando;
     for (float side : {-1.0f, 1.0f}) {
@@ -381,19 +381,21 @@ ModelLibrary::ModelLibrary() {
     models_.push_back(Character("soldier",
                                 {Hex(0x556B3A), Hex(0x4A5A32), Hex(0xC89F7A), Hex(0x3E4A2C),
                                  Hex(0x2A241E), Hex(0x4B5234), Hex(0x3A3F2A), K::Soldier},
-                                &rifle));
-    models_.push_back(Character("commando",
-                                {Hex(0x2E3338), Hex(0x24282C), Hex(0xB98A66), Hex(0x2B2E26),
-                                 Hex(0x151515), Hex(0x1E2226), Hex(0x34383C), K::Commando},
-                                &rifle));
+                                &rifle, true));
+    const Outfit commando{Hex(0x2E3338), Hex(0x24282C), Hex(0xB98A66), Hex(0x2B2E26),
+                          Hex(0x151515), Hex(0x1E2226), Hex(0x34383C), K::Commando};
+    models_.push_back(Character("commando", commando, &rifle, true));
+    // The commando with empty hands on the rifle: the gun is whatever the
+    // scene puts in his right hand (the main menu's sniper rifle).
+    models_.push_back(Character("sniper", commando, nullptr, true));
     models_.push_back(Character("civilian",
                                 {Hex(0x3C6EA8), Hex(0x5A4A3A), Hex(0xD8AF8C), Hex(0x3A2A1E),
                                  Hex(0x3A3A3A), Hex(0x3C6EA8), Hex(0x8A3A2A), K::Civilian},
-                                nullptr));
+                                nullptr, false));
     models_.push_back(Character("prisoner",
                                 {Hex(0xD9782E), Hex(0xC96C26), Hex(0xC49A78), Hex(0x2A2018),
                                  Hex(0x2E2E2E), Hex(0xD9782E), Hex(0xEEEEEE), K::Prisoner},
-                                nullptr));
+                                nullptr, false));
 }
 
 const Model* ModelLibrary::Find(std::string_view name) const {

@@ -41,7 +41,20 @@ void RegisterRenderTypes(TypeRegistry& registry) {
         .Field("sharedMaterial", &Renderer::sharedMaterial)
         .Field("color", &Renderer::color)
         .Field("texture", &Renderer::texture)
-        .Field("castShadows", &Renderer::castShadows);
+        .Field("castShadows", &Renderer::castShadows)
+        .Field("bone", &Renderer::bone)
+        .Validate([](const Renderer& r, LoadContext& ctx, std::string& error) {
+            const auto named = [](const auto& names, std::string_view name) {
+                for (std::string_view n : names)
+                    if (n == name) return true;
+                return false;
+            };
+            if (r.shape == RenderShape::Model && !named(kModelNames, r.model))
+                return FieldError(ctx, error, "model", "no model is called \"" + r.model + "\"");
+            if (!r.bone.empty() && !named(kBoneNames, r.bone))
+                return FieldError(ctx, error, "bone", "no bone is called \"" + r.bone + "\"");
+            return true;
+        });
     registry.Register<SkyLighting>("SkyLighting")
         .Field("kind", &SkyLighting::kind)
         .Field("horizonColor", &SkyLighting::horizonColor)

@@ -40,6 +40,10 @@ struct DrawItem {
     bool castShadows = true;
     bool animated = false;  // `pose` comes from an animator
     PoseState pose;
+    // Held by another item's model: `world` is where it is in the holder's
+    // rest pose; the renderer moves it with the holder's bone.
+    ObjectId holder;
+    std::string_view bone;
 };
 
 struct ParticleItem {

@@ -126,6 +126,15 @@ void RenderViewBuilder::BuildItems(World& world, RenderView& view) {
         item.texture = r->DrawTexture();
         item.castShadows = r->castShadows;
         if (hooks.outlineColor) item.outline = hooks.outlineColor(*r);
+        if (!r->bone.empty()) {
+            for (const Transform* up = go.transform().parent(); up; up = up->parent()) {
+                const auto* held = up->gameObject().GetComponent<Renderer>();
+                if (!held || held->shape != RenderShape::Model) continue;
+                item.holder = up->gameObject().instanceId();
+                item.bone = r->bone;
+                break;
+            }
+        }
         if (const auto* animator = go.GetComponent<Animator>(); animator && animator->enabled()) {
             item.animated = true;
             item.pose.speed = animator->GetFloat("Speed");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,17 @@ struct EnumNames<RenderShape> {
     };
 };
 
+// The models the window builds, and the bones of a character's skeleton
+// that a held thing can follow. Content naming anything else is refused.
+inline constexpr std::string_view kModelNames[] = {
+    "soldier",    "commando", "sniper", "civilian", "prisoner", "helicopter", "pine",
+    "leafy_tree", "rock",     "crate",  "sandbags", "house",    "building",   "tall_building",
+    "jail",       "vehicle",  "gun00",  "gun01",    "gun02",    "gun03",      "gun04",
+    "gun05",      "gun06",    "gun07",  "gun08",    "gun09",    "gun10",      "gun11"};
+inline constexpr std::string_view kBoneNames[] = {
+    "Root",         "Torso",     "Head",    "ArmLeft",  "ForearmLeft", "HandLeft", "ArmRight",
+    "ForearmRight", "HandRight", "LegLeft", "ShinLeft", "LegRight",    "ShinRight"};
+
 // What an object looks like: a shape or a named model, drawn with a shared
 // material (or its own colour and texture when it names none). Shapes are
 // unit sized around `center` and stretched by `size` in local units;
@@ -45,6 +57,10 @@ public:
     Color color = colors::white;
     std::string texture;  // procedural texture name ("ground", "bark", "brick", "concrete")
     bool castShadows = true;
+    // Held by the nearest model above it: drawn moved with this bone of that
+    // body's pose ("HandRight": a rifle in the fist), placed in the body's
+    // rest pose. Empty: drawn where it is.
+    std::string bone;
 
     // The tint and texture it draws with now.
     const Color& DrawColor() const;

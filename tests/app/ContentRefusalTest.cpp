@@ -81,7 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"nested_past_the_limit", "missions/01.json", R"("objects": [)",
                R"("objects": [)" + Nested(300) + ",", "objects nest deeper than 256 levels"},
         Damage{"name_holding_a_new_line", "missions/01.json", R"("name": "Head",)",
-               R"("name": "He\nad", "colour": 7,)", R"(/Soldier/He\nad: colour: unknown field)"}),
+               R"("name": "He\nad", "colour": 7,)", R"(/Soldier/He\nad: colour: unknown field)"},
+        Damage{"unknown_model", "missions/01.json", R"("model": "soldier")",
+               R"("model": "soldeir")", R"(/Soldier: model: no model is called "soldeir")"},
+        Damage{"unknown_bone", "missions/01.json", R"("model": "soldier")",
+               R"("model": "soldier", "bone": "Hand")",
+               R"(/Soldier: bone: no bone is called "Hand")"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/render/RenderView.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -167,6 +168,25 @@ INSTANTIATE_TEST_SUITE_P(
         MenuClick{"Canvas/Buttons/ExitButton", menus_test::kMainMenu, false, nullptr, true},
         MenuClick{"Canvas/PrivacyPolicyButton", menus_test::kMainMenu, false,
                   "https://longshot.example.org/privacy-policy.html", false}));
+
+TEST_F(MainMenuWindowTest, TheSnipersRifleIsInHisRightHand) {
+    Draw(tw.world);
+    const engine::GameObject& sniper = At("Backdrop/Sniper");
+    const engine::DrawItem* body = nullptr;
+    const engine::DrawItem* rifle = nullptr;
+    for (const engine::DrawItem& item : frontEnd->view().items) {
+        if (item.id == sniper.instanceId()) body = &item;
+        if (item.model == "gun11") rifle = &item;
+    }
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(rifle, nullptr);
+    EXPECT_TRUE(body->animated && body->pose.aim && body->pose.crouch);
+    EXPECT_EQ(rifle->holder, sniper.instanceId()) << "held by the sniper";
+    EXPECT_EQ(rifle->bone, "HandRight");
+    // Placed in his rest pose where the right fist closes.
+    const glm::vec3 grip = glm::vec3(glm::inverse(body->world) * rifle->world[3]);
+    EXPECT_LT(glm::distance(grip, glm::vec3(0.26f, 0.82f, 0.02f)), 0.02f);
+}
 
 TEST_F(MainMenuWindowTest, TheSettingsPanelIsDrawnAndCoversTheMenuUntilBack) {
     const glm::vec4 box = RectOf("Canvas/SettingPanel/Box");

@@ -14,6 +14,7 @@
 #include "app/window/Mesh.h"
 #include "app/window/Models.h"
 #include "app/window/Textures.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 
@@ -79,6 +80,18 @@ TEST(Models, EveryModelTheContentNamesIsBuilt) {
           "sandbags", "house", "building", "tall_building", "jail", "vehicle", "prisoner"})
         EXPECT_NE(library.Find(name), nullptr) << name;
     EXPECT_EQ(library.Find("no such model"), nullptr);
+    // Content is checked against the engine's list of names at load: the
+    // list and what the window builds are the same.
+    std::set<std::string> listed;
+    for (std::string_view name : engine::kModelNames) {
+        listed.insert(std::string(name));
+        EXPECT_NE(library.Find(name), nullptr) << name;
+    }
+    for (const Model& m : library.models()) EXPECT_EQ(listed.count(m.name), 1u) << m.name;
+    for (std::string_view bone : engine::kBoneNames) {
+        Joint j = Joint::Fixed;
+        EXPECT_TRUE(longshot::window::JointNamed(bone, j)) << bone;
+    }
 }
 
 // The gun's side view (along z, up y) as a coarse grid of filled cells,
