@@ -504,6 +504,11 @@ struct SqliteStoreBackend::Impl {
         Shape alone;
         alone.empty = fileSize == 0;
         Attempt fileAlone;
+        // The game writes a file as it makes it: one that is there but empty
+        // was cut (or lost its bytes), and is told like any damaged file.
+        std::error_code ec;
+        if (fileSize == 0 && fs::exists(file, ec))
+            return {Outcome::Corrupt, "it is empty (0 bytes)"};
         if (fileSize > 0) {
             fileAlone = ExamineFileAlone(file, fileSize, alone);
             if (fileAlone.outcome == Outcome::Failed) return fileAlone;
@@ -725,13 +730,17 @@ std::unique_ptr<SqliteStoreBackend> SqliteStoreBackend::Open(const std::string& 
             "The file {} is far too large to be a progress file; pass another --save path.", path);
         return nullptr;
     }
+    // A save reached through a symlink keeps its journal beside the file
+    // itself, where SQLite looks for it.
+    const std::string real =
+        fs::is_symlink(fs::symlink_status(file, ec)) ? StoreLock::RealPath(path) : path;
 
-    Attempt attempt = impl->OpenChecked(path, path);
+    Attempt attempt = impl->OpenChecked(real, path);
     if (attempt.outcome == Outcome::Corrupt) {
         impl->Close();
         std::string aside;
         std::string moveError;
-        if (!MoveAside(path, aside, moveError)) {
+        if (!MoveAside(real, aside, moveError)) {
             error = fmt::format("The progress file {} cannot be used ({}) and {}.", path,
                                 attempt.reason, moveError);
             return nullptr;
@@ -740,12 +749,15 @@ std::unique_ptr<SqliteStoreBackend> SqliteStoreBackend::Open(const std::string& 
             "The progress file {} could not be used ({}); it was moved to {} and progress starts "
             "from defaults.",
             path, attempt.reason, aside));
-        attempt = impl->OpenChecked(path, path);
+        attempt = impl->OpenChecked(real, path);
     }
     if (!attempt.ok()) {
         error = fmt::format("Cannot open the progress file {}: {}.", path, attempt.reason);
         return nullptr;
     }
+    // The file exists now (made afresh, or in place of a damaged one): it is
+    // held itself from here on.
+    if (!impl->lock->HoldFile(error)) return nullptr;
     return std::unique_ptr<SqliteStoreBackend>(new SqliteStoreBackend(path, std::move(impl)));
 }
 

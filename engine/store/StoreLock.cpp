@@ -3,17 +3,23 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <fmt/format.h>
 
 namespace engine {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -27,6 +33,17 @@ long HolderPid(int fd) {
     return ec == std::errc() && pid > 0 ? pid : 0;
 }
 
+// A pid left in a lock file may be of a game long gone.
+long Living(long pid) {
+    if (pid != 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return 0;
+    return pid;
+}
+
+std::string InUseBy(long pid) {
+    if (pid == 0) return "This progress file is in use by another longshot.";
+    return fmt::format("This progress file is in use by another longshot (pid {}).", pid);
+}
+
 std::string InUse(int fd) {
     // A game writes its pid right after taking the lock; give it a moment.
     long pid = HolderPid(fd);
@@ -34,13 +51,48 @@ std::string InUse(int fd) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         pid = HolderPid(fd);
     }
-    // A look writes none: the pid left there may be of a game long gone.
-    if (pid != 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) pid = 0;
-    if (pid == 0) return "This progress file is in use by another longshot.";
-    return fmt::format("This progress file is in use by another longshot (pid {}).", pid);
+    // A look writes none.
+    return InUseBy(Living(pid));
+}
+
+// Who holds a lock on the file itself: the kernel's table of locks names the
+// process by the file's device and inode, whichever path it took to it.
+long FileHolderPid(const struct stat& info) {
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    const std::string exact =
+        fmt::format("{:02x}:{:02x}:{}", major(info.st_dev), minor(info.st_dev), info.st_ino);
+    const std::string inode = fmt::format(":{}", info.st_ino);
+    long anyDevice = 0;
+    while (std::getline(locks, line)) {
+        // "1: FLOCK  ADVISORY  WRITE 1234 fd:01:5678 0 EOF"; waiters carry "->".
+        if (line.find("FLOCK") == std::string::npos || line.find("->") != std::string::npos)
+            continue;
+        char kind[16] = {}, mode[16] = {}, access[16] = {}, id[64] = {};
+        long pid = 0;
+        int number = 0;
+        if (std::sscanf(line.c_str(), "%d: %15s %15s %15s %ld %63s", &number, kind, mode, access,
+                        &pid, id) != 6)
+            continue;
+        const std::string_view device(id);
+        if (device == exact) return Living(pid);
+        // A layered file system may show the file under another device.
+        if (device.ends_with(inode) && anyDevice == 0) anyDevice = pid;
+    }
+    return Living(anyDevice);
 }
 
 }  // namespace
+
+std::string StoreLock::RealPath(const std::string& savePath) {
+    std::error_code ec;
+    fs::path real = fs::weakly_canonical(fs::path(savePath), ec);
+    return ec || real.empty() ? savePath : real.string();
+}
+
+std::string StoreLock::LockPath(const std::string& savePath) {
+    return RealPath(savePath) + ".lock";
+}
 
 std::unique_ptr<StoreLock> StoreLock::Acquire(const std::string& savePath, Kind kind,
                                               std::string& error, bool* inUse) {
@@ -51,28 +103,37 @@ std::unique_ptr<StoreLock> StoreLock::Acquire(const std::string& savePath, Kind 
     // A look only reads the lock file: it leaves no trace, not even its pid.
     int fd = create ? open(path.c_str(), O_RDWR | O_CLOEXEC | O_CREAT, 0644)
                     : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::unique_ptr<StoreLock> lock;
     if (fd < 0) {
-        if (!create && (errno == ENOENT || errno == ENOTDIR))
-            return std::unique_ptr<StoreLock>(new StoreLock(-1));
-        error = fmt::format(
-            "The lock file {} beside the progress file cannot be {}: {}; make its folder writable "
-            "or pass another --save path.",
-            path, create ? "created" : "opened", std::strerror(errno));
-        return nullptr;
-    }
-    // flock, not fcntl: its lock belongs to this open file, so a second store
-    // in the same process is refused too, and closing another descriptor of
-    // the file cannot drop it.
-    // Looks may share the file with each other, never with a game.
-    if (flock(fd, (create ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-        int why = errno;
-        if (why == EWOULDBLOCK) {
-            if (inUse) *inUse = true;
-            error = InUse(fd);
-        } else {
-            error = fmt::format("The lock file {} cannot be locked: {}.", path, std::strerror(why));
+        if (create || (errno != ENOENT && errno != ENOTDIR)) {
+            error = fmt::format(
+                "The lock file {} beside the progress file cannot be {}: {}; make its folder "
+                "writable or pass another --save path.",
+                path, create ? "created" : "opened", std::strerror(errno));
+            return nullptr;
         }
-        close(fd);
+        lock.reset(new StoreLock(-1, kind, savePath));
+    } else {
+        // flock, not fcntl: its lock belongs to this open file, so a second
+        // store in the same process is refused too, and closing another
+        // descriptor of the file (SQLite's, ours) cannot drop it.
+        // Looks may share the file with each other, never with a game.
+        if (flock(fd, (create ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+            int why = errno;
+            if (why == EWOULDBLOCK) {
+                if (inUse) *inUse = true;
+                error = InUse(fd);
+            } else {
+                error =
+                    fmt::format("The lock file {} cannot be locked: {}.", path, std::strerror(why));
+            }
+            close(fd);
+            return nullptr;
+        }
+        lock.reset(new StoreLock(fd, kind, savePath));
+    }
+    if (!lock->HoldFile(error)) {
+        if (inUse) *inUse = true;
         return nullptr;
     }
     if (create) {
@@ -83,12 +144,40 @@ std::unique_ptr<StoreLock> StoreLock::Acquire(const std::string& savePath, Kind 
                      pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
         (void)wrote;
     }
-    return std::unique_ptr<StoreLock>(new StoreLock(fd));
+    return lock;
+}
+
+bool StoreLock::HoldFile(std::string& error) {
+    struct stat info {};
+    // No file yet: the lock file beside it is all there is to hold.
+    if (stat(savePath_.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return true;
+    if (fileFd_ >= 0 && info.st_dev == fileDev_ && info.st_ino == fileIno_) return true;
+    // Read-only is enough for flock, and a read-only save is still looked at.
+    int fd = open(savePath_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return true;  // the opening that follows tells why
+    const bool exclusive = kind_ == Kind::Create;
+    if (flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        const int why = errno;
+        close(fd);
+        if (why != EWOULDBLOCK) return true;  // a file system without locks: the lock file holds
+        error = InUseBy(FileHolderPid(info));
+        return false;
+    }
+    // The file held before (moved aside as damaged) is let go only now,
+    // with its successor held.
+    if (fileFd_ >= 0) close(fileFd_);
+    fileFd_ = fd;
+    fileDev_ = info.st_dev;
+    fileIno_ = info.st_ino;
+    return true;
 }
 
 StoreLock::~StoreLock() {
     // The lock file stays: removing it would let two processes lock two
-    // different files of the same name.
+    // different files of the same name. SQLite has closed the save by now
+    // (its owner goes first), so closing our descriptor of it drops none of
+    // SQLite's own locks.
+    if (fileFd_ >= 0) close(fileFd_);
     if (fd_ >= 0) close(fd_);
 }
 

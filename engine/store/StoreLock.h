@@ -1,14 +1,20 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 
 namespace engine {
 
-// One progress file, one process: an advisory lock on "<save>.lock", held
-// while the object lives. The kernel drops it when the process ends, also
-// when it is killed, so a crashed game never leaves its save locked. The lock
-// file keeps the holder's pid, for the message a second process prints.
+// One progress file, one process, whatever path reaches it: an advisory lock
+// on the file itself (its device and inode), so a symlink, a hard link or
+// "dir/../file" finds it held, and one on "<save>.lock" beside the file as
+// its real path names it, which also covers a save that does not exist yet
+// and the moment a damaged file is moved aside. Both are held while the
+// object lives. The kernel drops them when the process ends, also when it is
+// killed, so a crashed game never leaves its save locked. The lock file keeps
+// the holder's pid, for the message a second process prints.
 class StoreLock {
 public:
     enum class Kind {
@@ -25,11 +31,27 @@ public:
     StoreLock(const StoreLock&) = delete;
     StoreLock& operator=(const StoreLock&) = delete;
 
-    static std::string LockPath(const std::string& savePath) { return savePath + ".lock"; }
+    // Locks the file now at the save's path when it is not the one already
+    // held (the game created it, or put a fresh one in place of a damaged
+    // one). False with `error` when another process holds it.
+    bool HoldFile(std::string& error);
+
+    // The lock file of a save: beside the file its real path names.
+    static std::string LockPath(const std::string& savePath);
+    // The save's path with symlinks, "." and ".." resolved as far as it
+    // exists; the path itself when nothing resolves.
+    static std::string RealPath(const std::string& savePath);
 
 private:
-    explicit StoreLock(int fd) : fd_(fd) {}
-    int fd_;  // -1: no lock file was there to hold
+    StoreLock(int fd, Kind kind, std::string savePath)
+        : fd_(fd), kind_(kind), savePath_(std::move(savePath)) {}
+
+    int fd_;           // the lock file; -1: no lock file was there to hold
+    int fileFd_ = -1;  // the save file itself, once it exists
+    dev_t fileDev_ = 0;
+    ino_t fileIno_ = 0;
+    Kind kind_;
+    std::string savePath_;
 };
 
 }  // namespace engine

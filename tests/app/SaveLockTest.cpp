@@ -89,6 +89,50 @@ TEST_F(SaveLockTest, ASecondLongshotIsRefusedUntouchedAndTheFirstsWritesAllLand)
     EXPECT_EQ(Get("UnlockedLevels"), "1\n");
 }
 
+// Another path to the same file finds it held: the lock is on the file, not
+// on the name typed. The second game is refused before it plays, and every
+// win of the first stays in the save.
+TEST_F(SaveLockTest, ASecondPlayThroughASymlinkOrAHardLinkIsRefused) {
+    ASSERT_EQ(Longshot({"save", "set", "Diamond", "4"}).exitCode, 0);
+    fs::create_directory(dir.File("sub"));
+    const std::string symlink = dir.File("link.db");
+    const std::string hardLink = dir.File("hard.db");
+    fs::create_symlink(save, symlink);
+    fs::create_hard_link(save, hardLink);
+    test::ChildProcess first({LONGSHOT_BINARY, "--save", save, "play", "--mission", "1"},
+                             dir.File("first.out"));
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(WaitUntilHolding(save, first)) << ReadFile(dir.File("first.out"));
+    first.Signal(SIGSTOP);
+    const std::string refusal = "This progress file is in use by another longshot (pid " +
+                                std::to_string(first.pid()) + ").\n";
+    for (const std::string& other : {symlink, hardLink, dir.File("sub/../progress.db")}) {
+        SCOPED_TRACE(other);
+        auto second =
+            test::RunProcess({LONGSHOT_BINARY, "--save", other, "play", "--mission", "1"});
+        EXPECT_EQ(second.exitCode, 1) << second.out;
+        EXPECT_EQ(second.err, refusal);
+        EXPECT_EQ(second.out, "");
+        auto set =
+            test::RunProcess({LONGSHOT_BINARY, "--save", other, "save", "set", "Diamond", "9"});
+        EXPECT_EQ(set.exitCode, 1);
+        EXPECT_EQ(set.err, refusal);
+    }
+    first.Signal(SIGCONT);
+    const int status = first.Wait();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(dir.File("first.out"));
+    ASSERT_NE(ReadFile(dir.File("first.out")).find("Mission 1 won"), std::string::npos);
+    const std::string cash = Get("CurrentCash");
+    EXPECT_NE(cash, "0\n");
+    EXPECT_EQ(Get("EarnVirtualCurrency"), cash);
+    EXPECT_EQ(Get("UnlockedLevels"), "1\n");
+    EXPECT_EQ(Get("Diamond"), "4\n");
+    // Free again, the links reach the same progress.
+    EXPECT_EQ(
+        test::RunProcess({LONGSHOT_BINARY, "--save", symlink, "save", "get", "CurrentCash"}).out,
+        cash);
+}
+
 TEST_F(SaveLockTest, AfterKillNineTheSaveOpensAgainAtOnce) {
     ASSERT_EQ(Longshot({"save", "set", "Diamond", "4"}).exitCode, 0);
     test::ChildProcess game({LONGSHOT_BINARY, "--save", save, "play", "--mission", "1"});

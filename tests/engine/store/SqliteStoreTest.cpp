@@ -238,6 +238,9 @@ const DamagedFile kDamagedFiles[] = {
          for (int i = 0; i < 5000; ++i) bytes.push_back(static_cast<char>((i * 7919) % 251));
          WriteBytes(path, bytes);
      }},
+    // The game writes a file as it makes it: an empty one lost its bytes.
+    {"a save cut to 0 bytes", [](const std::string& path, Log&) { WriteBytes(path, ""); },
+     "(it is empty (0 bytes))"},
     {"zero-filled file",
      [](const std::string& path, Log&) { WriteBytes(path, std::string(4096, '\0')); }},
     {"text file", [](const std::string& path, Log&) { WriteBytes(path, "CurrentCash=300\n"); }},
@@ -319,17 +322,6 @@ TEST_F(SqliteStoreTest, ADamagedFileIsMovedAsideAndPlayStartsFresh) {
         EXPECT_TRUE(ErrorLines().empty()) << "the fresh file is healthy";
         EXPECT_EQ(AsideFiles(file).size(), 1u);
     }
-}
-
-TEST_F(SqliteStoreTest, AnEmptyFileIsANewStore) {
-    WriteBytes(path, "");
-    auto store = Open(path);
-    EXPECT_TRUE(ErrorLines().empty());
-    EXPECT_TRUE(AsideFiles(path).empty());
-    store->SetInt("Diamond", 1);
-    store->Commit();
-    store.reset();
-    EXPECT_EQ(Open(path)->GetInt("Diamond"), 1);
 }
 
 TEST_F(SqliteStoreTest, TheWalOfADamagedFileGoesAsideWithIt) {
