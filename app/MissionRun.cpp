@@ -267,6 +267,18 @@ void MissionRun::Finish(MissionResult::Outcome outcome, std::string reason) {
     result_.diamondsPaid = Gain(diamondsBefore_, Balance(world_, ProgressKeys::Diamond));
     result_.outcome = outcome;
     result_.reason = std::move(reason);
+    // The mission's pay and unlock reach the file itself now, and what could
+    // not be saved is known for the summary.
+    if (world_.hasStore()) {
+        engine::ProgressStore& store = world_.store();
+        // A checkpoint that failed loses nothing: the journal still holds it.
+        store.Checkpoint();
+        result_.saved = !store.HasPendingChanges();
+        if (!result_.saved) {
+            result_.unsaved = store.Unsaved();
+            result_.saveError = store.saveError();
+        }
+    }
     finished_ = true;
     if (options_.record) world_.input.StopRecording();
 }

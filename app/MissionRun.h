@@ -43,6 +43,11 @@ struct MissionResult {
     // What the run added to the "CurrentCash" and "Diamond" balances.
     int cashPaid = 0;
     int diamondsPaid = 0;
+    // Whether everything was in the progress file when the mission ended;
+    // else what was not, and why.
+    bool saved = true;
+    std::string unsaved;
+    std::string saveError;
 };
 
 const char* ToString(MissionResult::Outcome outcome);

@@ -17,6 +17,7 @@
 #include "app/Services.h"
 #include "app/WindowPlay.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/store/StoreRoom.h"
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
 #include "kits/services/AdNetworks.h"
@@ -28,6 +29,13 @@ namespace {
 // "[1370 22.83s] ", so a traced run reads as a timeline.
 std::string Stamp(const engine::World& world) {
     return fmt::format("[{} {:.2f}s] ", world.time().frameCount, world.time().time);
+}
+
+// A store message inside a sentence: "committing the progress file failed: ...".
+std::string Lowered(std::string text) {
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
 }
 
 std::string Summary(const MissionResult& r, const std::string& savePath) {
@@ -42,9 +50,21 @@ std::string Summary(const MissionResult& r, const std::string& savePath) {
     }
     return fmt::format(
         "Mission {} {}: {:.1f} s of game time, {} kills, {}, {} frames; paid {} cash and {} {}; "
-        "progress saved in {}.",
+        "{}.",
         r.mission, outcome, r.gameTime, r.kills, health, r.frames, r.cashPaid, r.diamondsPaid,
-        r.diamondsPaid == 1 ? "diamond" : "diamonds", savePath);
+        r.diamondsPaid == 1 ? "diamond" : "diamonds",
+        r.saved ? "progress saved in " + savePath
+                : fmt::format("progress NOT saved in {} ({}): {} not saved, kept in memory only",
+                              savePath, Lowered(r.saveError), r.unsaved));
+}
+
+// "progress saved in X" when the file holds everything, else what is lost.
+std::string SavedText(engine::ProgressStore& store, const std::string& savePath) {
+    // A checkpoint that failed loses nothing: the journal still holds it all.
+    store.Checkpoint();
+    if (!store.HasPendingChanges()) return "progress saved in " + savePath;
+    return fmt::format("progress NOT saved in {} ({}): {} could not be saved", savePath,
+                       Lowered(store.saveError()), store.Unsaved());
 }
 
 // A scene of the build list on its own, without a mission: in the window
@@ -65,7 +85,7 @@ int ShowScene(GameSession& session, const PlayOptions& options, WindowPlay* wind
 
 // The run's last line when it ended other than with its missions played,
 // or after more than one: where it stopped and why.
-std::string EndLine(const GameRun& run, engine::World& world, const std::string& savePath) {
+std::string EndLine(const GameRun& run, engine::World& world, const std::string& saved) {
     const std::string scene = world.scenes().activeScene().name;
     switch (run.end()) {
         case GameRun::End::Played: {
@@ -75,29 +95,26 @@ std::string EndLine(const GameRun& run, engine::World& world, const std::string&
                 won += r.outcome == MissionResult::Outcome::Won;
                 lost += r.outcome == MissionResult::Outcome::Lost;
             }
-            return fmt::format(
-                "{} missions played: {} won, {} lost, {} not finished; progress saved in {}.",
-                run.missions().size(), won, lost,
-                static_cast<int>(run.missions().size()) - won - lost, savePath);
+            return fmt::format("{} missions played: {} won, {} lost, {} not finished; {}.",
+                               run.missions().size(), won, lost,
+                               static_cast<int>(run.missions().size()) - won - lost, saved);
         }
         case GameRun::End::FrameLimit:
             // A mission stopped by the limit has said so in its summary.
             if (run.endedMidMission()) return "";
-            return fmt::format("Stopped after {} frames in the {} scene; progress saved in {}.",
-                               run.frames(), scene, savePath);
+            return fmt::format("Stopped after {} frames in the {} scene; {}.", run.frames(), scene,
+                               saved);
         case GameRun::End::Stuck:
             return fmt::format(
                 "The pilot found nothing to tap in the {} scene for {} s; stopped after {} frames; "
-                "progress saved in {}.",
-                scene, GameRun::kStuckFrames / 60, run.frames(), savePath);
+                "{}.",
+                scene, GameRun::kStuckFrames / 60, run.frames(), saved);
         case GameRun::End::Quit:
-            return fmt::format(
-                "The game was quit in the {} scene after {} frames; progress saved in {}.", scene,
-                run.frames(), savePath);
+            return fmt::format("The game was quit in the {} scene after {} frames; {}.", scene,
+                               run.frames(), saved);
         case GameRun::End::ScriptDone:
-            return fmt::format(
-                "The script ended after {} frames in the {} scene; progress saved in {}.",
-                run.frames(), scene, savePath);
+            return fmt::format("The script ended after {} frames in the {} scene; {}.",
+                               run.frames(), scene, saved);
         case GameRun::End::ContentRefused:
             return "";
     }
@@ -225,6 +242,14 @@ int RunPlay(const PlayOptions& options) {
                   << '\n';
     }
     if (windowPlay && !windowPlay->Note().empty()) std::cout << windowPlay->Note() << '\n';
+    // Told before play, not found out at the mission's end.
+    if (const std::uint64_t room = engine::RoomToSave(savePath); room < engine::kRoomToSaveAMission)
+        std::cerr << fmt::format(
+                         "Only {} KB is free for the progress file {}, and saving a mission takes "
+                         "up to {} KB: what this run wins may not be saved. Free some room, or "
+                         "pass another --save path.",
+                         room / 1024, savePath, engine::kRoomToSaveAMission / 1024)
+                  << '\n';
     if (options.mission &&
         (*options.mission < 1 || *options.mission > GameConstantsLocal().maxLevels)) {
         std::cout << fmt::format(
@@ -258,8 +283,19 @@ int RunPlay(const PlayOptions& options) {
         run.RunToEnd();
     }
     if (run.end() == GameRun::End::ContentRefused) return exit_status::kContentRefused;
-    if (const std::string line = EndLine(run, world, savePath); !line.empty())
+    const std::string saved = SavedText(session.store(), savePath);
+    const bool allSaved = !session.store().HasPendingChanges();
+    if (const std::string line = EndLine(run, world, saved); !line.empty())
         std::cout << line << '\n';
+    // A run whose progress did not all reach the file did not do what it
+    // was asked: the last summary has said what is lost, and the next start
+    // says it again.
+    if (!allSaved) {
+        if (EndLine(run, world, saved).empty() &&
+            (run.missions().empty() || run.missions().back().saved))
+            std::cerr << "The game ended with " << saved << ".\n";
+        return exit_status::kSaveUnusable;
+    }
     return exit_status::kDone;
 }
 

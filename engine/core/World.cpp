@@ -548,8 +548,13 @@ void World::EndOfFrame() {
     }
     FlushDestroys();
     CompactLists();
+    const Scene* before = &scenes_.activeScene();
     scenes_.EndOfFrame();
-    if (store_) store_->Commit();
+    if (store_) {
+        store_->Commit();
+        // A new scene is a moment to move the journal into the file.
+        if (&scenes_.activeScene() != before) store_->Checkpoint();
+    }
 }
 
 void World::UnloadObjectsOf(Scene& scene) {

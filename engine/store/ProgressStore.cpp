@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ctime>
 
 #include <fmt/format.h>
 
@@ -31,16 +32,73 @@ ProgressStore::ProgressStore(std::unique_ptr<StoreBackend> backend, Log& log)
     // Enough for a busy frame, so committing does not allocate.
     dirty_.reserve(64);
     changes_.reserve(64);
+    // Told once: a game's opening takes the note.
+    if (std::string lost = backend_->TakeLostNote(); !lost.empty()) log_.Error(lost);
 }
 
 ProgressStore::~ProgressStore() {
     Commit();
     // Records that reached the file need not stay in the backend.
+    // Quietly: a failure costs nothing (the next start skips the lines the
+    // record file has).
     if (deliveredThrough_ > droppedThrough_ && !commitFailing_) {
         StoreBatch batch;
         batch.deliveredThrough = deliveredThrough_;
-        Transact(batch);
+        std::string ignored;
+        backend_->Commit(batch, ignored);
     }
+    if (HasPendingChanges() && backend_->CanWrite()) {
+        const std::time_t now = std::time(nullptr);
+        std::tm utc{};
+        gmtime_r(&now, &utc);
+        backend_->LeaveLostNote(fmt::format(
+            "The last game on this save could not save its last progress ({}); lost, as it stood "
+            "at {:04}-{:02}-{:02} {:02}:{:02} UTC: {}. The save holds everything saved before.",
+            saveError_, utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min,
+            Unsaved()));
+    }
+}
+
+bool ProgressStore::Checkpoint() {
+    Commit();
+    if (HasPendingChanges()) return false;
+    std::string error;
+    if (!backend_->Checkpoint(error)) {
+        if (!checkpointFailing_)
+            log_.Error(
+                fmt::format("{}; what was saved before is kept, and the checkpoint is "
+                            "tried again at the next mission end or scene change.",
+                            error));
+        checkpointFailing_ = true;
+        saveError_ = error;
+        return false;
+    }
+    checkpointFailing_ = false;
+    return true;
+}
+
+std::string ProgressStore::Unsaved() const {
+    // Enough to tell the player what to expect; the rest is counted.
+    constexpr size_t kNamed = 8;
+    std::vector<std::string> parts;
+    for (size_t i = 0; i < dirty_.size() && i < kNamed; ++i) {
+        const StoreValue& value = dirty_[i]->second.value;
+        parts.push_back(fmt::format(
+            "{} {}", ShownKey(dirty_[i]->first),
+            value.IsInt() ? fmt::format("{}", value.AsInt()) : fmt::format("{}", value.AsFloat())));
+    }
+    if (dirty_.size() > kNamed)
+        parts.push_back(fmt::format("{} more {}", dirty_.size() - kNamed,
+                                    dirty_.size() - kNamed == 1 ? "key" : "keys"));
+    if (!newRecords_.empty())
+        parts.push_back(fmt::format("{} analytics {}", newRecords_.size(),
+                                    newRecords_.size() == 1 ? "line" : "lines"));
+    std::string text;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) text += i + 1 == parts.size() ? " and " : ", ";
+        text += parts[i];
+    }
+    return text;
 }
 
 std::unique_ptr<ProgressStore> ProgressStore::OpenFile(const std::string& path, Log& log,
@@ -120,6 +178,7 @@ bool ProgressStore::Transact(const StoreBatch& batch) {
             log_.Error(fmt::format(
                 "{}; progress is kept in memory and saving is retried every frame.", error));
         commitFailing_ = true;
+        saveError_ = error;
         return false;
     }
     droppedThrough_ = std::max(droppedThrough_, batch.deliveredThrough);
@@ -127,6 +186,7 @@ bool ProgressStore::Transact(const StoreBatch& batch) {
         log_.Info("Progress is saved again.");
         commitFailing_ = false;
     }
+    saveError_.clear();
     return true;
 }
 

@@ -59,6 +59,16 @@ public:
     // changes stay pending for the next call; the failure is logged once.
     void Commit();
     bool HasPendingChanges() const { return !dirty_.empty() || !newRecords_.empty(); }
+    // Commits, then moves the journal into the file (at a mission's end and
+    // a scene change), so the journal stays small and a disk short of room
+    // fails here, told, rather than somewhere in the middle of play. False
+    // when something is not saved.
+    bool Checkpoint();
+    // What is not saved yet, for a message: "UnlockedLevels 4, CurrentCash
+    // 1270 and 2 analytics lines" (empty when everything is).
+    std::string Unsaved() const;
+    // Why the last commit or checkpoint failed (empty after one that worked).
+    const std::string& saveError() const { return saveError_; }
 
     // Appends records to `path` from now on (empty: no record file; records
     // are then refused). Records committed earlier but missing from the file
@@ -105,6 +115,8 @@ private:
     std::vector<Map::value_type*> dirty_;
     std::vector<StoreChange> changes_;  // reused by every Commit
     bool commitFailing_ = false;
+    bool checkpointFailing_ = false;
+    std::string saveError_;
 
     std::unique_ptr<RecordFile> recordFile_;
     std::vector<StoreRecord> newRecords_;   // added since the last commit

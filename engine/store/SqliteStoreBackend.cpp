@@ -21,6 +21,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/store/JournalCheck.h"
 #include "engine/store/StoreLock.h"
 #include "engine/store/StoreText.h"
 
@@ -63,8 +64,10 @@ enum JournalState : int {
     kSealed = 2,  // the journal is complete and being checkpointed
 };
 
-// Long enough that checkpoints are rare (about 4 MB of journal).
-constexpr int kRotateFrames = 1000;
+// Besides the checkpoints at mission ends and scene changes: a journal
+// never grows past about 256 KB, so a disk short of room fails at a
+// checkpoint the game tells of.
+constexpr int kRotateFrames = 64;
 // A progress file of a few thousand keys is well under a megabyte.
 constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
 
@@ -498,6 +501,7 @@ struct SqliteStoreBackend::Impl {
     // nothing before the verdict: a rejected file or journal is left exactly
     // as it was found.
     Attempt OpenChecked(const std::string& file, const std::string& shown) {
+        this->file = file;
         const std::uintmax_t fileSize = SizeOrZero(file);
         bool journal = SizeOrZero(file + "-wal") > 0;
 
@@ -512,6 +516,16 @@ struct SqliteStoreBackend::Impl {
         if (fileSize > 0) {
             fileAlone = ExamineFileAlone(file, fileSize, alone);
             if (fileAlone.outcome == Outcome::Failed) return fileAlone;
+        }
+        if (journal && fileAlone.ok()) {
+            // Read whole or not at all: SQLite would replay a damaged journal
+            // up to the damage and say nothing.
+            const std::string damage = JournalDamage(file + "-wal", journalMark);
+            if (!damage.empty()) {
+                Attempt dropped = DropJournal(file, shown, "it is damaged: " + damage);
+                if (!dropped.ok()) return dropped;
+                journal = false;
+            }
         }
         if (journal && fileSize == 0) {
             Attempt dropped = DropJournal(file, shown, "there is no progress file for it");
@@ -605,11 +619,17 @@ struct SqliteStoreBackend::Impl {
         return SQLITE_OK;
     }
 
-    bool Checkpoint() {
+    // SQLITE_OK, or why the journal could not be moved into the file.
+    int Checkpoint() {
         int logFrames = 0, copied = 0;
-        int rc =
-            sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied);
-        return rc == SQLITE_OK;
+        return sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, &logFrames,
+                                         &copied);
+    }
+
+    // A checkpoint held up by another program waits for the next turn; any
+    // other failure (a full disk) is told.
+    static bool HeldUp(int rc) {
+        return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
     }
 
     // Seals the journal, checkpoints it into the file, and writes a new token:
@@ -620,16 +640,16 @@ struct SqliteStoreBackend::Impl {
     Attempt RotateJournal() {
         Attempt sealed = Exec(db, "UPDATE store_meta SET journal_state = 2 WHERE id = 1");
         if (!sealed.ok()) return sealed;
-        if (!Checkpoint()) return {};
-        if (!Exec(db, fmt::format("UPDATE store_meta SET previous_token = journal_token, "
-                                  "journal_token = {}, journal_state = 0 WHERE id = 1",
-                                  NewToken())
-                          .c_str())
-                 .ok())
-            return {};
+        if (int rc = Checkpoint(); rc != SQLITE_OK) return HeldUp(rc) ? Attempt{} : Fail(db, rc);
+        Attempt token =
+            Exec(db, fmt::format("UPDATE store_meta SET previous_token = journal_token, "
+                                 "journal_token = {}, journal_state = 0 WHERE id = 1",
+                                 NewToken())
+                         .c_str());
+        if (!token.ok()) return token;
         journalOpen = false;
         journalFrames = 0;
-        if (!Checkpoint()) return {};
+        if (int rc = Checkpoint(); rc != SQLITE_OK) return HeldUp(rc) ? Attempt{} : Fail(db, rc);
         // Nothing is left to replay: closing may now remove the journal file.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
         standsAlone = true;
@@ -655,8 +675,22 @@ struct SqliteStoreBackend::Impl {
         return false;
     }
 
+    // After a commit: how far the journal is committed, for the next open.
+    void MarkJournal() {
+        if (!lock) return;
+        if (!salts || journalFrames < markedFrames) salts = JournalSalts(file + "-wal");
+        if (!salts) return;
+        markedFrames = journalFrames;
+        lock->SetJournalMark(
+            {salts->first, salts->second, static_cast<std::uint32_t>(journalFrames)});
+    }
+
     Log& log;
     const bool writable;
+    std::string file;  // the file SQLite opens (a look's copy, a symlink's target)
+    std::optional<StoreLock::JournalMark> journalMark;             // what the last game left
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> salts;  // of the journal being written
+    int markedFrames = 0;
     sqlite3* db = nullptr;
     Shape shape;
     bool prepared = false;
@@ -725,6 +759,7 @@ std::unique_ptr<SqliteStoreBackend> SqliteStoreBackend::Open(const std::string& 
     auto impl = std::make_unique<Impl>(log, true);
     impl->lock = StoreLock::Acquire(path, StoreLock::Kind::Create, error);
     if (!impl->lock) return nullptr;
+    impl->journalMark = impl->lock->journalMark();
     if (exists && fs::file_size(file, ec) > kMaxFileBytes) {
         error = fmt::format(
             "The file {} is far too large to be a progress file; pass another --save path.", path);
@@ -820,6 +855,7 @@ std::unique_ptr<SqliteStoreBackend> SqliteStoreBackend::OpenToRead(const std::st
             return nullptr;
         }
     }
+    impl->journalMark = lock->journalMark();
     lock.reset();  // the copy is what is read from here on
     Attempt attempt = impl->OpenChecked(copy, path);
     if (attempt.outcome == Outcome::Corrupt) {
@@ -998,8 +1034,32 @@ bool SqliteStoreBackend::Commit(const StoreBatch& batch, std::string& error) {
     }
     if (!s.Step(s.commit, error)) return s.Abort(error, "Committing the progress file");
     s.journalOpen = true;
+    s.MarkJournal();
     if (s.journalFrames > kRotateFrames) s.RotateJournal();
     return true;
+}
+
+bool SqliteStoreBackend::Checkpoint(std::string& error) {
+    Impl& s = *impl_;
+    if (!s.prepared || s.standsAlone) return true;
+    Attempt attempt = s.RotateJournal();
+    if (!attempt.ok()) {
+        error = fmt::format("Checkpointing the progress file {} failed: {}", path_, attempt.reason);
+        return false;
+    }
+    return true;
+}
+
+bool SqliteStoreBackend::CanWrite() const {
+    return impl_->writable;
+}
+
+std::string SqliteStoreBackend::TakeLostNote() {
+    return impl_->lock ? impl_->lock->lostNote() : std::string();
+}
+
+void SqliteStoreBackend::LeaveLostNote(std::string_view note) {
+    if (impl_->lock) impl_->lock->LeaveLostNote(note);
 }
 
 bool SqliteStoreBackend::Clear(std::string& error) {

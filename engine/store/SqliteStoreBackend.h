@@ -51,6 +51,12 @@ public:
     bool LoadRecords(StoredRecords& records, std::string& error) override;
     bool Commit(const StoreBatch& batch, std::string& error) override;
     bool Clear(std::string& error) override;
+    // Moves the journal into the file and starts a new one, so the journal
+    // stays small and a disk short of room fails here, where it is told.
+    bool Checkpoint(std::string& error) override;
+    std::string TakeLostNote() override;
+    void LeaveLostNote(std::string_view note) override;
+    bool CanWrite() const override;
 
     const std::string& Path() const { return path_; }
 

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/store/RecordFile.h"
@@ -55,6 +56,14 @@ public:
     virtual bool Commit(const StoreBatch& batch, std::string& error) = 0;
     // Removes every key, in one transaction.
     virtual bool Clear(std::string& error) = 0;
+    // Moves what the backend journals into its file (nothing to do for most).
+    virtual bool Checkpoint(std::string& /*error*/) { return true; }
+    // What the last run could not save, left by LeaveLostNote (empty: nothing).
+    virtual std::string TakeLostNote() { return {}; }
+    // Kept where the next run finds it, without needing more disk.
+    virtual void LeaveLostNote(std::string_view /*note*/) {}
+    // False for a look at the file: nothing is ever written.
+    virtual bool CanWrite() const { return true; }
 };
 
 // Keeps the "file" in memory, for tests. `failCommits` makes Commit and Clear
@@ -65,8 +74,11 @@ public:
     bool LoadRecords(StoredRecords& records, std::string& error) override;
     bool Commit(const StoreBatch& batch, std::string& error) override;
     bool Clear(std::string& error) override;
+    std::string TakeLostNote() override { return std::exchange(lostNote, {}); }
+    void LeaveLostNote(std::string_view note) override { lostNote = note; }
 
     std::map<std::string, StoreValue, std::less<>> data;
+    std::string lostNote;
     std::map<std::uint64_t, std::string> records;  // committed, not yet dropped
     std::uint64_t lastSeq = 0;
     bool failCommits = false;

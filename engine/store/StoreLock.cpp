@@ -7,6 +7,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -82,6 +83,23 @@ long FileHolderPid(const struct stat& info) {
     return Living(anyDevice);
 }
 
+// The lock file: the holder's pid as a line at 0, the journal mark at 32,
+// the lost note (up to a NUL) at 64; kLockFileBytes in all.
+constexpr off_t kMarkAt = 32;
+constexpr off_t kNoteAt = 64;
+constexpr size_t kLockFileBytes = 4096;
+constexpr std::uint32_t kMarkMagic = 0x4c534a4d;  // "LSJM"
+
+void PutWord(char* at, std::uint32_t value) {
+    std::memcpy(at, &value, sizeof value);
+}
+
+std::uint32_t GetWord(const char* at) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
 }  // namespace
 
 std::string StoreLock::RealPath(const std::string& savePath) {
@@ -136,13 +154,29 @@ std::unique_ptr<StoreLock> StoreLock::Acquire(const std::string& savePath, Kind 
         if (inUse) *inUse = true;
         return nullptr;
     }
-    if (create) {
-        // Without the pid the lock still holds; only a second process's
-        // message lacks it.
-        const std::string pid = fmt::format("{}\n", static_cast<long>(getpid()));
-        bool wrote = ftruncate(fd, 0) == 0 &&
-                     pwrite(fd, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
-        (void)wrote;
+    if (fd >= 0) {
+        std::string bytes(kLockFileBytes, '\0');
+        const ssize_t n = pread(fd, bytes.data(), bytes.size(), 0);
+        if (n >= kNoteAt && GetWord(&bytes[kMarkAt]) == kMarkMagic)
+            lock->mark_ = JournalMark{GetWord(&bytes[kMarkAt + 4]), GetWord(&bytes[kMarkAt + 8]),
+                                      GetWord(&bytes[kMarkAt + 12])};
+        if (n > kNoteAt)
+            lock->lostNote_ =
+                std::string(bytes.c_str() + kNoteAt,
+                            strnlen(bytes.c_str() + kNoteAt, static_cast<size_t>(n) - kNoteAt));
+        if (create) {
+            // The room for the notes is taken now, while there is some.
+            (void)posix_fallocate(fd, 0, static_cast<off_t>(kLockFileBytes));
+            // Without the pid the lock still holds; only a second process's
+            // message lacks it. The note has been taken: it is told once.
+            const std::string pid = fmt::format("{}\n", static_cast<long>(getpid()));
+            std::fill(bytes.begin(), bytes.begin() + kMarkAt, '\0');
+            std::fill(bytes.begin() + kNoteAt, bytes.end(), '\0');
+            std::copy(pid.begin(), pid.end(), bytes.begin());
+            bool wrote =
+                pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+            (void)wrote;
+        }
     }
     return lock;
 }
@@ -170,6 +204,26 @@ bool StoreLock::HoldFile(std::string& error) {
     fileDev_ = info.st_dev;
     fileIno_ = info.st_ino;
     return true;
+}
+
+void StoreLock::SetJournalMark(const JournalMark& mark) {
+    if (fd_ < 0 || kind_ != Kind::Create) return;
+    char bytes[16];
+    PutWord(bytes, kMarkMagic);
+    PutWord(bytes + 4, mark.salt1);
+    PutWord(bytes + 8, mark.salt2);
+    PutWord(bytes + 12, mark.frames);
+    // One write in room the file already has; a lost mark only means a
+    // journal checked by its checksums alone.
+    (void)pwrite(fd_, bytes, sizeof bytes, kMarkAt);
+}
+
+void StoreLock::LeaveLostNote(std::string_view note) {
+    if (fd_ < 0 || kind_ != Kind::Create) return;
+    std::string bytes(kLockFileBytes - kNoteAt, '\0');
+    const size_t length = std::min(note.size(), bytes.size() - 1);
+    std::copy(note.begin(), note.begin() + static_cast<std::ptrdiff_t>(length), bytes.begin());
+    (void)pwrite(fd_, bytes.data(), bytes.size(), kNoteAt);
 }
 
 StoreLock::~StoreLock() {

@@ -2,8 +2,11 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -36,6 +39,23 @@ public:
     // one). False with `error` when another process holds it.
     bool HoldFile(std::string& error);
 
+    // The lock file also keeps two small notes the save cannot keep for
+    // itself, in room taken when the lock is (so writing them never needs
+    // more disk): how far the journal was committed, and what the last run
+    // could not save.
+    struct JournalMark {
+        std::uint32_t salt1 = 0;  // the journal's own two salts, from its header
+        std::uint32_t salt2 = 0;
+        std::uint32_t frames = 0;  // frames in it after its last commit
+    };
+    // The mark the last holder left, when there is one.
+    const std::optional<JournalMark>& journalMark() const { return mark_; }
+    void SetJournalMark(const JournalMark& mark);
+    // What the last holder could not save, in its words (empty: nothing); a
+    // game's lock takes it, so it is told once.
+    const std::string& lostNote() const { return lostNote_; }
+    void LeaveLostNote(std::string_view note);
+
     // The lock file of a save: beside the file its real path names.
     static std::string LockPath(const std::string& savePath);
     // The save's path with symlinks, "." and ".." resolved as far as it
@@ -52,6 +72,8 @@ private:
     ino_t fileIno_ = 0;
     Kind kind_;
     std::string savePath_;
+    std::optional<JournalMark> mark_;
+    std::string lostNote_;
 };
 
 }  // namespace engine

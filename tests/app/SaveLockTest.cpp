@@ -39,7 +39,8 @@ bool WaitUntilHolding(const std::string& save, test::ChildProcess& child) {
     const std::string pid = std::to_string(child.pid()) + "\n";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline && child.Running()) {
-        if (ReadFile(save + ".lock") == pid) return true;
+        // The lock file's first line is the holder's pid (its notes follow).
+        if (ReadFile(save + ".lock").starts_with(pid)) return true;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return false;

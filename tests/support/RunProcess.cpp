@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,8 +73,25 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
     auto argPointers = Pointers(args);
     auto envPointers = Pointers(env);
     pid_t pid = -1;
+    // A child takes its limits and ignored signals from us at the spawn: set
+    // for that moment only.
+    rlimit ownLimit{};
+    getrlimit(RLIMIT_FSIZE, &ownLimit);
+    struct sigaction ownXfsz {};
+    if (options.fileSizeLimit) {
+        rlimit limit = ownLimit;
+        limit.rlim_cur = static_cast<rlim_t>(*options.fileSizeLimit);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &ownXfsz);
+    }
     int rc = posix_spawn(&pid, args[0].c_str(), &actions, &attributes, argPointers.data(),
                          envPointers.data());
+    if (options.fileSizeLimit) {
+        setrlimit(RLIMIT_FSIZE, &ownLimit);
+        sigaction(SIGXFSZ, &ownXfsz, nullptr);
+    }
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(outPipe[1]);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <chrono>
 #include <optional>
 #include <string>
@@ -22,6 +24,9 @@ struct ProcessOptions {
     // environment; "NAME" alone removes the variable.
     std::vector<std::string> env;
     std::chrono::milliseconds timeout = std::chrono::seconds(60);  // then SIGKILL
+    // Bytes no file the child writes may pass (its RLIMIT_FSIZE), a small
+    // disk for one process; a write past it fails (SIGXFSZ is ignored).
+    std::optional<std::uint64_t> fileSizeLimit;
 };
 
 // Runs argv[0] with exactly these arguments (no shell) and collects its exit

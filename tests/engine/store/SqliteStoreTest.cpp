@@ -420,7 +420,45 @@ struct SpoiledSave {
     const char* key = "";  // KeyMissing: the key that reads as missing
 };
 
+// A killed game's journal of many commits, each of a few frames.
+void LeaveLongJournal(const std::string& path) {
+    InChildThatDies([&] {
+        Log log;
+        std::string error;
+        auto store = ProgressStore::OpenFile(path, log, error);
+        if (!store) return false;
+        for (int i = 0; i < 20; ++i) {
+            store->SetInt("CurrentCash", 2000 + i);
+            store->SetInt(fmt::format("Gun{}", i), 1);
+            store->Commit();
+        }
+        if (store->HasPendingChanges()) return false;
+        _exit(0);
+    });
+}
+
 const SpoiledSave kSpoiledSaves[] = {
+    {"a killed game's journal with 64 bytes changed in its middle",
+     [](const std::string& path, const std::string&) {
+         LeaveLongJournal(path);
+         std::string journal = ReadBytes(path + "-wal");
+         for (size_t i = journal.size() / 2; i < journal.size() / 2 + 64; ++i) journal[i] ^= 0x5a;
+         WriteBytes(path + "-wal", journal);
+     },
+     SpoiledSave::JournalAside, "is damaged: its frame"},
+    {"a killed game's journal cut in half",
+     [](const std::string& path, const std::string&) {
+         LeaveLongJournal(path);
+         fs::resize_file(path + "-wal", fs::file_size(path + "-wal") / 2);
+     },
+     SpoiledSave::JournalAside, "is damaged: it was cut short"},
+    {"a killed game's journal cut at a frame's end",
+     [](const std::string& path, const std::string&) {
+         LeaveLongJournal(path);
+         const auto frames = (fs::file_size(path + "-wal") - 32) / (24 + 4096);
+         fs::resize_file(path + "-wal", 32 + (frames / 2) * (24 + 4096));
+     },
+     SpoiledSave::JournalAside, "is damaged: it was cut short"},
     {"a 1-byte file", [](const std::string& path, const std::string&) { WriteBytes(path, "x"); },
      SpoiledSave::FileAside, "1 byte long, too short"},
     {"a 100-byte file",
