@@ -18,6 +18,7 @@
 #include "app/GameSession.h"
 #include "app/MissionRun.h"
 #include "app/Simulate.h"
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/GameObject.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/store/ProgressStore.h"
@@ -160,12 +161,17 @@ void BM_LargestMission_SteadyFrame(benchmark::State& state) {
     }
     for (int i = 0; i < 600 && run.Step(); ++i) {
     }
+    const long before = bench::allocations.load();
+    long frames = 0;
     for (auto _ : state) {
         if (!run.Step()) {
             state.SkipWithError("the mission ended inside the measured frames");
             break;
         }
+        ++frames;
     }
+    state.counters["allocs/frame"] =
+        static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames);
     state.counters["mission"] = mission;
     state.counters["peak_MB"] = PeakMegabytes();
 }

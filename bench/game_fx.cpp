@@ -19,6 +19,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/store/StoreBackend.h"
+#include "game/core/ProgressKeys.h"
 #include "game/enemies/NPCAttack.h"
 #include "game/mission/CharacterHealth.h"
 #include "game/player/SlowMotionBullet.h"
@@ -43,6 +44,8 @@ struct Mission {
             so, std::make_unique<engine::ProgressStore>(
                     std::make_unique<engine::MemoryStoreBackend>(), storeLog));
         session->world().store().SetInt("SelectedVehicle", storedGun);
+        // A save that has seen the story: mission 1 opens at its briefing.
+        session->world().store().SetInt(ProgressKeys::CutshotScene, 1);
         longshot::MissionRun::Options o;
         o.mission = 1;
         o.pilot = longshot::PilotMode::Idle;

@@ -14,6 +14,7 @@
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/store/StoreBackend.h"
+#include "game/core/ProgressKeys.h"
 
 namespace {
 
@@ -64,9 +65,12 @@ constexpr int kSettleFrames = 10 * 60;
 // The steady state of mission 1: the player at its first firing point, three
 // soldiers firing bursts at him, the clock, the HUD and the damage arrow
 // running. Each iteration is one 1/60 s frame; the mission would time out
-// after 200 s, so the run stays well inside that.
+// after 200 s, so the run stays well inside that. The save has seen the
+// story: a new game's intro would play instead, and its end reload the scene
+// inside the measured frames.
 void BM_Mission1_SteadyFrame(benchmark::State& state) {
     Game game;
+    game.session.store().SetInt(ProgressKeys::CutshotScene, 1);
     longshot::MissionRun::Options o;
     o.mission = 1;
     o.pilot = longshot::PilotMode::Idle;

@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/store/StoreBackend.h"
+#include "game/core/ProgressKeys.h"
 #include "game/mission/CharacterHealth.h"
 #include "kits/first_person/Weapon.h"
 #include "kits/first_person/WeaponList.h"
@@ -32,6 +33,8 @@ void BM_PlayerShot(benchmark::State& state, bool atHead) {
     longshot::GameSession session(
         so, std::make_unique<engine::ProgressStore>(std::make_unique<engine::MemoryStoreBackend>(),
                                                     storeLog));
+    // A save that has seen the story: mission 1 opens at its briefing.
+    session.store().SetInt(ProgressKeys::CutshotScene, 1);
     longshot::MissionRun::Options o;
     o.mission = 1;
     o.pilot = longshot::PilotMode::Idle;

@@ -1,9 +1,15 @@
 // The reference workload, built exactly as specified so it can be compared
-// with other engines running the same scene.
+// with other engines running the same scene, and the same work done by a
+// plain loop with no engine: the floor the engine's cost is measured against.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <string>
 
 #include <glm/glm.hpp>
 
@@ -103,6 +109,120 @@ struct Workload {
     }
 };
 
+// The workload's work and nothing else: the same 60 clocks with their texts,
+// the same 30 rays against the same six boxes once per 0.02 s step, the
+// same clock arithmetic. The 1,551 idle objects cost nothing here, as they
+// should in any engine.
+class RawWorkload {
+public:
+    long hits = 0;
+    long obstacleHits = 0;
+    double fixedTime = 0.0;
+
+    RawWorkload() {
+        boxes_[0] = Box::Around({0.0f, -0.5f, 0.0f}, {50.0f, 0.5f, 50.0f}, false);
+        const glm::vec3 obstacles[] = {{3, 1, 0}, {-3, 1, 2}, {0, 1, -4}, {5, 1, 5}, {-6, 1, -6}};
+        for (int i = 0; i < 5; ++i)
+            boxes_[i + 1] = Box::Around(obstacles[i], glm::vec3(1.0f), true);
+        for (int i = 0; i < 30; ++i) {
+            float a = 2.0f * 3.14159265358979f * static_cast<float>(i) / 30.0f;
+            float t = i % 2 == 0 ? -0.25f : -0.8f;
+            casters_[i].origin = {10.0f * std::cos(a), 3.0f, 10.0f * std::sin(a)};
+            casters_[i].direction = glm::normalize(glm::vec3(-std::cos(a), t, -std::sin(a)));
+        }
+        for (int i = 0; i < 60; ++i) clocks_[i].index = i;
+        for (int i = 0; i < 120; ++i) Frame(1.0f / 60.0f);  // as the engine's warm-up
+        hits = obstacleHits = 0;
+    }
+
+    void Frame(float seconds) {
+        accumulator_ += seconds;
+        while (accumulator_ + 1e-7 >= kFixedStep) {
+            accumulator_ -= kFixedStep;
+            fixedTime += kFixedStep;
+            for (const Caster& c : casters_) Cast(c);
+        }
+        for (Clock& c : clocks_) c.Update(seconds);
+    }
+
+private:
+    static constexpr double kFixedStep = 0.02;
+    static constexpr float kRayLength = 60.0f + 0.001f;  // a surface at the end still counts
+
+    struct Box {
+        glm::vec3 min, max;
+        bool obstacle;
+        static Box Around(glm::vec3 c, glm::vec3 half, bool obstacle) {
+            return {c - half, c + half, obstacle};
+        }
+    };
+    struct Caster {
+        glm::vec3 origin{0.0f};
+        glm::vec3 direction{0.0f};
+    };
+    struct Clock {
+        int index = 0;
+        float elapsed = 0.0f;
+        int calls = 0;
+        bool over = false;
+        char buffer[8] = {};
+        std::string text;
+
+        void Update(float dt) {
+            elapsed += dt;
+            over = elapsed > 900.0f;
+            if ((calls++ + index) % 60 != 0) return;
+            int s = static_cast<int>(elapsed);
+            std::snprintf(buffer, sizeof buffer, "%02d:%02d", (s / 60) % 100, s % 60);
+            text.assign(buffer);
+        }
+    };
+
+    // Slabs; a ray starting inside a box does not hit it.
+    static float Enter(const Box& b, const Caster& c) {
+        float enter = 0.0f, exit = kRayLength;
+        for (int i = 0; i < 3; ++i) {
+            const float inv = 1.0f / c.direction[i];
+            float t0 = (b.min[i] - c.origin[i]) * inv, t1 = (b.max[i] - c.origin[i]) * inv;
+            if (t0 > t1) std::swap(t0, t1);
+            enter = std::max(enter, t0);
+            exit = std::min(exit, t1);
+        }
+        return enter <= exit && enter > 0.0f ? enter : std::numeric_limits<float>::max();
+    }
+
+    void Cast(const Caster& c) {
+        float nearest = std::numeric_limits<float>::max();
+        const Box* hit = nullptr;
+        for (const Box& b : boxes_) {
+            const float t = Enter(b, c);
+            if (t < nearest) {
+                nearest = t;
+                hit = &b;
+            }
+        }
+        if (!hit) return;
+        ++hits;
+        if (hit->obstacle) ++obstacleHits;
+    }
+
+    std::array<Box, 6> boxes_{};
+    std::array<Caster, 30> casters_{};
+    std::array<Clock, 60> clocks_{};
+    double accumulator_ = 0.0;
+};
+
+// Microseconds per frame of the plain loop over `frames` frames.
+double RawMicroseconds(float frameSeconds, long frames) {
+    RawWorkload raw;
+    const auto start = std::chrono::steady_clock::now();
+    for (long i = 0; i < frames; ++i) raw.Frame(frameSeconds);
+    const auto end = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(raw.hits);
+    return std::chrono::duration<double, std::micro>(end - start).count() /
+           static_cast<double>(frames);
+}
+
 void Run(benchmark::State& state, float frameSeconds) {
     Workload w;
     long hits0, obst0;
@@ -110,6 +230,7 @@ void Run(benchmark::State& state, float frameSeconds) {
     double fixed0 = w.world.time().fixedTime;
     long allocs0 = bench::allocations.load();
     long frames = 0;
+    const auto started = std::chrono::steady_clock::now();
     for (auto _ : state) {
         w.world.Frame(frameSeconds);
         ++frames;
@@ -122,6 +243,30 @@ void Run(benchmark::State& state, float frameSeconds) {
         steps > 0 ? static_cast<double>(obst - obst0) / steps : 0.0;
     state.counters["allocs/frame"] =
         static_cast<double>(bench::allocations.load() - allocs0) / static_cast<double>(frames);
+    // The same frames done by the plain loop, timed here so every run gives
+    // the ratio to the floor.
+    const double engineMicroseconds =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started)
+            .count() /
+        static_cast<double>(frames);
+    const double raw = RawMicroseconds(frameSeconds, std::max(frames, 10000L));
+    state.counters["raw_us"] = raw;
+    state.counters["x_raw"] = raw > 0.0 ? engineMicroseconds / raw : 0.0;
+}
+
+void RunRaw(benchmark::State& state, float frameSeconds) {
+    RawWorkload raw;
+    const double fixed0 = raw.fixedTime;
+    long frames = 0;
+    for (auto _ : state) {
+        raw.Frame(frameSeconds);
+        ++frames;
+    }
+    benchmark::DoNotOptimize(raw.hits);
+    const double steps = (raw.fixedTime - fixed0) / 0.02;
+    state.counters["hits/step"] = steps > 0 ? static_cast<double>(raw.hits) / steps : 0.0;
+    state.counters["obstacle_hits/step"] =
+        steps > 0 ? static_cast<double>(raw.obstacleHits) / steps : 0.0;
 }
 
 void BM_ReferenceWorkload_60Hz(benchmark::State& state) {
@@ -131,8 +276,17 @@ void BM_ReferenceWorkload_OneFixedStepPerFrame(benchmark::State& state) {
     Run(state, 0.02f);
 }
 
+void BM_RawLoop_60Hz(benchmark::State& state) {
+    RunRaw(state, 1.0f / 60.0f);
+}
+void BM_RawLoop_OneFixedStepPerFrame(benchmark::State& state) {
+    RunRaw(state, 0.02f);
+}
+
 BENCHMARK(BM_ReferenceWorkload_60Hz)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawLoop_60Hz)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReferenceWorkload_OneFixedStepPerFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawLoop_OneFixedStepPerFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
