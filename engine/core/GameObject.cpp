@@ -23,7 +23,8 @@ Component& GameObject::Attach(std::unique_ptr<Component> component, uint32_t hoo
     Component& c = *component;
     c.gameObject_ = this;
     c.typeName_ = typeName;
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) b->hookMask_ = hookMask;
+    c.castRecord_ = &world().castRecords().Of(typeid(c));
+    if (auto* b = ComponentCast<Behaviour>(&c)) b->hookMask_ = hookMask;
     world().objects().Register(&c);
     components_.push_back(std::move(component));
     world().OnComponentAttached(*this, c);

@@ -9,6 +9,7 @@ namespace engine {
 
 class World;
 class ObjectTable;
+class Component;
 
 // Slot + generation. Generation 0 never names a live object, so a
 // default-constructed id is "none".
@@ -30,6 +31,8 @@ public:
 
     ObjectId instanceId() const { return id_; }
     World& world() const;
+    // This object when it is a component; null for a game object.
+    virtual Component* AsComponent() { return nullptr; }
     const ObjectTable* table() const { return table_; }
 
 private:

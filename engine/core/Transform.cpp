@@ -82,23 +82,24 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     SetLocalRotation(QuatFromEulerDegrees(degrees));
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
-                      glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
-}
-
-glm::vec3 Transform::position() const {
-    if (!parent_) return localPosition_;
-    return glm::vec3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1.0f));
-}
-
-glm::quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-}
-
-glm::vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+void Transform::RefreshPose() const {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
+                            glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4(1.0f), localScale_);
+    if (parent_) {
+        // The parent's pose is refreshed first; its version moved with ours.
+        const WorldPose& up = parent_->Pose();
+        pose_.matrix = up.matrix * local;
+        pose_.position = glm::vec3(up.matrix * glm::vec4(localPosition_, 1.0f));
+        pose_.rotation = up.rotation * localRotation_;
+        pose_.scale = up.scale * localScale_;
+    } else {
+        pose_.matrix = local;
+        pose_.position = localPosition_;
+        pose_.rotation = localRotation_;
+        pose_.scale = localScale_;
+    }
+    pose_.version = version_;
 }
 
 void Transform::SetPosition(const glm::vec3& p) {

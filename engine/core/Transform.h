@@ -11,7 +11,8 @@
 namespace engine {
 
 // Position, rotation and scale relative to a parent; ordered children.
-// World values are derived on read from the parent chain.
+// World values are derived from the parent chain on the first read after a
+// change and kept until the pose version moves on.
 class Transform : public Component {
 public:
     // Local pose.
@@ -25,9 +26,9 @@ public:
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
     // World pose.
-    glm::vec3 position() const;
-    glm::quat rotation() const;
-    glm::vec3 lossyScale() const;
+    glm::vec3 position() const { return Pose().position; }
+    glm::quat rotation() const { return Pose().rotation; }
+    glm::vec3 lossyScale() const { return Pose().scale; }
     void SetPosition(const glm::vec3& p);
     void SetRotation(const glm::quat& r);
     glm::vec3 eulerAngles() const;  // degrees
@@ -38,7 +39,7 @@ public:
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
 
-    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 localToWorldMatrix() const { return Pose().matrix; }
     glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
@@ -76,12 +77,27 @@ private:
     void MarkChanged();
     void BumpVersions();
 
+    // The world pose as of `version`.
+    struct WorldPose {
+        glm::mat4 matrix{1.0f};
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+        uint32_t version = ~0u;
+    };
+    const WorldPose& Pose() const {
+        if (pose_.version != version_) RefreshPose();
+        return pose_;
+    }
+    void RefreshPose() const;
+
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint32_t version_ = 0;
+    mutable WorldPose pose_;
 };
 
 glm::quat QuatFromEulerDegrees(const glm::vec3& degrees);

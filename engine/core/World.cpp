@@ -26,6 +26,22 @@ World::~World() {
     }
 }
 
+void* World::FindServiceByName(const std::type_info& type) {
+    for (auto& [known, service] : services_) {
+        if (*known != type) continue;
+        std::shared_ptr<void> same = service;
+        services_.emplace(&type, same);
+        return same.get();
+    }
+    return nullptr;
+}
+
+void* World::AddService(const std::type_info& type, std::shared_ptr<void> service) {
+    void* added = service.get();
+    services_.emplace(&type, std::move(service));
+    return added;
+}
+
 ProgressStore& World::store() const {
     assert(store_ && "World has no progress store");
     return *store_;
@@ -67,6 +83,7 @@ GameObject& World::CreateGameObject(std::string name, Transform* parent) {
     if (parent) {
         go.transform_.parent_ = parent;
         parent->children_.push_back(&go.transform_);
+        go.transform_.BumpVersions();  // its world pose is now the parent's
     } else {
         go.scene_->roots.push_back(&go.transform_);
     }
@@ -301,6 +318,7 @@ void World::DetachFromParentOrScene(GameObject& go) {
         auto it = std::find(list.rbegin(), list.rend(), &t);
         if (it != list.rend()) list.erase(std::next(it).base());
     }
+    if (t.parent_) t.BumpVersions();
     t.parent_ = nullptr;
 }
 

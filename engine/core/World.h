@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -74,6 +74,7 @@ public:
     const Time& time() const { return time_; }
 
     ObjectTable& objects() { return objects_; }
+    CastRecords& castRecords() { return castRecords_; }
     Scheduler& scheduler() { return scheduler_; }
     SceneManager& scenes() { return scenes_; }
     const SceneManager& scenes() const { return scenes_; }
@@ -90,14 +91,21 @@ public:
     // say), made on first use and kept until the world goes.
     template <class T>
     T& Service() {
-        auto& slot = services_[std::type_index(typeid(T))];
-        if (!slot) {
-            if constexpr (std::is_constructible_v<T, World&>)
-                slot = std::make_shared<T>(*this);
-            else
-                slot = std::make_shared<T>();
-        }
-        return *static_cast<T*>(slot.get());
+        // Found by the address of the type's type_info: no name hashed.
+        if (void* found = FindServiceOf(typeid(T))) return *static_cast<T*>(found);
+        std::shared_ptr<void> made;
+        if constexpr (std::is_constructible_v<T, World&>)
+            made = std::make_shared<T>(*this);
+        else
+            made = std::make_shared<T>();
+        return *static_cast<T*>(AddService(typeid(T), std::move(made)));
+    }
+
+    // The world's T if one was made, else null; makes none (a frame that
+    // only asks takes nothing from the heap).
+    template <class T>
+    T* ExistingService() {
+        return static_cast<T*>(FindServiceOf(typeid(T)));
     }
 
     // Moves on whenever any transform changes, so a system can tell cheaply
@@ -183,6 +191,13 @@ private:
     bool MayReparent(GameObject& go, Transform* parent);
     void OnReparented(GameObject& go, Transform* parent);
     void NotePoseChange() { ++poseEpoch_; }
+    void* FindServiceOf(const std::type_info& type) {
+        auto it = services_.find(&type);
+        return it != services_.end() ? it->second.get() : FindServiceByName(type);
+    }
+    // The same type named by another type_info object (one per library).
+    void* FindServiceByName(const std::type_info& type);
+    void* AddService(const std::type_info& type, std::shared_ptr<void> service);
     // Destroys every object of `scene` now, call-backs included.
     void UnloadObjectsOf(Scene& scene);
     // True while call-backs run: a frame's phases, an activation walk, a
@@ -216,6 +231,8 @@ private:
     void SetSceneRecursive(GameObject& go, Scene* scene);
     void DeleteObject(GameObject* go);
 
+    // Ahead of the objects' tables: it outlasts every component pointing in.
+    CastRecords castRecords_;
     Time time_;
     ObjectTable objects_{this};
     Scheduler scheduler_{time_, log};
@@ -223,7 +240,7 @@ private:
     const TypeRegistry* registry_ = nullptr;
     std::vector<WorldSystem*> systems_;
     uint64_t poseEpoch_ = 0;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::unordered_map<const std::type_info*, std::shared_ptr<void>> services_;
 
     std::vector<GameObject*> allObjects_;
     std::vector<Behaviour*> lists_[kListCount];

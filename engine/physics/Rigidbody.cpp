@@ -27,7 +27,9 @@ RigidBodySettings Rigidbody::settings() const {
     return s;
 }
 
-Collider* Rigidbody::collider() const { return gameObject().GetComponent<Collider>(); }
+Collider* Rigidbody::collider() const {
+    return gameObject().GetComponent<Collider>();
+}
 
 glm::vec3 Rigidbody::velocity() const {
     ColliderId id = BodyId(*this);

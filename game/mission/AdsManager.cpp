@@ -36,7 +36,9 @@ void Guarded(engine::Log& log, const char* what, F&& request) {
 }  // namespace
 
 AdsManager* AdsManager::instance(engine::World& world) {
-    return world.Service<AdsManagerInstance>().facade.get();
+    // Only asks: a frame that finds no facade makes no holder for one.
+    const auto* held = world.ExistingService<AdsManagerInstance>();
+    return held ? held->facade.get() : nullptr;
 }
 
 kit::AdNetworks& AdsManager::Networks() const {
