@@ -26,7 +26,8 @@ void PhysicsSystem::Unregister(Collider& c) {
 
 Collider* PhysicsSystem::ColliderOf(uint64_t userId) const {
     ObjectId id{static_cast<uint32_t>(userId >> 32), static_cast<uint32_t>(userId & 0xffffffffu)};
-    return dynamic_cast<Collider*>(world_.objects().Get(id));
+    Object* object = world_.objects().Get(id);
+    return object ? ComponentCast<Collider>(object->AsComponent()) : nullptr;
 }
 
 void PhysicsSystem::SyncTransforms() {
@@ -115,6 +116,38 @@ bool PhysicsSystem::Raycast(const glm::vec3& origin, const glm::vec3& direction,
     SyncTransforms();
     RaycastHit h;
     if (!physics_.Raycast(origin, direction, maxDistance, mask, &h, triggers)) return false;
+    if (hit) *hit = ToHit(h);
+    return true;
+}
+
+namespace {
+
+// A collider filter in the physics world's terms: hits on what no longer
+// names a collider are passed through, as RaycastAll leaves them out.
+class UserIdFilter : public HitFilter {
+public:
+    UserIdFilter(const PhysicsSystem& system, const ColliderFilter& accept)
+        : system_(system), accept_(accept) {}
+    bool Accepts(std::uint64_t userId) const override {
+        const Collider* c = system_.ColliderOf(userId);
+        return c && accept_.Accepts(*c);
+    }
+
+private:
+    const PhysicsSystem& system_;
+    const ColliderFilter& accept_;
+};
+
+}  // namespace
+
+bool PhysicsSystem::RaycastClosest(const glm::vec3& origin, const glm::vec3& direction,
+                                   float maxDistance, LayerMask mask, const ColliderFilter& accept,
+                                   PhysicsHit* hit, TriggerQuery triggers) {
+    SyncTransforms();
+    RaycastHit h;
+    const UserIdFilter filter(*this, accept);
+    if (!physics_.RaycastClosest(origin, direction, maxDistance, mask, triggers, filter, &h))
+        return false;
     if (hit) *hit = ToHit(h);
     return true;
 }

@@ -35,6 +35,15 @@ struct Collision {
     glm::vec3 normal{0.0f};
 };
 
+// Which colliders a closest-hit query may stop at.
+class ColliderFilter {
+public:
+    virtual bool Accepts(const Collider& collider) const = 0;
+
+protected:
+    ~ColliderFilter() = default;
+};
+
 // Keeps the physics world of a game world in step with its objects: poses
 // in before each step and query, simulated poses out after each step, and
 // contact call-backs to the behaviours of both objects.
@@ -63,6 +72,11 @@ public:
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                  LayerMask mask, PhysicsHit* hit = nullptr,
                  TriggerQuery triggers = TriggerQuery::Collide);
+    // The nearest hit on a collider `accept` takes: the one the nearest of
+    // RaycastAll's hits that it takes would be, without gathering them all.
+    bool RaycastClosest(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                        LayerMask mask, const ColliderFilter& accept, PhysicsHit* hit = nullptr,
+                        TriggerQuery triggers = TriggerQuery::Collide);
     bool Linecast(const glm::vec3& from, const glm::vec3& to, LayerMask mask,
                   PhysicsHit* hit = nullptr, TriggerQuery triggers = TriggerQuery::Collide);
     // True when the way is free; `ignore` are the character's own colliders.

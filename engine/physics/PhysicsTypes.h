@@ -29,6 +29,16 @@ struct ColliderId {
 // Whether a query reports trigger volumes.
 enum class TriggerQuery : std::uint8_t { Collide, Ignore };
 
+// Which colliders a closest-hit query may stop at, asked of each collider
+// the ray reaches, by the user id it was created with.
+class HitFilter {
+public:
+    virtual bool Accepts(std::uint64_t userId) const = 0;
+
+protected:
+    ~HitFilter() = default;
+};
+
 struct RaycastHit {
     glm::vec3 point{0.0f};   // world units
     glm::vec3 normal{0.0f};  // unit surface normal, facing the ray's origin

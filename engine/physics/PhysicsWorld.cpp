@@ -326,6 +326,18 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     return CastRayNearest(impl_->colliders, ray, filter, hit);
 }
 
+bool PhysicsWorld::RaycastClosest(const glm::vec3& origin, const glm::vec3& direction,
+                                  float maxDistance, LayerMask layerMask, TriggerQuery triggers,
+                                  const HitFilter& accept, RaycastHit* hit) const {
+    RaySetup ray;
+    if (!PrepareRay(origin, direction, maxDistance, ray)) return false;
+    QueryFilter filter;
+    filter.layerMask = layerMask;
+    filter.hitTriggers = triggers == TriggerQuery::Collide;
+    filter.accept = &accept;
+    return CastRayClosest(impl_->colliders, ray, filter, hit);
+}
+
 bool PhysicsWorld::Linecast(const glm::vec3& from, const glm::vec3& to, LayerMask layerMask,
                             RaycastHit* hit, TriggerQuery triggers) const {
     const glm::vec3 delta = to - from;

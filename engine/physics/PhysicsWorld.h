@@ -132,6 +132,11 @@ public:
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                  LayerMask layerMask, RaycastHit* hit = nullptr,
                  TriggerQuery triggers = TriggerQuery::Collide) const;
+    // The nearest hit on a collider `accept` takes (triggers by `triggers`);
+    // the same hit as the nearest of RaycastAll's that `accept` takes.
+    bool RaycastClosest(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                        LayerMask layerMask, TriggerQuery triggers, const HitFilter& accept,
+                        RaycastHit* hit) const;
     // Whether anything lies on the segment from `from` to `to`; the nearest hit.
     bool Linecast(const glm::vec3& from, const glm::vec3& to, LayerMask layerMask,
                   RaycastHit* hit = nullptr, TriggerQuery triggers = TriggerQuery::Collide) const;

@@ -32,7 +32,7 @@ public:
                 filter_.ignoreUserIds.end())
                 return false;
         }
-        return true;
+        return !filter_.accept || filter_.accept->Accepts(s.userId);
     }
 
 protected:
@@ -107,6 +107,37 @@ public:
     }
 
 private:
+    btVector3 normal_{0, 0, 0};
+    bool normalInWorldSpace_ = true;
+};
+
+// The nearest by the distance a hit reports, the first met on a tie: what a
+// walk over every hit would pick. The ray is not shortened as hits come in,
+// so exactly the hits of that walk are compared.
+class ClosestHitCallback : public RayCallback {
+public:
+    using RayCallback::RayCallback;
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
+                             bool normalInWorldSpace) override {
+        const float distance = result.m_hitFraction * ray_.length;
+        if (!m_collisionObject || distance < distance_) {
+            distance_ = distance;
+            fraction_ = result.m_hitFraction;
+            m_collisionObject = result.m_collisionObject;
+            normal_ = result.m_hitNormalLocal;
+            normalInWorldSpace_ = normalInWorldSpace;
+        }
+        return m_closestHitFraction;
+    }
+
+    RaycastHit Closest() const {
+        return MakeHit(m_collisionObject, normal_, normalInWorldSpace_, fraction_);
+    }
+
+private:
+    float distance_ = 0.0f;
+    btScalar fraction_ = 1;
     btVector3 normal_{0, 0, 0};
     bool normalInWorldSpace_ = true;
 };
@@ -192,6 +223,15 @@ bool CastRayNearest(const ColliderTable& colliders, const RaySetup& ray, const Q
     RayVisitor(ray, callback).Cast(colliders.Broadphase());
     if (!callback.hasHit()) return false;
     if (hit) *hit = callback.Nearest();
+    return true;
+}
+
+bool CastRayClosest(const ColliderTable& colliders, const RaySetup& ray, const QueryFilter& filter,
+                    RaycastHit* hit) {
+    ClosestHitCallback callback(colliders, filter, ray);
+    RayVisitor(ray, callback).Cast(colliders.Broadphase());
+    if (!callback.hasHit()) return false;
+    if (hit) *hit = callback.Closest();
     return true;
 }
 

@@ -25,6 +25,7 @@ struct QueryFilter {
     bool coversBlock = true;
     bool charactersBlock = false;
     std::span<const std::uint64_t> ignoreUserIds;
+    const HitFilter* accept = nullptr;  // when set, colliders it refuses are passed through
 };
 
 // A ray ready to cast.
@@ -57,6 +58,10 @@ void CastRayAll(const ColliderTable& colliders, const RaySetup& ray, const Query
 // The nearest hit (`hit` may be null); with `filter.probe` the walk stops at
 // the first one found.
 bool CastRayNearest(const ColliderTable& colliders, const RaySetup& ray, const QueryFilter& filter,
+                    RaycastHit* hit);
+// The nearest hit on a collider `filter.accept` takes, as the nearest of
+// CastRayAll's hits would be: ties go to the collider met first.
+bool CastRayClosest(const ColliderTable& colliders, const RaySetup& ray, const QueryFilter& filter,
                     RaycastHit* hit);
 
 }  // namespace engine

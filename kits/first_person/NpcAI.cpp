@@ -115,11 +115,7 @@ void NpcAI::Update() {
     TurnToward(lastVisibleTargetPosition, time().deltaTime);
     if (d < shootRange && time().time >= nextAttack_) {
         nextAttack_ = time().time + shootDelay;
-        for (const auto& c : gameObject().components())
-            if (auto* hook = dynamic_cast<AttackHook*>(c.get())) {
-                hook->Fire();
-                break;
-            }
+        if (auto* hook = GetComponent<AttackHook>()) hook->Fire();
     }
 }
 

@@ -15,6 +15,19 @@ struct RayScratch {
     std::vector<engine::PhysicsHit> hits;
 };
 
+// Stops at any collider but those of the two skipped objects.
+class SkipOwners : public engine::ColliderFilter {
+public:
+    SkipOwners(const engine::GameObject* a, const engine::GameObject* b) : a_(a), b_(b) {}
+    bool Accepts(const engine::Collider& c) const override {
+        return !BelongsTo(c, a_) && !BelongsTo(c, b_);
+    }
+
+private:
+    const engine::GameObject* a_;
+    const engine::GameObject* b_;
+};
+
 }  // namespace
 
 glm::quat FacingRotation(const glm::vec3& direction) {
@@ -44,15 +57,11 @@ const std::vector<engine::PhysicsHit>& SolidHits(engine::World& world, const glm
 bool NearestHit(engine::World& world, const glm::vec3& origin, const glm::vec3& direction,
                 float maxDistance, engine::LayerMask mask, const engine::GameObject* skipA,
                 const engine::GameObject* skipB, engine::PhysicsHit& out) {
-    const auto& hits = SolidHits(world, origin, direction, maxDistance, mask);
-    const engine::PhysicsHit* best = nullptr;
-    for (const engine::PhysicsHit& h : hits) {
-        if (!h.collider || BelongsTo(*h.collider, skipA) || BelongsTo(*h.collider, skipB)) continue;
-        if (!best || h.distance < best->distance) best = &h;
-    }
-    if (!best) return false;
-    out = *best;
-    return true;
+    if (maxDistance <= 0.0f || glm::dot(direction, direction) <= 0.0f) return false;
+    const SkipOwners skip(skipA, skipB);
+    return engine::PhysicsSystem::Of(world).RaycastClosest(origin, glm::normalize(direction),
+                                                           maxDistance, mask, skip, &out,
+                                                           engine::TriggerQuery::Ignore);
 }
 
 bool LineBlocked(engine::World& world, const glm::vec3& from, const glm::vec3& to,
