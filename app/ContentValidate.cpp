@@ -306,6 +306,20 @@ float MissionCheck::RecommendedRange(std::string& gunName) {
     return 0.0f;
 }
 
+// The mission's own file was refused by the loader, which kept a stand-in in
+// its place: its line, named by the file as every other line here.
+bool ReportBrokenSet(const engine::Scene& scene, int mission, std::vector<std::string>& problems) {
+    for (const engine::SlotFault& f : scene.slotFaults) {
+        if (f.slot != mission - 1) continue;
+        std::string line = f.line;
+        if (line.rfind(f.file + ": ", 0) == 0) line.erase(0, f.file.size() + 2);
+        problems.push_back(
+            fmt::format("{}: {} (mission {} cannot start)", MissionFile(mission), line, mission));
+        return true;
+    }
+    return false;
+}
+
 // Every scene of the build list, built dormant and dropped; the gun shop's
 // catalogue reckoned on the way.
 void CheckScenes(engine::World& world, ValidationReport& report, bool& missionSceneLoads) {
@@ -383,8 +397,9 @@ ValidationReport ValidateContent(const std::string& contentDir, const std::strin
             report.problems.push_back(world.scenes().lastContentError());
             break;
         }
-        MissionCheck(world, m, report.problems).Run();
         ++report.missions;
+        if (ReportBrokenSet(world.scenes().activeScene(), m, report.problems)) continue;
+        MissionCheck(world, m, report.problems).Run();
     }
     return report;
 }

@@ -118,6 +118,11 @@ void GameRun::MissionFrame(float realSeconds) {
         ro.seed = options_.seed;
         mission_ = std::make_unique<MissionRun>(world_, ro);
         mission_->Attach();
+        if (mission_->result().outcome == MissionResult::Outcome::NotStarted) {
+            // Its line is in the log; the menus cannot play it.
+            Finish(End::ContentRefused, mission_->result().reason);
+            return;
+        }
         for (const std::string& notice : mission_->notices())
             if (onNotice) onNotice(notice);
     }

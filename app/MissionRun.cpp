@@ -47,6 +47,8 @@ const char* ToString(MissionResult::Outcome outcome) {
             return "lost";
         case MissionResult::Outcome::Stopped:
             return "not finished";
+        case MissionResult::Outcome::NotStarted:
+            return "not started";
     }
     return "?";
 }
@@ -71,8 +73,25 @@ bool MissionRun::Start(std::string& error) {
         error = world_.scenes().lastContentError();
         return false;
     }
+    if (RefuseBrokenSet()) {
+        error = result_.reason;
+        return false;
+    }
     Begin();
     return true;
+}
+
+bool MissionRun::RefuseBrokenSet() {
+    for (const engine::SlotFault& f : world_.scenes().activeScene().slotFaults) {
+        if (f.slot != GameConstantsLocal::Of(world_).MissionIndex()) continue;
+        finished_ = true;
+        result_.outcome = MissionResult::Outcome::NotStarted;
+        result_.reason = fmt::format("Mission {} cannot start: {}",
+                                     GameConstantsLocal::Of(world_).LevelNo, f.line);
+        world_.log.Error(result_.reason);
+        return true;
+    }
+    return false;
 }
 
 void MissionRun::Attach() {
@@ -81,6 +100,7 @@ void MissionRun::Attach() {
     result_.mission = GameConstantsLocal::Of(world_).LevelNo;
     cashBefore_ = Balance(world_, ProgressKeys::CurrentCash);
     diamondsBefore_ = Balance(world_, ProgressKeys::Diamond);
+    if (RefuseBrokenSet()) return;
     Begin();
 }
 

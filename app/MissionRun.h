@@ -23,9 +23,10 @@ namespace longshot {
 // How a headless mission ended.
 struct MissionResult {
     enum class Outcome {
-        Won,      // the cleared panel opened
-        Lost,     // the failed panel opened
-        Stopped,  // the run ended before either (frame limit, no controller)
+        Won,         // the cleared panel opened
+        Lost,        // the failed panel opened
+        Stopped,     // the run ended before either (frame limit, no controller)
+        NotStarted,  // the mission's own file was refused: its set is not in the scene
     };
     Outcome outcome = Outcome::Stopped;
     std::string reason;  // why it was lost or stopped: "time out", "frame limit", ...
@@ -83,10 +84,12 @@ public:
     MissionRun& operator=(const MissionRun&) = delete;
 
     // Sets LevelNo and loads the mission scene. False when the content was
-    // refused; `error` then names the file, object and field.
+    // refused, or when this mission's own file was (the outcome is then
+    // NotStarted); `error` then names the file, object and field.
     bool Start(std::string& error);
     // Takes over the mission scene the menus have just opened, for the
-    // mission they chose (LevelNo).
+    // mission they chose (LevelNo). A mission whose file was refused ends
+    // the run at once, NotStarted, its line in the result's reason.
     void Attach();
     // Ends the run before its end screen (the player left the mission).
     void Stop(std::string reason) { Finish(MissionResult::Outcome::Stopped, std::move(reason)); }
@@ -116,6 +119,9 @@ private:
     bool IntroPlaying() const;
     // Notices for content the sequencer will trip over.
     void CheckMissionSet();
+    // Ends the run before it began when the scene holds only stand-ins for
+    // this mission's set; true if it did.
+    bool RefuseBrokenSet();
     void Finish(MissionResult::Outcome outcome, std::string reason);
     void Record();
 

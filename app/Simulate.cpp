@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <set>
 #include <thread>
 
 #include <fmt/format.h>
@@ -103,6 +104,8 @@ std::string Bar(size_t done, size_t total) {
 
 std::string OutcomeText(const SimulatedMission& r) {
     std::string s = ToString(r.outcome);
+    // Its file's line is long; it is told once under the table.
+    if (r.outcome == Outcome::NotStarted) return s;
     if (!r.reason.empty()) s += " (" + r.reason + ")";
     return s;
 }
@@ -181,7 +184,8 @@ SimulatedMission SimulateMission(const SimulateOptions& options, int mission, ui
     MissionRun run(world, ro);
     std::string error;
     if (!run.Start(error)) {
-        row.reason = "content refused: " + error;
+        row.outcome = run.result().outcome;
+        row.reason = row.outcome == Outcome::NotStarted ? error : "content refused: " + error;
         row.wallSeconds = std::chrono::duration<double>(Clock::now() - began).count();
         return row;
     }
@@ -239,21 +243,31 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
         return a.mission != b.mission ? a.mission < b.mission : a.seed < b.seed;
     });
     PrintTable(rows, out);
-    int won = 0, lost = 0;
+    int won = 0, lost = 0, notStarted = 0;
     double gameTime = 0.0;
     bool refused = false;
     for (const SimulatedMission& r : rows) {
         won += r.outcome == Outcome::Won;
         lost += r.outcome == Outcome::Lost;
+        notStarted += r.outcome == Outcome::NotStarted;
         gameTime += r.gameTime;
         refused = refused || StartsWith(r.reason, "content refused: ");
     }
     out << fmt::format(
-               "{} runs: {} won, {} lost, {} not finished; {:.0f} s of game time in {:.2f} s of "
+               "{} runs: {} won, {} lost, {} not finished{}; {:.0f} s of game time in {:.2f} s of "
                "wall time ({:.0f}x real time).",
-               rows.size(), won, lost, static_cast<int>(rows.size()) - won - lost, gameTime, wall,
+               rows.size(), won, lost, static_cast<int>(rows.size()) - won - lost - notStarted,
+               notStarted ? fmt::format(", {} not started", notStarted) : "", gameTime, wall,
                wall > 0.0 ? gameTime / wall : 0.0)
         << '\n';
+    if (notStarted && !refused) {
+        // Each broken mission once, with its file's line.
+        std::set<int> told;
+        for (const SimulatedMission& r : rows)
+            if (r.outcome == Outcome::NotStarted && told.insert(r.mission).second)
+                err << r.reason << '\n';
+        return 2;
+    }
     if (refused) {
         for (const SimulatedMission& r : rows)
             if (StartsWith(r.reason, "content refused: ")) {

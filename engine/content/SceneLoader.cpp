@@ -17,7 +17,8 @@ namespace engine {
 namespace {
 
 // The keys content may give at each kind of place.
-constexpr std::string_view kFileKeys[] = {"name", "objects", "templates", "includes"};
+constexpr std::string_view kFileKeys[] = {"name", "objects", "templates", "includes", "slots"};
+constexpr std::string_view kSlotKeys[] = {"under", "files"};
 constexpr std::string_view kObjectKeys[] = {"name",       "id",       "tag",      "layer",
                                             "active",     "position", "rotation", "scale",
                                             "components", "children", "parent",   "instance"};
@@ -57,6 +58,14 @@ std::vector<TemplateSource> OuterOf(const LoadContext& ctx, int source) {
     return {ctx.outerTemplates.begin() + source + 1, ctx.outerTemplates.end()};
 }
 
+// An include or slot file: a relative path that stays inside the folder.
+bool StaysInFolder(const std::filesystem::path& rel) {
+    bool safe = !rel.empty() && rel.is_relative();
+    for (const auto& part : rel)
+        if (part == "..") safe = false;
+    return safe;
+}
+
 // Levels from a scene root down to `t`, the root being level 1.
 int LevelOf(const Transform& t) {
     int level = 1;
@@ -72,6 +81,7 @@ std::vector<std::string> SceneLoader::Keys() {
     keys.insert(keys.end(), std::begin(kObjectKeys), std::end(kObjectKeys));
     keys.insert(keys.end(), std::begin(kComponentKeys), std::end(kComponentKeys));
     keys.insert(keys.end(), std::begin(kHandlerKeys), std::end(kHandlerKeys));
+    keys.insert(keys.end(), std::begin(kSlotKeys), std::end(kSlotKeys));
     return keys;
 }
 
@@ -225,34 +235,41 @@ bool SceneLoader::Load(std::shared_ptr<const Json> doc, const std::string& name,
         ok = false;
     }
     templateFiles_.clear();
-    if (!ok) error = EscapeForLine(error);
+    if (!ok) {
+        scene.slotFaults.clear();
+        error = EscapeForLine(error);
+    }
     return ok;
 }
 
 bool SceneLoader::TryTemplates(Scene& scene, std::string& error) {
     for (TemplateFile& f : templateFiles_) {
-        // Every template as an instance in the file would be built …
-        for (const auto& [name, node] : (*f.document)["templates"].items()) {
-            GameObject* copy =
-                BuildCopy(f.document, f.file, name, nullptr, &scene, "templates/" + name,
-                          &f.fileIds, &f.spawnable, f.outer, error);
+        if (!f.tried && !TryTemplateFile(f, scene, error)) return false;
+    }
+    return true;
+}
+
+bool SceneLoader::TryTemplateFile(TemplateFile& f, Scene& scene, std::string& error) {
+    // Every template as an instance in the file would be built …
+    for (const auto& [name, node] : (*f.document)["templates"].items()) {
+        GameObject* copy = BuildCopy(f.document, f.file, name, nullptr, &scene, "templates/" + name,
+                                     &f.fileIds, &f.spawnable, f.outer, error);
+        if (!copy) return false;
+        staging_.DiscardStaged(*copy);
+    }
+    // … and those a field holds as a spawn builds them, without the
+    // file's ids. Trying one may name more.
+    std::set<std::string> tried;
+    for (bool more = true; more;) {
+        more = false;
+        for (const std::string& name : std::set<std::string>(f.spawnable)) {
+            if (!tried.insert(name).second) continue;
+            more = true;
+            GameObject* copy = BuildCopy(f.document, f.file, name, nullptr, &scene,
+                                         "templates/" + name + " (spawned)", nullptr, &f.spawnable,
+                                         f.outer, error);
             if (!copy) return false;
             staging_.DiscardStaged(*copy);
-        }
-        // … and those a field holds as a spawn builds them, without the
-        // file's ids. Trying one may name more.
-        std::set<std::string> tried;
-        for (bool more = true; more;) {
-            more = false;
-            for (const std::string& name : std::set<std::string>(f.spawnable)) {
-                if (!tried.insert(name).second) continue;
-                more = true;
-                GameObject* copy = BuildCopy(f.document, f.file, name, nullptr, &scene,
-                                             "templates/" + name + " (spawned)", nullptr,
-                                             &f.spawnable, f.outer, error);
-                if (!copy) return false;
-                staging_.DiscardStaged(*copy);
-            }
         }
     }
     return true;
@@ -409,17 +426,13 @@ bool SceneLoader::LoadDocument(std::shared_ptr<const Json> doc, const std::strin
             const Json& inc = d["includes"][i];
             ctx.field = "includes[" + std::to_string(i) + "]";
             if (!inc.is_string()) return fail(ctx.Error("expected a file name"));
-            std::filesystem::path rel(inc.get<std::string>());
-            bool safe = !rel.empty() && rel.is_relative();
-            for (const auto& part : rel)
-                if (part == "..") safe = false;
-            if (!safe)
+            if (!StaysInFolder(inc.get<std::string>()))
                 return fail(
                     ctx.Error("an include must be a relative path inside the scene's folder"));
             if (++filesRead_ > limits_.maxFiles)
                 return fail(ctx.Error(fmt::format(
                     "the scene would be built from more than {} files", limits_.maxFiles)));
-            std::string path = (base / rel).string();
+            std::string path = (base / inc.get<std::string>()).string();
             auto incDoc = std::make_shared<Json>();
             std::string incError;
             if (!ReadJsonFile(path, *incDoc, incError)) return fail(incError);
@@ -429,7 +442,169 @@ bool SceneLoader::LoadDocument(std::shared_ptr<const Json> doc, const std::strin
             if (!ok) return fail(incError);
         }
     }
+    if (d.contains("slots")) {
+        std::vector<TemplateSource> seen;
+        if (ctx.templates && !ctx.templates->empty()) seen.push_back({doc, name});
+        seen.insert(seen.end(), outer.begin(), outer.end());
+        std::string slotError;
+        if (!LoadSlots(ctx, d["slots"], scene, roots, seen, slotError)) return fail(slotError);
+    }
     return true;
+}
+
+bool SceneLoader::LoadSlots(LoadContext& ctx, const Json& slots, Scene& scene,
+                            std::vector<GameObject*>& roots,
+                            const std::vector<TemplateSource>& seen, std::string& error) {
+    ctx.At(nullptr);
+    ctx.field = "slots";
+    if (!slots.is_object()) {
+        error = ctx.Error(R"(expected {"under": [containers], "files": [file names]})");
+        return false;
+    }
+    for (const auto& [key, value] : slots.items()) {
+        if (!IsOneOf(key, kSlotKeys)) {
+            ctx.field = "slots." + key;
+            error = ctx.Error("unknown field");
+            return false;
+        }
+    }
+    ctx.field = "slots.under";
+    if (!slots.contains("under") || !slots["under"].is_array() || slots["under"].empty()) {
+        error = ctx.Error("expected an array of the containers each slot file places under");
+        return false;
+    }
+    std::vector<Transform*> containers;
+    for (size_t i = 0; i < slots["under"].size(); ++i) {
+        const Json& ref = slots["under"][i];
+        ctx.field = "slots.under[" + std::to_string(i) + "]";
+        if (!ref.is_string()) {
+            error = ctx.Error("expected a reference string");
+            return false;
+        }
+        ctx.scope = 0;
+        ctx.instanceRoot = nullptr;
+        GameObject* c = ctx.Lookup(ref.get<std::string>());
+        if (!c) {
+            error = ctx.Error("dangling reference \"" + ref.get<std::string>() + "\"");
+            return false;
+        }
+        if (std::find(containers.begin(), containers.end(), &c->transform()) != containers.end()) {
+            error = ctx.Error("the container is named twice");
+            return false;
+        }
+        containers.push_back(&c->transform());
+    }
+    ctx.field = "slots.files";
+    if (!slots.contains("files") || !slots["files"].is_array()) {
+        error = ctx.Error("expected an array of file names");
+        return false;
+    }
+    if (includeDepth_ >= 8) {
+        error = ctx.Error("includes nest deeper than 8 files");
+        return false;
+    }
+    const std::filesystem::path base = std::filesystem::path(ctx.file).parent_path();
+    for (size_t i = 0; i < slots["files"].size(); ++i) {
+        const Json& f = slots["files"][i];
+        ctx.field = "slots.files[" + std::to_string(i) + "]";
+        if (!f.is_string()) {
+            error = ctx.Error("expected a file name");
+            return false;
+        }
+        if (!StaysInFolder(f.get<std::string>())) {
+            error = ctx.Error("a slot file must be a relative path inside the scene's folder");
+            return false;
+        }
+        if (++filesRead_ > limits_.maxFiles) {
+            error = ctx.Error(
+                fmt::format("the scene would be built from more than {} files", limits_.maxFiles));
+            return false;
+        }
+        const std::string path = (base / f.get<std::string>()).string();
+        std::string fault = LoadSlot(path, containers, scene, roots, seen);
+        if (fault.empty()) continue;
+        // The slot keeps its place under every container, so the slots after
+        // it are where they belong; nothing of the refused file stays.
+        for (Transform* container : containers) {
+            GameObject& stand = staging_.CreateStaged(std::filesystem::path(path).stem().string(),
+                                                      &scene, container);
+            stand.SetActive(false);
+        }
+        scene.slotFaults.push_back({static_cast<int>(i), path, EscapeForLine(fault)});
+    }
+    return true;
+}
+
+std::string SceneLoader::LoadSlot(const std::string& path,
+                                  const std::vector<Transform*>& containers, Scene& scene,
+                                  std::vector<GameObject*>& roots,
+                                  const std::vector<TemplateSource>& seen) {
+    const size_t firstRoot = roots.size();
+    const size_t firstTemplates = templateFiles_.size();
+    auto refuse = [&](std::string line) {
+        while (roots.size() > firstRoot) {
+            staging_.DiscardStaged(*roots.back());
+            roots.pop_back();
+        }
+        templateFiles_.erase(templateFiles_.begin() + static_cast<long>(firstTemplates),
+                             templateFiles_.end());
+        return line;
+    };
+    auto doc = std::make_shared<Json>();
+    std::string error;
+    if (!ReadJsonFile(path, *doc, error)) return refuse(error);
+    ++includeDepth_;
+    const bool ok = LoadDocument(doc, path, scene, roots, error, seen);
+    --includeDepth_;
+    if (!ok) return refuse(error);
+    // Its templates are tried now, so a bad one refuses this file alone.
+    for (size_t t = firstTemplates; t < templateFiles_.size(); ++t) {
+        if (!TryTemplateFile(templateFiles_[t], scene, error)) return refuse(error);
+        templateFiles_[t].tried = true;
+    }
+    // One part under each container; the file's other objects inside its parts.
+    std::vector<std::vector<std::string>> parts(containers.size());
+    const std::vector<GameObject*> own(roots.begin() + static_cast<long>(firstRoot), roots.end());
+    for (GameObject* root : own) {
+        const Transform* parent = root->transform().parent();
+        auto c = std::find(containers.begin(), containers.end(), parent);
+        if (c != containers.end()) {
+            parts[static_cast<size_t>(c - containers.begin())].push_back(root->name);
+            continue;
+        }
+        bool inside = false;
+        for (const Transform* p = parent; p && !inside; p = p->parent())
+            inside = std::find(own.begin(), own.end(), &p->gameObject()) != own.end();
+        if (!inside)
+            return refuse(fmt::format(
+                "{}: {}: parent: a slot file places its objects under {} or inside its own parts",
+                path, root->name, ContainerList(containers)));
+    }
+    for (size_t c = 0; c < containers.size(); ++c) {
+        if (parts[c].size() == 1) continue;
+        const std::string& under = containers[c]->gameObject().name;
+        if (parts[c].empty())
+            return refuse(
+                fmt::format("{}: places nothing under {}; a slot file places one object "
+                            "under each of {}",
+                            path, under, ContainerList(containers)));
+        std::string names;
+        for (const std::string& n : parts[c]) names += (names.empty() ? "" : ", ") + n;
+        return refuse(
+            fmt::format("{}: places {} objects under {} ({}); a slot file places one "
+                        "object under each of {}",
+                        path, parts[c].size(), under, names, ContainerList(containers)));
+    }
+    return "";
+}
+
+std::string SceneLoader::ContainerList(const std::vector<Transform*>& containers) {
+    std::string list;
+    for (size_t i = 0; i < containers.size(); ++i) {
+        if (i > 0) list += i + 1 == containers.size() ? " and " : ", ";
+        list += containers[i]->gameObject().name;
+    }
+    return list;
 }
 
 bool SceneLoader::ResolvePending(LoadContext& ctx, std::string& error) {

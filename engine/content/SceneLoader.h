@@ -28,10 +28,16 @@ struct Scene;
 // or an instance {"instance": "TemplateName", ...overrides}. A top-level
 // object may name a "parent" (a reference) to be placed under an object
 // that already exists. "includes" lists further files (relative to this one,
-// inside its folder) built into the same scene afterwards. Objects are built dormant and references
-// resolved once all exist. Every template of every file is then built once on trial and removed,
-// so a template that could not be spawned is refused with the file. On any refusal everything
-// built is removed again and one line names the file, the object path and the field.
+// inside its folder) built into the same scene afterwards. "slots"
+// ({"under": [containers], "files": [...]}) lists files built after those,
+// each of which places exactly one object under each container: slot file
+// i gives child i of each (after what they held before). A slot file is
+// refused on its own: the rest loads, the slot holds an inactive empty
+// stand-in under each container, and the line goes to the scene's
+// slotFaults, so one file's fault never moves another's parts. Objects are built dormant and
+// references resolved once all exist. Every template of every file is then built once on trial and
+// removed, so a template that could not be spawned is refused with the file. On any refusal
+// everything built is removed again and one line names the file, the object path and the field.
 class SceneLoader {
 public:
     SceneLoader(World& world, const TypeRegistry& registry, ContentLimits limits = {})
@@ -68,6 +74,16 @@ private:
                       std::vector<GameObject*>& roots, std::string& error,
                       const std::vector<TemplateSource>& outer);
     bool TryTemplates(Scene& scene, std::string& error);
+    // False for a fault of the including file; a slot file's own fault is
+    // kept in the scene.
+    bool LoadSlots(LoadContext& ctx, const Json& slots, Scene& scene,
+                   std::vector<GameObject*>& roots, const std::vector<TemplateSource>& seen,
+                   std::string& error);
+    // One slot file; its refusal line, or empty when it loaded as a slot should.
+    std::string LoadSlot(const std::string& path, const std::vector<Transform*>& containers,
+                         Scene& scene, std::vector<GameObject*>& roots,
+                         const std::vector<TemplateSource>& seen);
+    static std::string ContainerList(const std::vector<Transform*>& containers);
     // The ids of the file, when given, are seen as by an instance in the file;
     // without them the copy is built as a spawn builds it.
     GameObject* BuildCopy(const std::shared_ptr<const Json>& document, const std::string& file,
@@ -103,7 +119,9 @@ private:
         std::unordered_map<std::string, GameObject*> fileIds;
         std::set<std::string> spawnable;    // held by a template field
         std::vector<TemplateSource> outer;  // the including files' templates
+        bool tried = false;                 // a slot file's, tried with it
     };
+    bool TryTemplateFile(TemplateFile& f, Scene& scene, std::string& error);
     std::deque<TemplateFile> templateFiles_;  // stays put while includes add more
 };
 

@@ -15,10 +15,11 @@ namespace {
 
 struct Damage {
     const char* what;
-    const char* file;  // under content/scenes/
-    std::string find;  // text of the shipped file …
-    std::string put;   // … replaced by this
-    std::string line;  // a part of the one refusal line
+    const char* file;           // under content/scenes/
+    std::string find;           // text of the shipped file …
+    std::string put;            // … replaced by this
+    std::string line;           // a part of the one refusal line
+    const char* mission = "1";  // the mission played
 };
 
 void PrintTo(const Damage& d, std::ostream* os) {
@@ -56,7 +57,7 @@ TEST_P(ContentRefusalTest, PlayExitsWithStatusTwoAndOneLine) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
 
     auto r = test::RunProcess({LONGSHOT_BINARY, "--save", dir.File("p.db"), "play", "--content",
-                               content.string(), "--mission", "1", "--frames", "60"});
+                               content.string(), "--mission", d.mission, "--frames", "60"});
     EXPECT_EQ(r.exitCode, 2) << r.out << r.err;
     ASSERT_FALSE(r.err.empty());
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
@@ -67,10 +68,10 @@ TEST_P(ContentRefusalTest, PlayExitsWithStatusTwoAndOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ContentRefusalTest,
     testing::Values(
-        // Mission 3's bullets are never spawned in mission 1: refused all the same.
+        // The bullets are tried when the file loads, before any is spawned.
         Damage{"bad_field_in_a_template_never_spawned", "missions/03.json",
                R"("Speed": 150, "MaxDistance": 60)", R"("Speed": "fast", "MaxDistance": 60)",
-               "missions/03.json: templates/EnemyBullet: Speed: expected a number"},
+               "missions/03.json: templates/EnemyBullet: Speed: expected a number", "3"},
         Damage{"1e999", "missions/01.json", R"("Speed": 150, "MaxDistance": 60)",
                R"("Speed": 150, "MaxDistance": 1e999)",
                "missions/01.json: templates/EnemyBullet: MaxDistance: number 1e999 is out of "

@@ -290,9 +290,10 @@ INSTANTIATE_TEST_SUITE_P(
                                          objects.end());
                        });
                    },
-                   // Mission 2's pose now sits where mission 1's belongs.
-                   {"missions/01.json: PositionManager/Mission02: is child 0 of PositionManager, "
-                    "where mission 1's start pose belongs"}}),
+                   // Told against the file itself; mission 2's pose stays mission 2's.
+                   {"missions/01.json: places nothing under PositionManager; a slot file places "
+                    "one object under each of PositionManager, TargetObjective, CoverManager and "
+                    "LevelManager (mission 1 cannot start)"}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ContentValidateCommandTest, PrintsItsProblemsAndASummaryAndExitsWithTwo) {
