@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/GameSession.h"
+#include "app/PromiseChecks.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -253,6 +254,7 @@ void MissionCheck::Run() {
         }
     }
     StandCoverSet(0);
+    CheckPromises({world_, mission_, file_, start, points, covers_, set, gp}, problems_);
 }
 
 void MissionCheck::StandCoverSet(int index) {

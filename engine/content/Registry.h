@@ -371,8 +371,11 @@ struct FieldCodec<bool> {
 template <class T>
 requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct FieldCodec<T> {
     static std::string Range() {
-        return std::to_string(std::numeric_limits<T>::min()) + " to " +
-               std::to_string(std::numeric_limits<T>::max());
+        // Appended, not added: GCC 12 warns falsely on the temporaries' copy.
+        std::string range = std::to_string(std::numeric_limits<T>::min());
+        range += " to ";
+        range += std::to_string(std::numeric_limits<T>::max());
+        return range;
     }
     static bool Read(const Json& j, T& out, LoadContext& ctx, std::string& err) {
         if (j.is_number_float()) {

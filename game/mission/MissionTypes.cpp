@@ -14,6 +14,7 @@
 #include "game/mission/GamePlay.h"
 #include "game/mission/LevelManager.h"
 #include "game/mission/MissionDeathFade.h"
+#include "game/mission/MissionPromises.h"
 #include "game/mission/PanelAnimation.h"
 #include "game/mission/TargetObjective.h"
 #include "game/mission/TestScript.h"
@@ -29,6 +30,7 @@
 #include "kits/third_person/ThirdPersonInput.h"
 
 void RegisterMissionTypes(engine::TypeRegistry& registry) {
+    RegisterMissionPromises(registry);
     registry.Register<GamePlay>("GamePlay")
         .Field("playerCharacter", &GamePlay::playerCharacter)
         .Field("buttonClickSoundGP", &GamePlay::buttonClickSoundGP)
