@@ -3,6 +3,7 @@
 // parked helicopters and a route that ends, the crash of the explosive body
 // with its wreck, and no wounds after the crash.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -448,6 +449,55 @@ TEST_F(HelicopterTest, AWreckGoesFiveSecondsAfterItLandsOnAnythingButAnotherWrec
         if (ground) t.world.Destroy(ground);
         t.world.Step(1);
     }
+}
+
+TEST_F(HelicopterTest, ItsNoseTurnsTowardsItsWaypointTwiceAsFastAsItsHeading) {
+    // Hovering with its nose free to turn, a waypoint 15 ahead and off to the side.
+    Heli h = MakeHeli({0, 12, 30}, 90, 1, 15, [](HeliControler& c) {
+        c.speed = 0.0f;
+        c.damping = 1.0f;
+    });
+    t.world.Step(2);  // the loop has gone to the player: the waypoint stands still from now on
+    HeliControler& c = *h.controller;
+    const glm::vec3 goal = c.waypoints[0]->position() - h.go->transform().position();
+    const float heading0 = glm::length(c.currentHeading - goal);
+    const float nose0 = glm::length(c.currentHeadingRotation - goal);
+    t.world.StepSeconds(0.5f);
+    // Each fixed step closes the heading's gap by damping × step and the
+    // nose's by twice that: after n steps (1 - 2k)^n against (1 - k)^n.
+    const float k = c.damping * t.world.time().fixedDeltaTime;
+    const float heading = glm::length(c.currentHeading - goal) / heading0;
+    const float nose = glm::length(c.currentHeadingRotation - goal) / nose0;
+    ASSERT_LT(heading, 0.9f);
+    EXPECT_NEAR(std::log(nose) / std::log(heading), std::log(1 - 2 * k) / std::log(1 - k), 1e-3f);
+    // The body faces where the nose points.
+    EXPECT_GT(glm::dot(h.go->transform().forward(), glm::normalize(c.currentHeadingRotation)),
+              0.9999f);
+}
+
+TEST_F(HelicopterTest, ItsGunnersShotsPassThroughItsOwnBody) {
+    // Level with the player, nose on him, a part of its own body between the
+    // gunner's eye and the player.
+    Heli h = MakeHeli({0, 0, 12}, 180, 4, 15, [](HeliControler& c) {
+        Hover(c);
+        c.startFireRadiousMin = 5;
+        c.startFireRadiousMax = 20;
+    });
+    engine::GameObject& pod = t.world.CreateGameObject("GunPod", &h.go->transform());
+    pod.layer = 13;
+    pod.SetActive(false);
+    pod.transform().SetPosition({0, 1.7f, 10.5f});  // the gunner looks from 1.8 up
+    pod.AddComponent<engine::BoxCollider>().size = {2, 2, 1};
+    pod.SetActive(true);
+    engine::PhysicsSystem::Of(t.world).SyncTransforms();
+    const float before = pool->Health;
+    t.world.StepSeconds(0.5f);
+    ASSERT_TRUE(h.controller->firing());
+    const bool podOnTheRay = std::any_of(
+        h.gunner->hits.begin(), h.gunner->hits.end(),
+        [&](const engine::PhysicsHit& hit) { return hit.transform == &pod.transform(); });
+    EXPECT_TRUE(podOnTheRay) << "the ray crosses its own pod";
+    EXPECT_LT(pool->Health, before) << "and still wounds the player behind it";
 }
 
 }  // namespace

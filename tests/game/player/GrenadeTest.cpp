@@ -242,4 +242,15 @@ TEST_F(GrenadeTest, AGrenadeSlotWithoutAGrenadeSaysSoOnceAndThrowsNothing) {
     EXPECT_EQ(w.world.log.Count("Frag Grenade: nothing to throw on Camera/Hand"), 1);
 }
 
+TEST_F(GrenadeTest, EachSoldierIsMeasuredFromWhereTheGrenadeIsWhenHisTurnComes) {
+    kit::NpcAI* first = Soldier("First", -30.0f);  // checked first
+    kit::NpcAI* second = Soldier("Second", 30.0f);
+    GrenadeObject* g = Grenade({0, 0, 0}, true);
+    Strike(*g);                              // both 30 away when the run starts
+    g->transform().SetPosition({25, 0, 0});  // it rolls on before any check
+    t.world.StepSeconds(1.0f);
+    EXPECT_FALSE(first->huntPlayer) << "55 away at his check";
+    EXPECT_TRUE(second->huntPlayer) << "5 away at his check, though 30 at the strike";
+}
+
 }  // namespace

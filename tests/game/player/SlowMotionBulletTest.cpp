@@ -255,4 +255,36 @@ TEST_F(SlowMotionBulletTest, ABulletWithoutFleshInReachGivesUpAndDealsNothing) {
     }
 }
 
+TEST_F(SlowMotionBulletTest, ACoverItGrazesOnTheWayIsNoHitOnlyTheFleshIs) {
+    Load();
+    ShootAt("Head");
+    ASSERT_NE(Bullet(), nullptr);
+    // A wooden post halfway, whose edge the bullet brushes as it passes.
+    engine::GameObject& post = t.world.CreateGameObject("Post");
+    post.tag = "Wood";
+    post.SetActive(false);
+    post.transform().SetPosition({0.35f, 1.5f, 10.0f});
+    post.AddComponent<engine::BoxCollider>().size = {0.2f, 3.0f, 0.2f};
+    post.SetActive(true);
+    engine::PhysicsSystem::Of(t.world).SyncTransforms();
+    int frames = 0;
+    while (Bullet() && !Bullet()->isHitEnemy && Bullet()->transform().position().z < 12.0f &&
+           frames < 60 * 30) {
+        t.world.Step(1);
+        ++frames;
+    }
+    ASSERT_NE(Bullet(), nullptr);
+    EXPECT_FALSE(Bullet()->isHitEnemy) << "wood is no flesh";
+    EXPECT_FLOAT_EQ(enemy->hitPoints, 100.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 0.1f) << "still in flight, slowed";
+    ASSERT_GE(Bullet()->transform().position().z, 12.0f) << "it flew past the post";
+    while (Bullet() && !Bullet()->isHitEnemy && frames < 60 * 60) {
+        t.world.Step(1);
+        ++frames;
+    }
+    ASSERT_NE(Bullet(), nullptr);
+    EXPECT_TRUE(Bullet()->isHitEnemy);
+    EXPECT_FLOAT_EQ(enemy->hitPoints, 0.0f) << "the head, when the bullet reaches it";
+}
+
 }  // namespace
