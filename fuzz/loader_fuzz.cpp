@@ -41,6 +41,7 @@ struct Fixture {
     std::string name = std::string(LONGSHOT_CONTENT_DIR) + "/scenes/fuzz.json";
     size_t objects = 0;
     size_t roots = 0;
+    size_t faults = 0;
 
     Fixture() {
         RegisterAllTypes(registry);
@@ -51,6 +52,7 @@ struct Fixture {
             Fail("the shipped mission scene is refused: " + error);
         objects = world.objectCount();
         roots = mission.roots.size();
+        faults = mission.slotFaults.size();
     }
 };
 
@@ -83,5 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (f.world.objectCount() != f.objects || f.mission.roots.size() != f.roots)
         Fail("objects left behind after: " + (error.empty() ? std::string("a load") : error));
+    // A slot file refused on its own is told in the scene; the input's parts
+    // are gone again, and so are its lines.
+    f.mission.slotFaults.resize(f.faults);
     return 0;
 }

@@ -228,6 +228,7 @@ bool SceneLoader::Load(std::shared_ptr<const Json> doc, const std::string& name,
     objectsBuilt_ = 0;
     filesRead_ = 1;
     templateFiles_.clear();
+    const size_t faultsBefore = scene.slotFaults.size();
     bool ok = LoadDocument(std::move(doc), name, scene, roots, error, {});
     if (ok && !TryTemplates(scene, error)) {
         for (auto it = roots.rbegin(); it != roots.rend(); ++it) staging_.DiscardStaged(**it);
@@ -236,7 +237,7 @@ bool SceneLoader::Load(std::shared_ptr<const Json> doc, const std::string& name,
     }
     templateFiles_.clear();
     if (!ok) {
-        scene.slotFaults.clear();
+        scene.slotFaults.resize(faultsBefore);
         error = EscapeForLine(error);
     }
     return ok;
@@ -529,6 +530,8 @@ bool SceneLoader::LoadSlots(LoadContext& ctx, const Json& slots, Scene& scene,
             GameObject& stand = staging_.CreateStaged(std::filesystem::path(path).stem().string(),
                                                       &scene, container);
             stand.SetActive(false);
+            // Built by this load like the parts it stands for, and dropped with them.
+            roots.push_back(&stand);
         }
         scene.slotFaults.push_back({static_cast<int>(i), path, EscapeForLine(fault)});
     }

@@ -75,6 +75,33 @@ TEST_F(SceneSlotsTest, EachFileGivesTheChildAtItsIndexUnderEveryContainer) {
     EXPECT_NE(t.Find("Groups/Part2/Inner"), nullptr) << "a part may hold the file's other objects";
 }
 
+// Loaded into a scene that holds the containers already, as a tool does: the
+// stand-ins are the load's own, so they go with its objects.
+TEST_F(SceneSlotsTest, AStandInGoesWithTheObjectsOfItsLoad) {
+    Write("parts/02.json", R"({"objects": [{"name": "Stray"}]})");
+    WriteScene();
+    ASSERT_TRUE(Load()) << t.world.scenes().lastContentError();
+    const size_t before = t.world.objectCount();
+    engine::SceneLoader loader(t.world, t.registry);
+    std::vector<engine::GameObject*> roots;
+    std::string error;
+    const std::string again = R"({"objects": [], "slots": {"under": ["Starts", "Groups"],
+        "files": ["parts/01.json", "parts/02.json"]}})";
+    engine::Scene& scene = t.world.scenes().activeScene();
+    ASSERT_TRUE(loader.LoadText(again, dir.File("again.json"), scene, error, &roots)) << error;
+    EXPECT_EQ(Children("Starts").size(), 5u) << "three, then one part and a stand-in";
+    loader.DiscardDormant(roots);
+    EXPECT_EQ(t.world.objectCount(), before);
+    EXPECT_EQ(Children("Starts"), (std::vector<std::string>{"Part1", "02 off", "Part3"}));
+    // A refused load takes its stand-ins and its lines back with it.
+    const size_t faults = Faults().size();
+    const std::string refused = R"({"objects": [], "slots": {"under": ["Starts", "Groups"],
+        "files": ["parts/02.json", 7]}})";
+    EXPECT_FALSE(loader.LoadText(refused, dir.File("refused.json"), scene, error, &roots));
+    EXPECT_EQ(t.world.objectCount(), before);
+    EXPECT_EQ(Faults().size(), faults);
+}
+
 struct BrokenSlot {
     const char* what;
     std::string text;  // of parts/02.json; empty: the file is missing
