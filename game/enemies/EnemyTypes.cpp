@@ -32,6 +32,7 @@
 #include "game/enemies/Rotate.h"
 #include "game/enemies/SecurityBreachHadler.h"
 #include "game/enemies/SetEnemyTextureAndOutlineColor.h"
+#include "game/enemies/SquadAllyBar.h"
 #include "game/player/CivilianMovement.h"
 #include "game/player/WeaponEffects.h"
 #include "kits/first_person/CharacterDamage.h"
@@ -85,6 +86,7 @@ void RegisterEnemyTypes(engine::TypeRegistry& registry) {
         .Field("playerHealthImage", &MissionHealthBar::playerHealthImage)
         .Field("enemyHealthImage", &MissionHealthBar::enemyHealthImage)
         .Field("ReviveBtn", &MissionHealthBar::ReviveBtn);
+    RegisterSquadAllyBar(registry);
     registry.Register<EnableAllyHealthBar>("EnableAllyHealthBar")
         .Field("AllyHealth", &EnableAllyHealthBar::AllyHealth)
         .Field("ZoomButton", &EnableAllyHealthBar::ZoomButton);

@@ -91,10 +91,23 @@ INSTANTIATE_TEST_SUITE_P(
                       [](Json& m) { Drop(m["objects"], Instance("Bank")); }, "", "",
                       "missions/26.json: LevelManager/Mission26: promises \"bank\", but the "
                       "mission shows no bank building"},
-        BrokenPromise{"AllyRemovedFrom19", 19,
-                      [](Json& m) { Drop(m["objects"], Instance("Commando")); }, "", "",
-                      "missions/19.json: LevelManager/Mission19: promises \"allies\", but the set "
-                      "holds 0 allies where 1 is promised"},
+        BrokenPromise{"AllyRemovedFromTheSquadOf23", 23,
+                      [](Json& m) {
+                          Drop(m["objects"],
+                               [](const Json& o) { return o.value("name", "") == "Squadmate3"; });
+                      },
+                      "", "",
+                      "missions/23.json: LevelManager/Mission23: promises \"allies\", but the set "
+                      "holds 2 allies where 3 are promised"},
+        BrokenPromise{"HurdlesRemovedFrom36", 36,
+                      [](Json& m) {
+                          Drop(m["objects"], [](const Json& o) {
+                              return o.value("name", "").rfind("Hurdle", 0) == 0;
+                          });
+                      },
+                      "", "",
+                      "missions/36.json: LevelManager/Mission36: promises \"hurdles\", but no "
+                      "hurdle (drawn with the hurdle material) stands within 6 m of the route"},
         BrokenPromise{"ProneMissionWithAStandingCover", 7, nullptr, R"("instance": "ProneCover")",
                       R"("instance": "PlayerCover")",
                       "missions/07.json: CoverManager/Mission07/Cover0/PlayerCover: a standing "
