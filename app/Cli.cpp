@@ -17,6 +17,7 @@
 #include "app/SaveCommands.h"
 #include "app/SavePath.h"
 #include "app/SimulateCommand.h"
+#include "engine/store/StoreText.h"
 
 namespace longshot {
 
@@ -57,7 +58,7 @@ int UnknownCommand(CLI::App& at, const std::string& word) {
     // The words after the program's name: "save " for `longshot save bogus`.
     const size_t space = path.find(' ');
     const std::string inside = space == std::string::npos ? "" : path.substr(space + 1) + " ";
-    std::cerr << "unknown command: " << inside << word << '\n'
+    std::cerr << "unknown command: " << inside << engine::CutText(word) << '\n'
               << fmt::format("The commands are: {}. See {} --help.", fmt::join(names, ", "), path)
               << '\n';
     return exit_status::kUnknownCommand;
@@ -84,7 +85,7 @@ int ParseFailure(CLI::App& app, const CLI::ParseError& e) {
         colon != std::string::npos) {
         return BadValue(fmt::format("{} wants a value.", what.substr(0, colon)));
     }
-    return BadValue(fmt::format("{}: {}", PathOf(at), what));
+    return BadValue(fmt::format("{}: {}", PathOf(at), engine::CutText(what, 200)));
 }
 
 // Words the parser passed over: an unknown command, option or argument.
@@ -96,11 +97,11 @@ int Leftovers(CLI::App& app) {
     if (word && HasCommands(at) && *word == words.front()) return UnknownCommand(at, *word);
     for (const std::string& w : words) {
         if (w.size() > 1 && w[0] == '-')
-            return BadValue(
-                fmt::format("{} has no option {} (see {} --help).", PathOf(at), w, PathOf(at)));
+            return BadValue(fmt::format("{} has no option {} (see {} --help).", PathOf(at),
+                                        engine::CutText(w), PathOf(at)));
     }
-    return BadValue(
-        fmt::format("{} takes no argument \"{}\" (see {} --help).", PathOf(at), *word, PathOf(at)));
+    return BadValue(fmt::format("{} takes no argument {} (see {} --help).", PathOf(at),
+                                engine::QuotedText(*word), PathOf(at)));
 }
 
 }  // namespace

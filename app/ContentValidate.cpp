@@ -1,5 +1,7 @@
 #include "app/ContentValidate.h"
 
+#include "app/ContentFiles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -379,6 +381,8 @@ void CheckScenes(engine::World& world, ValidationReport& report, bool& missionSc
 ValidationReport ValidateContent(const std::string& contentDir, const std::string& navCacheDir,
                                  int firstMission, int lastMission) {
     ValidationReport report;
+    // The files play reads beside the scenes: sounds, ad settings.
+    report.problems = CheckSettingsFiles(contentDir);
     engine::Log storeLog;
     auto store = std::make_unique<engine::ProgressStore>(
         std::make_unique<engine::MemoryStoreBackend>(), storeLog);

@@ -203,8 +203,14 @@ void GameRun::PassEmptyShop() {
 void GameRun::EndMission() {
     missions_.push_back(mission_->result());
     if (onMissionEnd) onMissionEnd(missions_.back());
-    if (static_cast<int>(missions_.size()) >= options_.missions)
+    if (static_cast<int>(missions_.size()) >= options_.missions) {
         Finish(End::Played, fmt::format("{} missions played", missions_.size()));
+    } else if (missions_.back().outcome == MissionResult::Outcome::Won &&
+               missions_.back().mission >= GameConstantsLocal::Of(world_).maxLevels) {
+        // The last mission's panel leads nowhere further: the run is over.
+        Finish(End::AllWon,
+               fmt::format("all {} missions are won", GameConstantsLocal::Of(world_).maxLevels));
+    }
 }
 
 void GameRun::Finish(End end, std::string reason) {

@@ -44,7 +44,9 @@ public:
     };
 
     // Why the run ended.
-    enum class End { Played, FrameLimit, Stuck, Quit, ScriptDone, ContentRefused };
+    // AllWon: the last mission was won with more asked for, and nothing
+    // lies beyond it.
+    enum class End { Played, FrameLimit, Stuck, Quit, ScriptDone, ContentRefused, AllWon };
 
     GameRun(engine::World& world, const Options& options);
     ~GameRun();

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "app/ContentFiles.h"
 #include "app/ContentObjects.h"
 #include "app/ExitStatus.h"
 #include "app/GameRun.h"
@@ -117,6 +118,12 @@ std::string EndLine(const GameRun& run, engine::World& world, const std::string&
                                run.frames(), scene, saved);
         case GameRun::End::ContentRefused:
             return "";
+        case GameRun::End::AllWon:
+            return fmt::format(
+                "All {} missions are won: the run stops after mission {}, {} of the missions asked "
+                "for played; {}.",
+                GameConstantsLocal().maxLevels, GameConstantsLocal().maxLevels,
+                run.missions().size(), saved);
     }
     return "";
 }
@@ -130,6 +137,41 @@ int RunPlay(const PlayOptions& options) {
         script.emplace();
         std::string why;
         if (!Script::Load(options.script, *script, why)) {
+            std::cerr << why << '\n';
+            return exit_status::kBadValue;
+        }
+    }
+    // So is the content: a file play would refuse (or trip over) is told
+    // before the save is opened, let alone written.
+    if (const std::vector<std::string> problems = CheckContentFiles(options.contentDir);
+        !problems.empty()) {
+        for (const std::string& line : problems) std::cerr << line << '\n';
+        std::cerr << "The content was refused; `longshot content validate` tells the same.\n";
+        return exit_status::kContentRefused;
+    }
+    if (script) {
+        // The script's paths are checked against the scenes, in a game of
+        // its own that has no save.
+        GameSession::Options co;
+        co.contentDir = options.contentDir;
+        engine::Log checkLog;
+        GameSession check(co, std::make_unique<engine::ProgressStore>(
+                                  std::make_unique<engine::MemoryStoreBackend>(), checkLog));
+        ContentObjects objects;
+        std::string why;
+        if (!objects.Read(check.world(), why)) {
+            std::cerr << why << '\n';
+            return exit_status::kContentRefused;
+        }
+        const bool known = script->Check(
+            [&](const std::string& path, Script::Step::Kind kind) {
+                const ContentObjects::Object* o = objects.Find(path);
+                if (!o) return Script::Target::Nothing;
+                const bool control = kind == Script::Step::Kind::Click ? o->button : o->slider;
+                return control ? Script::Target::Control : Script::Target::NoControl;
+            },
+            why);
+        if (!known) {
             std::cerr << why << '\n';
             return exit_status::kBadValue;
         }
@@ -186,6 +228,7 @@ int RunPlay(const PlayOptions& options) {
         world.trace = [&world](std::string_view line) {
             std::cout << Stamp(world) << line << '\n';
         };
+    AdoptOldAnalytics(savePath);
     ConfigureServices(session, options.contentDir, options.ads, AnalyticsPathBeside(savePath));
     // In a window the simulated ads cover the screen as a player meets them:
     // a person closes them; a pilot or a script sits through them as a
@@ -213,22 +256,6 @@ int RunPlay(const PlayOptions& options) {
                             : pilotName == "novice" ? PilotMode::Novice
                             : pilotName == "off"    ? PilotMode::Off
                                                     : PilotMode::Auto;
-    if (script) {
-        ContentObjects objects;
-        if (!objects.Read(world, error)) return exit_status::kContentRefused;
-        const bool known = script->Check(
-            [&](const std::string& path, Script::Step::Kind kind) {
-                const ContentObjects::Object* o = objects.Find(path);
-                if (!o) return Script::Target::Nothing;
-                const bool control = kind == Script::Step::Kind::Click ? o->button : o->slider;
-                return control ? Script::Target::Control : Script::Target::NoControl;
-            },
-            error);
-        if (!known) {
-            std::cerr << error << '\n';
-            return exit_status::kBadValue;
-        }
-    }
     const int missions = options.missions.value_or(1);
     // One line as the game starts: how it is shown, where it starts, who plays.
     const std::string who = script                    ? "the script " + options.script
@@ -242,6 +269,14 @@ int RunPlay(const PlayOptions& options) {
                   << '\n';
     }
     if (windowPlay && !windowPlay->Note().empty()) std::cout << windowPlay->Note() << '\n';
+    if (!options.mission && !script &&
+        session.store().GetInt(ProgressKeys::UnlockedLevels) >= GameConstantsLocal().maxLevels)
+        std::cout << fmt::format(
+                         "All {} missions are won in this save: the furthest, mission {}, is "
+                         "played again{}.",
+                         GameConstantsLocal().maxLevels, GameConstantsLocal().maxLevels,
+                         missions > 1 ? ", and the run stops after it" : "")
+                  << '\n';
     // Told before play, not found out at the mission's end.
     if (const std::uint64_t room = engine::RoomToSave(savePath); room < engine::kRoomToSaveAMission)
         std::cerr << fmt::format(
@@ -250,14 +285,6 @@ int RunPlay(const PlayOptions& options) {
                          "pass another --save path.",
                          room / 1024, savePath, engine::kRoomToSaveAMission / 1024)
                   << '\n';
-    if (options.mission &&
-        (*options.mission < 1 || *options.mission > GameConstantsLocal().maxLevels)) {
-        std::cout << fmt::format(
-                         "Mission {} is not one of the game's missions (1 to {}): the scene has no "
-                         "set for it, so its clock starts at 0 and it is lost at once.",
-                         *options.mission, GameConstantsLocal().maxLevels)
-                  << '\n';
-    }
 
     GameRun::Options ro;
     ro.missions = missions;

@@ -1,5 +1,7 @@
 #include "app/PlayCommand.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 
 #include "app/ContentDir.h"
 #include "app/WholeNumber.h"
+#include "engine/store/StoreText.h"
 #include "game/core/GameConstantsLocal.h"
 
 namespace longshot {
@@ -23,7 +26,7 @@ PlayCommand::PlayCommand(CLI::App& parent) {
     play_
         ->add_option("--mission", mission_,
                      fmt::format("Go straight into this mission (1 to {}); without it, the game "
-                                 "starts at the splash. A number outside them is lost at once",
+                                 "starts at the splash. Not with --missions",
                                  GameConstantsLocal().maxLevels))
         ->type_name("N");
     play_
@@ -94,12 +97,17 @@ bool PlayCommand::Chosen() const {
 
 std::optional<PlayOptions> PlayCommand::Options(std::string& error) const {
     PlayOptions o;
+    if (play_->count("--mission") > 0 && play_->count("--missions") > 0) {
+        error =
+            "--mission and --missions do not go together: --mission N plays mission N straight "
+            "away, --missions N plays N missions from the splash.";
+        return std::nullopt;
+    }
     if (play_->count("--mission") > 0) {
-        auto mission =
-            WholeIn(mission_, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        auto mission = WholeIn(mission_, 1, GameConstantsLocal().maxLevels);
         if (!mission) {
-            error =
-                fmt::format("--mission wants a mission number, such as 1, not \"{}\".", mission_);
+            error = fmt::format("--mission wants a mission number from 1 to {}, not {}.",
+                                GameConstantsLocal().maxLevels, engine::QuotedText(mission_));
             return std::nullopt;
         }
         o.mission = static_cast<int>(*mission);
@@ -107,8 +115,8 @@ std::optional<PlayOptions> PlayCommand::Options(std::string& error) const {
     if (play_->count("--missions") > 0) {
         auto missions = WholeIn(missions_, 1, std::numeric_limits<int>::max());
         if (!missions) {
-            error = fmt::format("--missions wants a number of missions, 1 or more, not \"{}\".",
-                                missions_);
+            error = fmt::format("--missions wants a number of missions, 1 or more, not {}.",
+                                engine::QuotedText(missions_));
             return std::nullopt;
         }
         o.missions = static_cast<int>(*missions);
@@ -118,31 +126,42 @@ std::optional<PlayOptions> PlayCommand::Options(std::string& error) const {
             error = "--script wants the path of a script file, not an empty text.";
             return std::nullopt;
         }
+        struct stat info {};
+        if (stat(script_.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            access(script_.c_str(), R_OK) != 0) {
+            const bool folder = stat(script_.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+            error = fmt::format("--script wants a script file that can be read; {} {}.",
+                                engine::QuotedText(script_), folder ? "is a folder" : "is not one");
+            return std::nullopt;
+        }
         o.script = script_;
     }
     if (play_->count("--frames") > 0) {
         auto frames = WholeIn(frames_, 0, std::numeric_limits<long>::max());
         if (!frames) {
-            error =
-                fmt::format("--frames wants a number of frames, 0 or more, not \"{}\".", frames_);
+            error = fmt::format("--frames wants a number of frames, 0 or more, not {}.",
+                                engine::QuotedText(frames_));
             return std::nullopt;
         }
         o.frames = static_cast<long>(*frames);
     }
     auto seed = WholeIn(seed_, 0, std::numeric_limits<uint32_t>::max());
     if (!seed) {
-        error = fmt::format("--seed wants a whole number from 0 to 4294967295, not \"{}\".", seed_);
+        error = fmt::format("--seed wants a whole number from 0 to 4294967295, not {}.",
+                            engine::QuotedText(seed_));
         return std::nullopt;
     }
     o.seed = static_cast<uint32_t>(*seed);
     if (pilot_ != "auto" && pilot_ != "novice" && pilot_ != "idle" && pilot_ != "off") {
-        error = fmt::format("--pilot wants auto, novice, idle or off, not \"{}\".", pilot_);
+        error = fmt::format("--pilot wants auto, novice, idle or off, not {}.",
+                            engine::QuotedText(pilot_));
         return std::nullopt;
     }
     o.pilot = pilot_;
     o.pilotGiven = play_->count("--pilot") > 0;
     if (ads_ != "ready" && ads_ != "none" && ads_ != "skip" && ads_ != "late") {
-        error = fmt::format("--ads wants ready, none, skip or late, not \"{}\".", ads_);
+        error =
+            fmt::format("--ads wants ready, none, skip or late, not {}.", engine::QuotedText(ads_));
         return std::nullopt;
     }
     o.ads = ads_;
@@ -155,8 +174,8 @@ std::optional<PlayOptions> PlayCommand::Options(std::string& error) const {
         scene_ != "mode_selection" && scene_ != "level_selection" && scene_ != "gun_shop") {
         error = fmt::format(
             "--scene wants splash, main_menu, mode_selection, level_selection or gun_shop, not "
-            "\"{}\".",
-            scene_);
+            "{}.",
+            engine::QuotedText(scene_));
         return std::nullopt;
     }
     o.scene = scene_;

@@ -12,6 +12,9 @@
 
 #include <fmt/format.h>
 
+#include "app/ContentDir.h"
+#include "app/ExitStatus.h"
+#include "app/SaveKeys.h"
 #include "engine/core/Log.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/store/StoreText.h"
@@ -91,7 +94,7 @@ int SaveGet(const std::string& savePath, const std::string& key, std::ostream& o
     auto value = opened ? opened->store->Find(key) : std::nullopt;
     if (!value) {
         out << "0\n";
-        err << engine::ShownKey(key) << " is not set; a missing int reads as 0.\n";
+        err << engine::CutText(engine::ShownKey(key)) << " is not set; a missing int reads as 0.\n";
         return 0;
     }
     out << FormatValue(*value) << '\n';
@@ -99,32 +102,49 @@ int SaveGet(const std::string& savePath, const std::string& key, std::ostream& o
 }
 
 int SaveSet(const std::string& savePath, const std::string& key, const std::string& value,
-            bool asFloat, std::ostream& err) {
-    std::optional<std::int32_t> intValue;
-    std::optional<float> floatValue;
-    if (asFloat) {
-        floatValue = ParseWhole<float>(value);
-        if (!floatValue || !std::isfinite(*floatValue)) {
-            err << "Not a finite float: \"" << value << "\". Nothing was changed.\n";
-            return 1;
-        }
+            bool asFloat, std::ostream& err, const std::string& contentDir) {
+    // Everything is checked before the file is opened: a refusal changes nothing.
+    auto refuse = [&err](const std::string& why) {
+        err << why << " Nothing was changed.\n";
+        return exit_status::kBadValue;
+    };
+    if (key.empty()) return refuse("save set wants a key, not an empty text.");
+    std::string gunsError;
+    const SaveKeys keys(SaveKeys::ReadGuns(contentDir, gunsError));
+    const std::optional<SaveKeys::Rule> rule = keys.Find(key);
+    if (!rule)
+        return refuse(fmt::format("{} is not a key the game keeps{}.", engine::QuotedKey(key),
+                                  gunsError.empty() ? "" : " (" + gunsError + ")"));
+    const bool isInt = rule->type == engine::StoreType::Int;
+    if (isInt && asFloat)
+        return refuse(fmt::format(
+            "{} holds a whole number: --float would store a float the game does not read as one.",
+            engine::QuotedKey(key)));
+    std::optional<double> number;
+    if (isInt) {
+        if (auto whole = ParseWhole<std::int32_t>(value)) number = *whole;
+        if (!number)
+            return refuse(fmt::format("{} wants a whole 32-bit number, not {}.",
+                                      engine::QuotedKey(key), engine::QuotedText(value)));
     } else {
-        intValue = ParseWhole<std::int32_t>(value);
-        if (!intValue) {
-            err << "Not a whole 32-bit number: \"" << value
-                << "\". Nothing was changed; add --float to store a float.\n";
-            return 1;
-        }
+        auto parsed = ParseWhole<float>(value);
+        if (!parsed || !std::isfinite(*parsed))
+            return refuse(fmt::format("{} wants a finite float, not {}.", engine::QuotedKey(key),
+                                      engine::QuotedText(value)));
+        number = *parsed;
     }
+    if (*number < rule->low || *number > rule->high)
+        return refuse(fmt::format("{} takes a value from {} to {}, not {}.", engine::QuotedKey(key),
+                                  rule->low, rule->high, engine::QuotedText(value)));
     auto opened = OpenStore(savePath, err);
-    if (!opened) return 1;
-    if (intValue)
-        opened->store->SetInt(key, *intValue);
+    if (!opened) return exit_status::kSaveUnusable;
+    if (isInt)
+        opened->store->SetInt(key, static_cast<std::int32_t>(*number));
     else
-        opened->store->SetFloat(key, *floatValue);
+        opened->store->SetFloat(key, static_cast<float>(*number));
     opened->store->Commit();
     // The store has logged why.
-    return opened->store->HasPendingChanges() ? 1 : 0;
+    return opened->store->HasPendingChanges() ? exit_status::kSaveUnusable : exit_status::kDone;
 }
 
 int SaveReset(const std::string& savePath, bool yes, std::istream& in, std::ostream& out,
@@ -163,10 +183,12 @@ SaveCommands::SaveCommands(CLI::App& parent) {
     get_->add_option("KEY", key_, "The key")->required();
 
     set_ = save_->add_subcommand(
-        "set", "Store VALUE under KEY: a whole 32-bit number, or a finite float with --float.");
+        "set",
+        "Store VALUE under KEY, one of the keys the game keeps, within its range: a whole "
+        "number for an int key, a float for Volume (--float may say so).");
     set_->add_option("KEY", key_, "The key")->required();
     set_->add_option("VALUE", value_, "The value")->required();
-    set_->add_flag("--float", asFloat_, "Store VALUE as a float");
+    set_->add_flag("--float", asFloat_, "VALUE is a float (refused for an int key)");
 
     reset_ = save_->add_subcommand(
         "reset", "Remove every key, after asking on stdin; anything but y or yes keeps them.");
@@ -181,7 +203,7 @@ int SaveCommands::Run(const std::string& savePath, std::istream& in, std::ostrea
                       std::ostream& err) const {
     if (show_->parsed()) return SaveShow(savePath, out, err);
     if (get_->parsed()) return SaveGet(savePath, key_, out, err);
-    if (set_->parsed()) return SaveSet(savePath, key_, value_, asFloat_, err);
+    if (set_->parsed()) return SaveSet(savePath, key_, value_, asFloat_, err, DefaultContentDir());
     if (reset_->parsed()) return SaveReset(savePath, yes_, in, out, err);
     return 1;
 }

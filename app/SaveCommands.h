@@ -46,10 +46,12 @@ int SaveShow(const std::string& savePath, std::ostream& out, std::ostream& err);
 // `get`: the stored value; a missing key prints 0 and a note on `err`.
 int SaveGet(const std::string& savePath, const std::string& key, std::ostream& out,
             std::ostream& err);
-// `set`: stores `value` as an int, or as a float with `asFloat`; refuses
-// (status 1) a value that is not a whole 32-bit number or a finite float.
+// `set`: stores `value` under `key` with the key's type. Refuses, with
+// status 64 and nothing opened, an empty or unknown key (the gun keys come
+// from the catalogue under `contentDir`), a value outside the key's range,
+// one that is not a number of the key's type, and `asFloat` for an int key.
 int SaveSet(const std::string& savePath, const std::string& key, const std::string& value,
-            bool asFloat, std::ostream& err);
+            bool asFloat, std::ostream& err, const std::string& contentDir);
 // `reset`: removes every key once the user answers yes on `in` (or `yes`).
 int SaveReset(const std::string& savePath, bool yes, std::istream& in, std::ostream& out,
               std::ostream& err);

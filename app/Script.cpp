@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/World.h"
+#include "engine/store/StoreText.h"
 #include "engine/ui/UiInput.h"
 
 namespace longshot {
@@ -82,7 +83,7 @@ bool ParseLine(std::string_view line, Script::Step& step, std::string& why) {
     const std::string_view rest = Trim(line.substr(words[0].size()));
     auto count = [&](size_t n, const char* form) {
         if (words.size() == n + 1) return true;
-        why = fmt::format("{} wants {}: \"{}\"", command, form, line);
+        why = fmt::format("{} wants {}: {}", command, form, engine::QuotedText(line));
         return false;
     };
     if (command == "click") {
@@ -97,11 +98,12 @@ bool ParseLine(std::string_view line, Script::Step& step, std::string& why) {
     if (command == "slider") {
         step.kind = Kind::Slider;
         if (words.size() < 3) {
-            why = fmt::format("slider wants a path and a value: \"{}\"", line);
+            why = fmt::format("slider wants a path and a value: {}", engine::QuotedText(line));
             return false;
         }
         if (!Number(words.back(), step.value)) {
-            why = fmt::format("slider wants a number as its value, not \"{}\"", words.back());
+            why = fmt::format("slider wants a number as its value, not {}",
+                              engine::QuotedText(words.back()));
             return false;
         }
         step.path = Trim(rest.substr(0, rest.size() - words.back().size()));
@@ -111,7 +113,8 @@ bool ParseLine(std::string_view line, Script::Step& step, std::string& why) {
         step.kind = Kind::Wait;
         if (!count(1, "a number of seconds")) return false;
         if (!Number(words[1], step.value)) {
-            why = fmt::format("wait wants a number of seconds, not \"{}\"", words[1]);
+            why =
+                fmt::format("wait wants a number of seconds, not {}", engine::QuotedText(words[1]));
             return false;
         }
         if (step.value < 0.0f) {
@@ -124,8 +127,8 @@ bool ParseLine(std::string_view line, Script::Step& step, std::string& why) {
         step.kind = Kind::Frames;
         if (!count(1, "a number of frames")) return false;
         if (!Whole(words[1], step.frames) || step.frames < 0) {
-            why = fmt::format("frames wants a whole number of frames, 0 or more, not \"{}\"",
-                              words[1]);
+            why = fmt::format("frames wants a whole number of frames, 0 or more, not {}",
+                              engine::QuotedText(words[1]));
             return false;
         }
         return true;
@@ -141,14 +144,15 @@ bool ParseLine(std::string_view line, Script::Step& step, std::string& why) {
                 return true;
             }
         }
-        why = fmt::format("unknown action \"{}\" (the actions are {})", words[1], kActionList);
+        why = fmt::format("unknown action {} (the actions are {})", engine::QuotedText(words[1]),
+                          kActionList);
         return false;
     }
     if (command == "look") {
         step.kind = Kind::Look;
         if (!count(2, "a yaw and a pitch in degrees")) return false;
         if (!Number(words[1], step.value) || !Number(words[2], step.pitch)) {
-            why = fmt::format("look wants two numbers of degrees: \"{}\"", line);
+            why = fmt::format("look wants two numbers of degrees: {}", engine::QuotedText(line));
             return false;
         }
         return true;
@@ -164,12 +168,14 @@ bool ParseLine(std::string_view line, Script::Step& step, std::string& why) {
         else if (mode == "off")
             step.pilot = PilotMode::Off;
         else {
-            why = fmt::format("pilot wants auto, idle or off, not \"{}\"", words[1]);
+            why =
+                fmt::format("pilot wants auto, idle or off, not {}", engine::QuotedText(words[1]));
             return false;
         }
         return true;
     }
-    why = fmt::format("unknown command \"{}\" (the commands are {})", words[0], kCommandList);
+    why = fmt::format("unknown command {} (the commands are {})", engine::QuotedText(words[0]),
+                      kCommandList);
     return false;
 }
 
@@ -191,7 +197,7 @@ bool Script::Parse(const std::string& text, const std::string& name, Script& out
         step.text = line;
         std::string why;
         if (!ParseLine(line, step, why)) {
-            error = fmt::format("{}:{}: {}.", name, number, why);
+            error = fmt::format("{}:{}: {}.", engine::CutText(name), number, why);
             return false;
         }
         out.steps_.push_back(std::move(step));
@@ -217,11 +223,13 @@ bool Script::Check(const Lookup& lookup, std::string& error) const {
             case Target::Control:
                 continue;
             case Target::Nothing:
-                error = fmt::format("{}:{}: no scene of the game has an object \"{}\".", name_,
-                                    step.line, step.path);
+                error =
+                    fmt::format("{}:{}: no scene of the game has an object {}.",
+                                engine::CutText(name_), step.line, engine::QuotedText(step.path));
                 return false;
             case Target::NoControl:
-                error = fmt::format("{}:{}: \"{}\" has no {} to {}.", name_, step.line, step.path,
+                error = fmt::format("{}:{}: {} has no {} to {}.", engine::CutText(name_), step.line,
+                                    engine::QuotedText(step.path),
                                     step.kind == Kind::Click ? "button" : "slider",
                                     step.kind == Kind::Click ? "click" : "drag");
                 return false;

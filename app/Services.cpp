@@ -7,6 +7,7 @@
 #include "app/GameSession.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/store/RecordFile.h"
 #include "game/mission/AdsManager.h"
 #include "game/mission/AdsSettings.h"
 #include "kits/services/AdFill.h"
@@ -16,7 +17,25 @@
 namespace longshot {
 
 std::string AnalyticsPathBeside(const std::string& savePath) {
-    return (std::filesystem::path(savePath).parent_path() / "analytics.jsonl").string();
+    return savePath + ".analytics.jsonl";
+}
+
+void AdoptOldAnalytics(const std::string& savePath) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(savePath).parent_path();
+    const std::string path = AnalyticsPathBeside(savePath);
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(path, ec))) return;
+    // The older of the two first, so the newer never goes missing.
+    const std::pair<fs::path, std::string> moves[] = {
+        {folder / "analytics.1.jsonl", engine::RecordFile::OlderPath(path)},
+        {folder / "analytics.jsonl", path},
+    };
+    for (const auto& [from, to] : moves) {
+        if (!fs::is_regular_file(fs::symlink_status(from, ec))) continue;
+        if (fs::exists(fs::symlink_status(to, ec))) continue;
+        fs::rename(from, to, ec);
+    }
 }
 
 void ConfigureServices(GameSession& session, const std::string& contentDir,

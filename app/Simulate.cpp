@@ -301,9 +301,10 @@ std::string SimulationCsv(const std::vector<SimulatedMission>& rows) {
         std::string reason = OneLine(r.reason);
         std::replace(reason.begin(), reason.end(), '"', '\'');
         csv += fmt::format(
-            "{},{},{},\"{}\",{:.2f},{:.0f},{},{},{},{:.3f},{:.0f},{:.0f},{},{:.3f}\n", r.mission,
-            r.seed, ToString(r.outcome), reason, r.gameTime, r.timeLimit, r.kills, r.shots, r.hits,
-            r.accuracy(), r.healthLost, r.health, r.slowMotionBullets, r.wallSeconds);
+            "{},{},{},\"{}\",{:.2f},{:.0f},{},{},{},{:.3f},{:.0f},{:.0f},{:.0f},{},{:.3f}\n",
+            r.mission, r.seed, ToString(r.outcome), reason, r.gameTime, r.timeLimit, r.kills,
+            r.shots, r.hits, r.accuracy(), r.healthLost, r.health, r.healthLeft,
+            r.slowMotionBullets, r.wallSeconds);
     }
     return csv;
 }

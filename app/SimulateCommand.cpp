@@ -14,6 +14,7 @@
 #include "app/ExitStatus.h"
 #include "app/Simulate.h"
 #include "app/WholeNumber.h"
+#include "engine/store/StoreText.h"
 #include "game/mission/MissionTable.h"
 
 namespace longshot {
@@ -74,12 +75,13 @@ int SimulateCommand::Run(const std::string& savePath, std::ostream& out, std::os
     if (!a || !b || *b < *a)
         return bad(
             fmt::format("--missions wants a mission or a range of them within {} to {} "
-                        "(7, 1-50), not \"{}\".",
-                        first, last, missions_));
+                        "(7, 1-50), not {}.",
+                        first, last, engine::QuotedText(missions_)));
     o.firstMission = static_cast<int>(*a);
     o.lastMission = static_cast<int>(*b);
     const std::optional<long long> seeds = WholeIn(seeds_, 1, 1000);
-    if (!seeds) return bad(fmt::format("--seeds wants 1 to 1000, not \"{}\".", seeds_));
+    if (!seeds)
+        return bad(fmt::format("--seeds wants 1 to 1000, not {}.", engine::QuotedText(seeds_)));
     o.seeds = static_cast<int>(*seeds);
     if (pilot_ == "auto")
         o.pilot = PilotMode::Auto;
@@ -88,9 +90,10 @@ int SimulateCommand::Run(const std::string& savePath, std::ostream& out, std::os
     else if (pilot_ == "idle")
         o.pilot = PilotMode::Idle;
     else
-        return bad(fmt::format("--pilot wants auto, novice or idle, not \"{}\".", pilot_));
+        return bad(
+            fmt::format("--pilot wants auto, novice or idle, not {}.", engine::QuotedText(pilot_)));
     const std::optional<long long> jobs = WholeIn(jobs_, 0, 256);
-    if (!jobs) return bad(fmt::format("--jobs wants 0 to 256, not \"{}\".", jobs_));
+    if (!jobs) return bad(fmt::format("--jobs wants 0 to 256, not {}.", engine::QuotedText(jobs_)));
     o.jobs = *jobs > 0 ? static_cast<int>(*jobs)
                        : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     if (simulate_->count("--report") > 0 && report_.empty())

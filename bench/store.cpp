@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -80,6 +81,45 @@ void BM_FrameCommitOfTenWrites(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_FrameCommitOfTenWrites);
+
+// A mission's end as the game saves it: the pay and unlock committed, then
+// the journal checkpointed into the file. Also reports the journal's size
+// just before the checkpoint (its largest).
+void BM_MissionEndCommitAndCheckpoint(benchmark::State& state) {
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "longshot-bench-XXXXXX").string();
+    if (!mkdtemp(folder.data())) {
+        state.SkipWithError("mkdtemp failed");
+        return;
+    }
+    {
+        engine::Log log;
+        std::string error;
+        const std::string save = folder + "/progress.db";
+        auto store = engine::ProgressStore::OpenFile(save, log, error);
+        if (!store) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        Fill(*store);
+        int mission = 0;
+        double largestJournal = 0;
+        for (auto _ : state) {
+            ++mission;
+            for (const char* key :
+                 {"CurrentCash", "EarnVirtualCurrency", "UnlockedLevels", "CheckRateUS", "Diamond"})
+                store->SetInt(key, mission);
+            store->Commit();
+            std::error_code ec;
+            const auto journal = std::filesystem::file_size(save + "-wal", ec);
+            if (!ec) largestJournal = std::max(largestJournal, static_cast<double>(journal));
+            store->Checkpoint();
+        }
+        state.counters["journal_bytes_max"] = largestJournal;
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_MissionEndCommitAndCheckpoint);
 
 }  // namespace
 

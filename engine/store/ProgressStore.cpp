@@ -1,6 +1,7 @@
 #include "engine/store/ProgressStore.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <ctime>
 
@@ -17,11 +18,28 @@ static_assert(sizeof(int) == sizeof(std::int32_t), "store ints are 32-bit");
 ProgressStore::ProgressStore(std::unique_ptr<StoreBackend> backend, Log& log)
     : backend_(std::move(backend)), log_(log) {
     std::vector<StoreEntry> entries;
+    std::vector<OddEntry> odd;
     std::string error;
-    if (!backend_->LoadAll(entries, error))
+    if (!backend_->LoadAll(entries, odd, error))
         log_.Error(fmt::format("{}; the keys not read yet read as their defaults.", error));
     values_.reserve(entries.size());
     for (auto& entry : entries) values_.emplace(std::move(entry.key), Slot{entry.value});
+    // What could not be read as stored is kept aside with the first commit,
+    // before anything is written under its key; one that reads as a value
+    // is written back as that value, so it is told only this once.
+    if (backend_->CanWrite()) {
+        for (OddEntry& entry : odd) {
+            auto it = values_.find(entry.key);
+            if (it != values_.end()) {
+                // Told already, as the file was read.
+                it->second.asided = true;
+                it->second.wrongTypeReported = true;
+                // A whole number is written back as the int it is.
+                if (it->second.value.IsInt()) MarkDirty(*it);
+            }
+            aside_.push_back({std::move(entry.key), std::move(entry.stored)});
+        }
+    }
 
     StoredRecords stored;
     if (!backend_->LoadRecords(stored, error))
@@ -47,16 +65,19 @@ ProgressStore::~ProgressStore() {
         std::string ignored;
         backend_->Commit(batch, ignored);
     }
-    if (HasPendingChanges() && backend_->CanWrite()) {
-        const std::time_t now = std::time(nullptr);
-        std::tm utc{};
-        gmtime_r(&now, &utc);
-        backend_->LeaveLostNote(fmt::format(
-            "The last game on this save could not save its last progress ({}); lost, as it stood "
-            "at {:04}-{:02}-{:02} {:02}:{:02} UTC: {}. The save holds everything saved before.",
-            saveError_, utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min,
-            Unsaved()));
-    }
+    if (HasPendingChanges()) LeaveLostNote();
+}
+
+void ProgressStore::LeaveLostNote() const {
+    if (!backend_->CanWrite()) return;
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    backend_->LeaveLostNote(fmt::format(
+        "The last game on this save could not save its last progress ({}); lost, as it stood "
+        "at {:04}-{:02}-{:02} {:02}:{:02} UTC: {}. The save holds everything saved before.",
+        saveError_, utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min,
+        Unsaved()));
 }
 
 bool ProgressStore::Checkpoint() {
@@ -115,37 +136,63 @@ std::unique_ptr<ProgressStore> ProgressStore::OpenFileToRead(const std::string& 
     return std::make_unique<ProgressStore>(std::move(backend), log);
 }
 
+namespace {
+
+// A float that is a whole 32-bit number: the int it says.
+std::optional<int> WholeOf(float value) {
+    if (!std::isfinite(value) || value != std::trunc(value) || value < -2147483648.0f ||
+        value >= 2147483648.0f)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
 int ProgressStore::GetInt(std::string_view key, int defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
-    if (!it->second.value.IsInt()) {
-        ReportWrongType(*it, StoreType::Int);
-        return defaultValue;
-    }
-    return it->second.value.AsInt();
+    const StoreValue& value = it->second.value;
+    if (value.IsInt()) return value.AsInt();
+    const std::optional<int> whole = WholeOf(value.AsFloat());
+    ReportWrongType(*it, StoreType::Int, whole.has_value());
+    return whole.value_or(defaultValue);
 }
 
 float ProgressStore::GetFloat(std::string_view key, float defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end()) return defaultValue;
-    if (!it->second.value.IsFloat()) {
-        ReportWrongType(*it, StoreType::Float);
-        return defaultValue;
-    }
-    return it->second.value.AsFloat();
+    const StoreValue& value = it->second.value;
+    if (value.IsFloat()) return value.AsFloat();
+    ReportWrongType(*it, StoreType::Float, true);
+    return static_cast<float>(value.AsInt());
 }
 
-void ProgressStore::ReportWrongType(const Map::value_type& entry, StoreType wanted) const {
+std::string ProgressStore::Described(const StoreValue& value) {
+    return value.IsInt() ? fmt::format("int {}", value.AsInt())
+                         : fmt::format("float {}", value.AsFloat());
+}
+
+void ProgressStore::ReportWrongType(const Map::value_type& entry, StoreType wanted,
+                                    bool readsAsNumber) const {
     // The shop reads its keys every frame: once per key is enough.
     if (entry.second.wrongTypeReported) return;
     entry.second.wrongTypeReported = true;
     const StoreValue& value = entry.second.value;
-    std::string stored = value.IsInt() ? fmt::format("the int {}", value.AsInt())
-                                       : fmt::format("the float {}", value.AsFloat());
+    const bool keep = backend_->CanWrite();
+    // Kept before the game writes its own value over it.
+    if (keep && !entry.second.asided) {
+        entry.second.asided = true;
+        aside_.push_back({entry.first, Described(value)});
+    }
+    std::string readAs = "missing";
+    if (readsAsNumber)
+        readAs = wanted == StoreType::Int ? fmt::format("{}", static_cast<int>(value.AsFloat()))
+                                          : fmt::format("{}", static_cast<float>(value.AsInt()));
     log_.Error(fmt::format(
-        "The progress key {} holds {} where the game reads {}; it reads as "
-        "missing.",
-        QuotedKey(entry.first), stored, wanted == StoreType::Int ? "an int" : "a float"));
+        "The progress key {} holds the {} where the game reads {}; it reads as "
+        "{}{}.",
+        QuotedKey(entry.first), Described(value), wanted == StoreType::Int ? "an int" : "a float",
+        readAs, keep ? ", and the stored value is kept in the save's table store_aside" : ""));
 }
 
 void ProgressStore::SetInt(std::string_view key, int value) {
@@ -163,45 +210,60 @@ void ProgressStore::Set(std::string_view key, StoreValue value) {
     } else {
         // Rewriting the same value every frame must not cost a transaction.
         if (it->second.value == value) return;
+        // A value of the other type is never written over unkept.
+        if (it->second.value.Type() != value.Type() && !it->second.asided && backend_->CanWrite()) {
+            it->second.asided = true;
+            aside_.push_back({it->first, Described(it->second.value)});
+        }
         it->second.value = value;
     }
-    if (!it->second.dirty) {
-        it->second.dirty = true;
-        dirty_.push_back(&*it);
-    }
+    MarkDirty(*it);
+}
+
+void ProgressStore::MarkDirty(Map::value_type& entry) {
+    if (entry.second.dirty) return;
+    entry.second.dirty = true;
+    dirty_.push_back(&entry);
 }
 
 bool ProgressStore::Transact(const StoreBatch& batch) {
     std::string error;
     if (!backend_->Commit(batch, error)) {
-        if (!commitFailing_)
+        saveError_ = error;
+        if (!commitFailing_) {
             log_.Error(fmt::format(
                 "{}; progress is kept in memory and saving is retried every frame.", error));
+            // Left at once too, so a game killed while it cannot save is told
+            // of at the next start all the same.
+            LeaveLostNote();
+        }
         commitFailing_ = true;
-        saveError_ = error;
         return false;
     }
     droppedThrough_ = std::max(droppedThrough_, batch.deliveredThrough);
     if (commitFailing_) {
         log_.Info("Progress is saved again.");
         commitFailing_ = false;
+        backend_->LeaveLostNote("");
     }
     saveError_.clear();
     return true;
 }
 
 void ProgressStore::Commit() {
-    if (dirty_.empty() && newRecords_.empty()) return;
+    if (dirty_.empty() && newRecords_.empty() && aside_.empty()) return;
     changes_.clear();
     for (const auto* entry : dirty_) changes_.push_back({entry->first, entry->second.value});
     StoreBatch batch;
     batch.changes = changes_;
     batch.records = newRecords_;
+    batch.aside = aside_;
     // Dropping records the file has rides along once, not with every commit.
     if (deliveredThrough_ > droppedThrough_) batch.deliveredThrough = deliveredThrough_;
     if (!Transact(batch)) return;
     for (auto* entry : dirty_) entry->second.dirty = false;
     dirty_.clear();
+    aside_.clear();
     if (!newRecords_.empty()) {
         for (StoreRecord& record : newRecords_) undelivered_.push_back(std::move(record));
         newRecords_.clear();

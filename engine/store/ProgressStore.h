@@ -58,7 +58,9 @@ public:
     // file. Does nothing when nothing changed. When the write fails the
     // changes stay pending for the next call; the failure is logged once.
     void Commit();
-    bool HasPendingChanges() const { return !dirty_.empty() || !newRecords_.empty(); }
+    bool HasPendingChanges() const {
+        return !dirty_.empty() || !newRecords_.empty() || !aside_.empty();
+    }
     // Commits, then moves the journal into the file (at a mission's end and
     // a scene change), so the journal stays small and a disk short of room
     // fails here, told, rather than somewhere in the middle of play. False
@@ -94,6 +96,7 @@ private:
         StoreValue value;
         bool dirty = false;
         mutable bool wrongTypeReported = false;
+        mutable bool asided = false;  // what the file held under the key is kept aside
     };
     // Lets a std::string_view find a std::string key without building one.
     struct KeyHash {
@@ -103,7 +106,12 @@ private:
     using Map = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
 
     void Set(std::string_view key, StoreValue value);
-    void ReportWrongType(const Map::value_type& entry, StoreType wanted) const;
+    void MarkDirty(Map::value_type& entry);
+    // Told once per key; the value is kept aside before anything replaces it.
+    void ReportWrongType(const Map::value_type& entry, StoreType wanted, bool readsAsNumber) const;
+    static std::string Described(const StoreValue& value);
+    // Tells the backend what is not saved, for the next start to say.
+    void LeaveLostNote() const;
     bool Transact(const StoreBatch& batch);
     void Deliver();
 
@@ -114,6 +122,9 @@ private:
     // until the key is erased (only Reset erases).
     std::vector<Map::value_type*> dirty_;
     std::vector<StoreChange> changes_;  // reused by every Commit
+    // Values the game could not read as stored, for the next commit; a read
+    // (const) may find one.
+    mutable std::vector<StoreAside> aside_;
     bool commitFailing_ = false;
     bool checkpointFailing_ = false;
     std::string saveError_;

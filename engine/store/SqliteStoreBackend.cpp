@@ -52,6 +52,12 @@ constexpr const char* kCreateMeta =
 constexpr const char* kCreateRecords =
     "CREATE TABLE store_records (seq INTEGER PRIMARY KEY, line TEXT NOT NULL)";
 
+// Values the game could not read as they were stored, kept before anything
+// was written over them: the key, what it held, and when (unix time).
+constexpr const char* kCreateAside =
+    "CREATE TABLE store_aside (key TEXT NOT NULL, stored TEXT NOT NULL, kept_at INTEGER NOT "
+    "NULL, PRIMARY KEY (key, stored))";
+
 constexpr const char* kUpsert =
     "INSERT INTO progress (key, type, int_value, real_value) VALUES (?1, ?2, ?3, ?4) "
     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, int_value = excluded.int_value, "
@@ -88,6 +94,11 @@ constexpr ColumnShape kMetaColumns[] = {
     {"previous_token", "INTEGER", false},
     {"journal_state", "INTEGER", false},
     {"last_record", "INTEGER", false},
+};
+constexpr ColumnShape kAsideColumns[] = {
+    {"key", "TEXT", true},
+    {"stored", "TEXT", true},
+    {"kept_at", "INTEGER", false},
 };
 constexpr ColumnShape kRecordColumns[] = {
     {"seq", "INTEGER", true},
@@ -252,6 +263,7 @@ struct Shape {
     bool empty = false;  // no table at all: a new file
     bool hasMeta = false;
     bool hasRecords = false;
+    bool hasAside = false;
     Meta meta;
 };
 
@@ -275,7 +287,10 @@ Attempt CheckShape(sqlite3* db, Shape& shape) {
             shape.hasMeta = true;
         } else if (type == "table" && name == "store_records") {
             shape.hasRecords = true;
-        } else if (!(type == "index" && name == "sqlite_autoindex_progress_1")) {
+        } else if (type == "table" && name == "store_aside") {
+            shape.hasAside = true;
+        } else if (!(type == "index" && (name == "sqlite_autoindex_progress_1" ||
+                                         name == "sqlite_autoindex_store_aside_1"))) {
             attempt = {Outcome::Corrupt, fmt::format("it holds a {} named \"{}\" that is not ours",
                                                      EscapeText(type), EscapeText(name, true))};
             break;
@@ -291,6 +306,7 @@ Attempt CheckShape(sqlite3* db, Shape& shape) {
     if (attempt.ok() && shape.hasMeta) attempt = CheckColumns(db, "store_meta", kMetaColumns);
     if (attempt.ok() && shape.hasRecords)
         attempt = CheckColumns(db, "store_records", kRecordColumns);
+    if (attempt.ok() && shape.hasAside) attempt = CheckColumns(db, "store_aside", kAsideColumns);
     if (!attempt.ok() || !shape.hasMeta) return attempt;
 
     attempt = Prepare(
@@ -404,7 +420,7 @@ struct SqliteStoreBackend::Impl {
 
     void Close() {
         for (sqlite3_stmt** stmt : {&begin, &commit, &rollback, &upsert, &clear, &insertRecord,
-                                    &dropRecords, &markJournal}) {
+                                    &dropRecords, &markJournal, &insertAside}) {
             sqlite3_finalize(*stmt);
             *stmt = nullptr;
         }
@@ -582,6 +598,7 @@ struct SqliteStoreBackend::Impl {
         if (attempt.ok()) attempt = Exec(db, "PRAGMA wal_autocheckpoint = 0");
         if (attempt.ok() && shape.empty) attempt = Exec(db, kCreateProgress);
         if (attempt.ok() && !shape.hasRecords) attempt = Exec(db, kCreateRecords);
+        if (attempt.ok() && !shape.hasAside) attempt = Exec(db, kCreateAside);
         if (attempt.ok() && !shape.meta.present) {
             if (!shape.hasMeta) attempt = Exec(db, kCreateMeta);
             if (attempt.ok())
@@ -599,6 +616,9 @@ struct SqliteStoreBackend::Impl {
                  std::pair{"DELETE FROM progress", &clear},
                  std::pair{"INSERT INTO store_records (seq, line) VALUES (?1, ?2)", &insertRecord},
                  std::pair{"DELETE FROM store_records WHERE seq <= ?1", &dropRecords},
+                 std::pair{"INSERT OR IGNORE INTO store_aside (key, stored, kept_at) "
+                           "VALUES (?1, ?2, ?3)",
+                           &insertAside},
                  std::pair{"UPDATE store_meta SET journal_state = 1, "
                            "last_record = max(last_record, ?1) WHERE id = 1",
                            &markJournal},
@@ -707,6 +727,7 @@ struct SqliteStoreBackend::Impl {
     sqlite3_stmt* insertRecord = nullptr;
     sqlite3_stmt* dropRecords = nullptr;
     sqlite3_stmt* markJournal = nullptr;
+    sqlite3_stmt* insertAside = nullptr;
 };
 
 namespace {
@@ -879,27 +900,47 @@ SqliteStoreBackend::~SqliteStoreBackend() = default;
 
 namespace {
 
-// Why a row cannot be one of the game's values; empty when it can be, with
-// the value in `value`.
-std::string Unusable(sqlite3_stmt* stmt, std::optional<StoreValue>& value) {
+// What a row holds when it is not one of the game's values as it stands
+// (empty when it is), with the value the game reads for it in `value`.
+std::string Classify(sqlite3_stmt* stmt, std::optional<StoreValue>& value) {
     std::string_view type = ColumnText(stmt, 1);
     const bool isInt = type == "int";
     if (!isInt && type != "float")
         return fmt::format("a value of the unknown type \"{}\"", EscapeText(type, true));
     const int column = isInt ? 2 : 3;
+    // A whole number is the int it says, in either kind of row.
+    auto number = [&value](double d) {
+        if (std::isfinite(d) && d == std::trunc(d) &&
+            d >= std::numeric_limits<std::int32_t>::min() &&
+            d <= std::numeric_limits<std::int32_t>::max())
+            value = StoreValue::Int(static_cast<std::int32_t>(d));
+        else if (std::isfinite(d) && std::fabs(d) <= FLT_MAX)
+            value = StoreValue::Float(static_cast<float>(d));
+    };
     switch (sqlite3_column_type(stmt, column)) {
         case SQLITE_NULL:
             return "no value";
-        case SQLITE_TEXT:
-            return fmt::format("the text \"{}\"", EscapeText(ColumnText(stmt, column), true));
+        case SQLITE_TEXT: {
+            const std::string text(ColumnText(stmt, column));
+            char* end = nullptr;
+            errno = 0;
+            const double d = std::strtod(text.c_str(), &end);
+            if (!text.empty() && end == text.c_str() + text.size() && errno == 0 &&
+                !std::isspace(static_cast<unsigned char>(text[0])))
+                number(d);
+            return fmt::format("the text \"{}\"", EscapeText(text, true));
+        }
         case SQLITE_BLOB:
             return "a blob";
         default:
             break;
     }
     if (isInt) {
-        if (sqlite3_column_type(stmt, column) == SQLITE_FLOAT)
-            return fmt::format("the float {} in an int row", sqlite3_column_double(stmt, column));
+        if (sqlite3_column_type(stmt, column) == SQLITE_FLOAT) {
+            const double d = sqlite3_column_double(stmt, column);
+            number(d);
+            return fmt::format("the float {} in an int row", d);
+        }
         sqlite3_int64 n = sqlite3_column_int64(stmt, column);
         if (n < std::numeric_limits<std::int32_t>::min() ||
             n > std::numeric_limits<std::int32_t>::max())
@@ -916,7 +957,8 @@ std::string Unusable(sqlite3_stmt* stmt, std::optional<StoreValue>& value) {
 
 }  // namespace
 
-bool SqliteStoreBackend::LoadAll(std::vector<StoreEntry>& entries, std::string& error) {
+bool SqliteStoreBackend::LoadAll(std::vector<StoreEntry>& entries, std::vector<OddEntry>& odd,
+                                 std::string& error) {
     // A look at a file the game created but had not filled yet.
     if (impl_->shape.empty && !impl_->writable) return true;
     sqlite3_stmt* stmt = nullptr;
@@ -929,28 +971,36 @@ bool SqliteStoreBackend::LoadAll(std::vector<StoreEntry>& entries, std::string& 
     }
     // One line per key, up to a point: a file full of them needs no thousand.
     constexpr int kReported = 20;
-    int unusable = 0;
+    int reported = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         std::optional<StoreValue> value;
-        std::string why = Unusable(stmt, value);
-        if (why.empty()) {
-            entries.push_back({std::string(ColumnText(stmt, 0)), *value});
+        std::string stored = Classify(stmt, value);
+        std::string key(ColumnText(stmt, 0));
+        if (stored.empty()) {
+            entries.push_back({std::move(key), *value});
             continue;
         }
-        if (++unusable <= kReported)
+        if (value) entries.push_back({key, *value});
+        if (++reported <= kReported) {
+            const std::string readAs = !value ? std::string("as missing")
+                                       : value->IsInt()
+                                           ? fmt::format("as the int {}", value->AsInt())
+                                           : fmt::format("as the float {}", value->AsFloat());
             impl_->log.Error(fmt::format(
-                "The progress file {} holds {} under the key {}, which is neither a 32-bit int "
-                "nor a float; the key reads as missing.",
-                path_, why, QuotedKey(ColumnText(stmt, 0))));
+                "The progress file {} holds {} under the key {}; it reads {}{}.", path_, stored,
+                QuotedKey(key), readAs,
+                impl_->writable ? ", and what was stored is kept in its table store_aside" : ""));
+        }
+        odd.push_back({std::move(key), std::move(stored), value});
     }
     if (rc != SQLITE_DONE)
         error =
             fmt::format("Reading the progress file {} failed: {}", path_, Describe(impl_->db, rc));
     sqlite3_finalize(stmt);
-    if (unusable > kReported)
+    if (reported > kReported)
         impl_->log.Error(fmt::format(
-            "The progress file {} holds {} more keys like these; they read as missing too.", path_,
-            unusable - kReported));
+            "The progress file {} holds {} more keys like these; they are kept aside too.", path_,
+            reported - kReported));
     return rc == SQLITE_DONE;
 }
 
@@ -989,12 +1039,24 @@ bool SqliteStoreBackend::Commit(const StoreBatch& batch, std::string& error) {
         error = fmt::format("The progress file {} was opened to read only", path_);
         return false;
     }
-    if (batch.changes.empty() && batch.records.empty() && batch.deliveredThrough == 0) return true;
+    if (batch.changes.empty() && batch.records.empty() && batch.aside.empty() &&
+        batch.deliveredThrough == 0)
+        return true;
     if (!s.Step(s.begin, error)) return s.Abort(error, "Starting the progress transaction");
     if (s.standsAlone) {
         // From here on the file needs its journal again.
         sqlite3_db_config(s.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         s.standsAlone = false;
+    }
+    for (const StoreAside& kept : batch.aside) {
+        sqlite3_bind_text(s.insertAside, 1, kept.key.data(), static_cast<int>(kept.key.size()),
+                          SQLITE_STATIC);
+        sqlite3_bind_text(s.insertAside, 2, kept.stored.data(),
+                          static_cast<int>(kept.stored.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(s.insertAside, 3, static_cast<sqlite3_int64>(std::time(nullptr)));
+        bool stored = s.Step(s.insertAside, error);
+        sqlite3_clear_bindings(s.insertAside);
+        if (!stored) return s.Abort(error, "Keeping a value aside in the progress file");
     }
     for (const StoreChange& change : batch.changes) {
         // Keys come from outside (content, the command line): they are only

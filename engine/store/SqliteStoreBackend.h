@@ -47,7 +47,8 @@ public:
     SqliteStoreBackend(const SqliteStoreBackend&) = delete;
     SqliteStoreBackend& operator=(const SqliteStoreBackend&) = delete;
 
-    bool LoadAll(std::vector<StoreEntry>& entries, std::string& error) override;
+    bool LoadAll(std::vector<StoreEntry>& entries, std::vector<OddEntry>& odd,
+                 std::string& error) override;
     bool LoadRecords(StoredRecords& records, std::string& error) override;
     bool Commit(const StoreBatch& batch, std::string& error) override;
     bool Clear(std::string& error) override;

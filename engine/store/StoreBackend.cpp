@@ -2,8 +2,13 @@
 
 namespace engine {
 
-bool MemoryStoreBackend::LoadAll(std::vector<StoreEntry>& entries, std::string&) {
+bool MemoryStoreBackend::LoadAll(std::vector<StoreEntry>& entries, std::vector<OddEntry>& found,
+                                 std::string&) {
     for (const auto& [key, value] : data) entries.push_back({key, value});
+    for (const OddEntry& entry : odd) {
+        found.push_back(entry);
+        if (entry.readAs) entries.push_back({entry.key, *entry.readAs});
+    }
     return true;
 }
 
@@ -18,6 +23,7 @@ bool MemoryStoreBackend::Commit(const StoreBatch& batch, std::string& error) {
         error = "The memory store was told to fail.";
         return false;
     }
+    for (const auto& kept : batch.aside) ++aside[{std::string(kept.key), kept.stored}];
     for (const auto& change : batch.changes) {
         auto it = data.find(change.key);
         if (it == data.end())

@@ -46,18 +46,53 @@ std::string EscapeText(std::string_view text, bool quotes) {
     return out;
 }
 
+std::string CutText(std::string_view text, size_t characters) {
+    size_t seen = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        // A character starts at every byte that does not continue one.
+        if ((static_cast<unsigned char>(text[i]) & 0xc0) == 0x80) continue;
+        if (seen++ == characters) return std::string(text.substr(0, i)) + "…";
+    }
+    return std::string(text);
+}
+
+namespace {
+
+std::string InQuotes(std::string text) {
+    // Built in place: g++ 12 warns falsely about "x" + string + "x".
+    text.insert(text.begin(), '"');
+    text.push_back('"');
+    return text;
+}
+
+}  // namespace
+
 std::string ShownKey(std::string_view key) {
     bool plain = !key.empty();
     for (char c : key) plain = plain && IsPlain(static_cast<unsigned char>(c));
-    return plain ? std::string(key) : QuotedKey(key);
+    return plain ? std::string(key) : InQuotes(EscapeText(key, true));
 }
 
 std::string QuotedKey(std::string_view key) {
-    // Built in place: g++ 12 warns falsely about "x" + string + "x".
-    std::string quoted = EscapeText(key, true);
-    quoted.insert(quoted.begin(), '"');
-    quoted.push_back('"');
-    return quoted;
+    return QuotedText(key);
+}
+
+std::string QuotedText(std::string_view text) {
+    // Escaped a character at a time, so an escape is never cut in half.
+    constexpr size_t kShown = 80;
+    std::string shown;
+    size_t characters = 0;
+    size_t i = 0;
+    while (i < text.size() && characters < kShown) {
+        size_t end = i + 1;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) ++end;
+        const std::string piece = EscapeText(text.substr(i, end - i), true);
+        shown += piece;
+        characters += (end - i == 1) ? piece.size() : 1;
+        i = end;
+    }
+    if (i < text.size()) shown += "…";
+    return InQuotes(std::move(shown));
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,13 @@ std::string EscapeText(std::string_view text, bool quotes = false);
 // The key as it is when it is plain (not empty, no blanks, quotes,
 // backslashes or control bytes), else in double quotes, escaped.
 std::string ShownKey(std::string_view key);
-// Always in double quotes, escaped: for a key inside a sentence.
+// Always in double quotes, escaped and cut to 80 characters: for a key
+// inside a sentence.
 std::string QuotedKey(std::string_view key);
+// The same for any value a message quotes (a path, an option's value, a
+// script line): a refusal line stays short whatever it was given.
+std::string QuotedText(std::string_view text);
+// `text` cut to `characters` characters (UTF-8), with "…" when it was longer.
+std::string CutText(std::string_view text, size_t characters = 80);
 
 }  // namespace engine

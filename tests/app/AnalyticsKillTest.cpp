@@ -59,7 +59,8 @@ KilledRun PlayMissionOne(const fs::path& folder, KillPoint at) {
         for (const auto& change : changes) {
             ++run.changes;
             if (lineSeen) ++run.changesAfterLine;
-            if (!lineSeen && change.write && change.name == "analytics.jsonl") lineSeen = true;
+            if (!lineSeen && change.write && change.name == "progress.db.analytics.jsonl")
+                lineSeen = true;
             const int count =
                 at.fromFirstLine ? (lineSeen ? run.changesAfterLine : -1) : run.changes;
             if (at.n > 0 && count == at.n && !run.killed) {
@@ -78,7 +79,7 @@ KilledRun PlayMissionOne(const fs::path& folder, KillPoint at) {
 
 // How often the earn event is in the analytics file beside the save.
 int EarnEvents(const fs::path& folder) {
-    std::ifstream in(folder / "analytics.jsonl");
+    std::ifstream in(folder / "progress.db.analytics.jsonl");
     int n = 0;
     for (std::string line; std::getline(in, line);)
         n += nlohmann::json::parse(line).at("name") == kEarn;
@@ -139,7 +140,8 @@ TEST(AnalyticsKillTest,
         // As the next run opens it: both or neither.
         auto store = engine::ProgressStore::OpenFile(save, log, error);
         ASSERT_TRUE(store) << error;
-        ASSERT_TRUE(store->SetRecordFile((trial.Path() / "analytics.jsonl").string(), error));
+        ASSERT_TRUE(
+            store->SetRecordFile((trial.Path() / "progress.db.analytics.jsonl").string(), error));
         const int cash = store->GetInt("CurrentCash");
         const int earned = store->GetInt("EarnVirtualCurrency");
         store.reset();

@@ -324,7 +324,8 @@ TEST_F(ScriptCommandTest, ABadLineIsRefusedBeforePlayWithStatus64) {
     const auto missing = test::RunProcess(
         {LONGSHOT_BINARY, "--save", dir.File("p.db"), "play", "--script", dir.File("nowhere.txt")});
     EXPECT_EQ(missing.exitCode, 64);
-    EXPECT_EQ(missing.err, "Cannot read the script " + dir.File("nowhere.txt") + ".\n");
+    EXPECT_EQ(missing.err, "--script wants a script file that can be read; \"" +
+                               dir.File("nowhere.txt") + "\" is not one.\n");
 }
 
 TEST_F(ScriptCommandTest, TraceEchoesEveryStepAndTheRunSaysWhereTheScriptEnded) {

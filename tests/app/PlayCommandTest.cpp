@@ -11,14 +11,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
+#include "engine/store/ProgressStore.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 
 namespace {
 
-// A content folder with the six scenes, the mission one replaced by `mission`.
+// A content folder with the six scenes, the mission one replaced by `mission`,
+// and the shipped sounds and ad settings.
 void WriteContent(const test::TempDir& dir, const std::string& mission) {
     std::filesystem::create_directories(dir.Path() / "content" / "scenes");
+    std::filesystem::create_directories(dir.Path() / "content" / "settings");
+    for (const char* file : {"sounds.json", "settings/ads.json"})
+        std::filesystem::copy_file(std::string(LONGSHOT_CONTENT_DIR) + "/" + file,
+                                   dir.File(std::string("content/") + file));
     for (const char* name :
          {"splash", "main_menu", "mode_selection", "level_selection", "gun_shop"}) {
         std::ofstream(dir.File(std::string("content/scenes/") + name + ".json"))
@@ -232,9 +239,12 @@ TEST_P(PlayBadInputTest, GivesOneClearLineAndKeepsRunning) {
     test::TempDir dir;
     const std::string save = dir.File("p.db");
     if (!c.storedUnlocked.empty()) {
-        auto set = test::RunProcess(
-            {LONGSHOT_BINARY, "--save", save, "save", "set", "UnlockedLevels", c.storedUnlocked});
-        ASSERT_EQ(set.exitCode, 0) << set.err;
+        // Beyond what `save set` takes: as another program could store it.
+        engine::Log log;
+        std::string error;
+        auto store = engine::ProgressStore::OpenFile(save, log, error);
+        ASSERT_TRUE(store) << error;
+        store->SetInt("UnlockedLevels", std::stoi(c.storedUnlocked));
     }
     std::vector<std::string> argv = {LONGSHOT_BINARY,
                                      "--save",
@@ -257,13 +267,6 @@ TEST_P(PlayBadInputTest, GivesOneClearLineAndKeepsRunning) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlayBadInputTest,
     testing::Values(
-        BadInput{"mission_zero",
-                 {"--mission", "0"},
-                 nullptr,
-                 "",
-                 "Mission 0 is not one of the game's missions (1 to 50): the scene has no set for "
-                 "it, so its clock starts at 0 and it is lost at once.",
-                 "Mission 0 lost (time out): "},
         BadInput{"fewer_route_points_than_groups",
                  {"--mission", "1"},
                  [](nlohmann::json& doc) { Placed(doc, "TargetObjective")["children"].erase(2); },

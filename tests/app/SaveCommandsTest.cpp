@@ -9,12 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
+#include "engine/store/ProgressStore.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
 
 test::ProcessOptions WithEnv(std::vector<std::string> env) {
     test::ProcessOptions options;
@@ -51,7 +58,7 @@ TEST_F(LongshotCommandTest, AValueSetByOneRunIsReadByTheNext) {
     auto set = Save({"save", "set", "CurrentCash", "300"});
     ASSERT_EQ(set.exitCode, 0) << set.err;
     ASSERT_EQ(Save({"save", "set", "Volume", "0.25", "--float"}).exitCode, 0);
-    ASSERT_EQ(Save({"save", "set", "Diamond", "-3"}).exitCode, 0);
+    ASSERT_EQ(Save({"save", "set", "Diamond", "3"}).exitCode, 0);
 
     auto get = Save({"save", "get", "CurrentCash"});
     EXPECT_EQ(get.exitCode, 0) << get.err;
@@ -60,7 +67,7 @@ TEST_F(LongshotCommandTest, AValueSetByOneRunIsReadByTheNext) {
 
     auto show = Save({"save", "show"});
     EXPECT_EQ(show.exitCode, 0) << show.err;
-    EXPECT_EQ(show.out, "CurrentCash int 300\nDiamond int -3\nVolume float 0.25\n");
+    EXPECT_EQ(show.out, "CurrentCash int 300\nDiamond int 3\nVolume float 0.25\n");
 
     // The global option may also come after the command.
     auto after = Run({"save", "get", "CurrentCash", "--save", save});
@@ -108,10 +115,18 @@ TEST_F(LongshotCommandTest, AKeyThatIsNotPlainIsShownQuoted) {
         {"say \"hi\"", R"("say \"hi\"")"},   {"tab\there", R"("tab\there")"},
         {"two words", R"("two words")"},
     };
+    // `save set` takes only the game's own keys: these come in as another
+    // program (or an older game) would have stored them.
     std::string expected;
-    for (size_t i = 0; i < keys.size(); ++i) {
-        ASSERT_EQ(Save({"save", "set", keys[i].first, std::to_string(i)}).exitCode, 0);
-        expected += keys[i].second + " int " + std::to_string(i) + "\n";
+    {
+        engine::Log log;
+        std::string error;
+        auto store = engine::ProgressStore::OpenFile(save, log, error);
+        ASSERT_TRUE(store) << error;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            store->SetInt(keys[i].first, static_cast<int>(i));
+            expected += keys[i].second + " int " + std::to_string(i) + "\n";
+        }
     }
     EXPECT_EQ(Save({"save", "show"}).out, expected);
     EXPECT_EQ(Save({"save", "get", "two words"}).out, "6\n");
@@ -219,34 +234,73 @@ TEST_F(LongshotCommandTest, AReadOnlyOrLockedSaveIsToldInOurWordsAndCanStillBeSh
     }
 }
 
-TEST_F(LongshotCommandTest, SetRefusesValuesOfTheWrongKind) {
+// `save set` writes only what the game would: its own keys, each within its
+// range and of its type. Everything else is refused with status 64 before
+// the file is opened.
+TEST_F(LongshotCommandTest, SetRefusesWhatTheGameWouldNotStore) {
     ASSERT_EQ(Save({"save", "set", "CurrentCash", "300"}).exitCode, 0);
+    const std::string before = ReadBytes(save);
     const struct {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {{"CurrentCash", "abc"}, "Not a whole 32-bit number"},
-        {{"CurrentCash", "12.5"}, "Not a whole 32-bit number"},
-        {{"CurrentCash", "2147483648"}, "Not a whole 32-bit number"},
-        {{"CurrentCash", "-2147483649"}, "Not a whole 32-bit number"},
-        {{"CurrentCash", "12abc"}, "Not a whole 32-bit number"},
-        {{"CurrentCash", " 12"}, "Not a whole 32-bit number"},
-        {{"CurrentCash", ""}, "Not a whole 32-bit number"},
-        {{"Volume", "loud", "--float"}, "Not a finite float"},
-        {{"Volume", "nan", "--float"}, "Not a finite float"},
-        {{"Volume", "inf", "--float"}, "Not a finite float"},
-        {{"Volume", "1e40", "--float"}, "Not a finite float"},
-        {{"Volume", "0.5x", "--float"}, "Not a finite float"},
+        {{"CurrentCash", "abc"}, "\"CurrentCash\" wants a whole 32-bit number, not \"abc\"."},
+        {{"CurrentCash", "12.5"}, "wants a whole 32-bit number"},
+        {{"CurrentCash", "2147483648"}, "wants a whole 32-bit number"},
+        {{"CurrentCash", "-2147483649"}, "wants a whole 32-bit number"},
+        {{"CurrentCash", "12abc"}, "wants a whole 32-bit number"},
+        {{"CurrentCash", " 12"}, "wants a whole 32-bit number"},
+        {{"CurrentCash", ""}, "wants a whole 32-bit number"},
+        {{"CurrentCash", "-1"}, "\"CurrentCash\" takes a value from 0 to 2147483647, not \"-1\"."},
+        {{"Diamond", "-7"}, "takes a value from 0 to 2147483647"},
+        {{"UnlockedLevels", "-7"}, "\"UnlockedLevels\" takes a value from 0 to 50, not \"-7\"."},
+        {{"UnlockedLevels", "51"}, "takes a value from 0 to 50"},
+        {{"UnlockedLevels", "2.5", "--float"}, "\"UnlockedLevels\" holds a whole number: --float"},
+        {{"UnlockedLevels", "3", "--float"}, "holds a whole number: --float"},
+        {{"SelectedVehicle", "12"}, "takes a value from 0 to 11"},
+        {{"ScoutScope", "6"}, "takes a value from 0 to 5"},
+        {{"Scout", "2"}, "takes a value from 0 to 1"},
+        {{"ScoutTexture9", "1"}, "is not a key the game keeps"},
+        {{"Bogus", "1"}, "\"Bogus\" is not a key the game keeps"},
+        {{"", "1"}, "save set wants a key, not an empty text."},
+        {{"Volume", "loud", "--float"}, "\"Volume\" wants a finite float, not \"loud\"."},
+        {{"Volume", "nan", "--float"}, "wants a finite float"},
+        {{"Volume", "inf", "--float"}, "wants a finite float"},
+        {{"Volume", "1e40", "--float"}, "wants a finite float"},
+        {{"Volume", "0.5x", "--float"}, "wants a finite float"},
+        {{"Volume", "2", "--float"}, "\"Volume\" takes a value from 0 to 1, not \"2\"."},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"save", "set"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         auto result = Save(args);
-        SCOPED_TRACE(c.args[1]);
-        EXPECT_EQ(result.exitCode, 1);
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        EXPECT_EQ(result.exitCode, 64);
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("Nothing was changed."), std::string::npos) << result.err;
+        EXPECT_EQ(test::OutputLines(result.err).size(), 1u) << result.err;
     }
+    EXPECT_TRUE(ReadBytes(save) == before) << "a refusal wrote to the save";
     EXPECT_EQ(Save({"save", "show"}).out, "CurrentCash int 300\n") << "nothing was changed";
+    // What the game keeps, within range, goes in; a float key takes a
+    // whole number without --float.
+    for (const std::vector<std::string>& good : {std::vector<std::string>{"UnlockedLevels", "50"},
+                                                 {"ScoutScope", "5"},
+                                                 {"ScoutTexture3", "1"},
+                                                 {"SelectedVehicle", "11"},
+                                                 {"Volume", "1"}}) {
+        std::vector<std::string> args = {"save", "set"};
+        args.insert(args.end(), good.begin(), good.end());
+        auto result = Save(args);
+        EXPECT_EQ(result.exitCode, 0) << good[0] << ": " << result.err;
+    }
+    EXPECT_EQ(Save({"save", "get", "Volume"}).out, "1\n");
+    EXPECT_NE(Save({"save", "show"}).out.find("Volume float 1\n"), std::string::npos);
+    // A refused key as long as one argument may be is quoted in a short line.
+    auto huge = Save({"save", "set", std::string(120000, 'k'), "1"});
+    EXPECT_EQ(huge.exitCode, 64);
+    EXPECT_LT(huge.err.size(), 200u);
+    EXPECT_NE(huge.err.find("kkk…\" is not a key"), std::string::npos) << huge.err.substr(0, 300);
 }
 
 TEST_F(LongshotCommandTest, ResetWithYesRemovesEverything) {

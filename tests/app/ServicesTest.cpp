@@ -37,7 +37,7 @@ TEST(ServicesTest, TheSessionGetsOneFacadeWithTheShippedSettingsAndTheChosenFill
     test::TempDir dir;
     test::HeadlessGame game(BareSession(LONGSHOT_TEST_CONTENT_DIR));
     const std::string analytics = longshot::AnalyticsPathBeside(dir.File("progress.db"));
-    EXPECT_EQ(analytics, dir.File("analytics.jsonl"));
+    EXPECT_EQ(analytics, dir.File("progress.db.analytics.jsonl"));
     longshot::ConfigureServices(game.session(), LONGSHOT_CONTENT_DIR, "late", analytics);
     longshot::ConfigureServices(game.session(), LONGSHOT_CONTENT_DIR, "late", analytics);
 

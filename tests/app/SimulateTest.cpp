@@ -3,11 +3,15 @@
 // reads.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "app/Simulate.h"
 #include "support/RunProcess.h"
@@ -33,6 +37,27 @@ longshot::SimulateOptions Options(PilotMode pilot) {
 }
 
 // The table's rows without the wall-time column, which differs run to run.
+// One CSV line's fields: commas split them, except inside double quotes
+// (where "" is a quote).
+std::vector<std::string> CsvFields(const std::string& line) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+            fields.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
 std::vector<std::string> TableRows(const std::string& out) {
     std::vector<std::string> rows;
     bool inTable = false;
@@ -140,6 +165,7 @@ TEST(SimulateCommandTest, RunsOnFourThreadsGiveTheRowsOfOneAtATime) {
 
 TEST(SimulateCommandTest, TheReportHoldsTheTableAsCsvAndThePlot) {
     test::TempDir dir;
+    std::string lastOut;  // the table the last report printed
     // One report of the expert's wins, one of a mission lost by nobody at the controls.
     const auto report = [&](const std::string& name, const std::vector<std::string>& args) {
         const std::string folder = dir.File(name);
@@ -148,6 +174,7 @@ TEST(SimulateCommandTest, TheReportHoldsTheTableAsCsvAndThePlot) {
         argv.insert(argv.end(), args.begin(), args.end());
         const test::ProcessResult r = test::RunProcess(argv, Slow());
         EXPECT_EQ(r.exitCode, 0) << r.err;
+        lastOut = r.out;
         std::pair<std::vector<std::string>, std::string> files;
         std::ifstream csvFile(folder + "/simulate.csv");
         std::stringstream csv;
@@ -161,6 +188,34 @@ TEST(SimulateCommandTest, TheReportHoldsTheTableAsCsvAndThePlot) {
     };
     const auto [won, wonPlot] = report("won", {"--missions", "20-21"});
     ASSERT_EQ(won.size(), 3u);
+    // Read back as any CSV reader would: every row has the header's columns,
+    // and each says what the table printed for its run.
+    const std::vector<std::string> header = CsvFields(won[0]);
+    ASSERT_EQ(header.size(), 15u) << won[0];
+    const std::vector<std::string> table = TableRows(lastOut);
+    ASSERT_EQ(table.size(), 2u) << lastOut;
+    for (size_t row = 1; row < won.size(); ++row) {
+        SCOPED_TRACE(won[row]);
+        const std::vector<std::string> fields = CsvFields(won[row]);
+        ASSERT_EQ(fields.size(), header.size());
+        std::map<std::string, std::string> f;
+        for (size_t i = 0; i < header.size(); ++i) f[header[i]] = fields[i];
+        const double health = std::stod(f["health"]);
+        EXPECT_GE(std::stod(f["health_left"]), 0.0);
+        EXPECT_LE(std::stod(f["health_left"]), health);
+        EXPECT_GE(std::stod(f["accuracy"]), 0.0);
+        EXPECT_LE(std::stod(f["accuracy"]), 1.0);
+        EXPECT_LE(std::stoi(f["hits"]), std::stoi(f["shots"]));
+        EXPECT_GT(std::stod(f["wall_s"]), 0.0);
+        // The table's row for the run, column by column.
+        const std::string expected = fmt::format(
+            "{:>7} {:>4}  {:<24} {:>17} {:>5} {:>5} {:>8} {:>13} {:>7}", f["mission"], f["seed"],
+            f["outcome"],
+            fmt::format("{:.1f} / {} s", std::stod(f["time_used_s"]), f["time_limit_s"]),
+            f["kills"], f["shots"], fmt::format("{:.0f} %", 100.0 * std::stod(f["accuracy"])),
+            fmt::format("{} / {}", f["health_lost"], f["health"]), f["slow_motion_bullets"]);
+        EXPECT_EQ(table[row - 1].substr(0, expected.size()), expected);
+    }
     EXPECT_EQ(won[0].rfind("mission,seed,outcome,reason,time_used_s,time_limit_s,", 0), 0u);
     EXPECT_EQ(won[1].rfind("20,1,won,\"\",", 0), 0u) << won[1];
     EXPECT_EQ(won[2].rfind("21,1,won,\"\",", 0), 0u) << won[2];

@@ -87,7 +87,7 @@ Outcome Play(const fs::path& folder, const Trial& trial) {
 // does not parse.
 bool EarnTotals(const fs::path& folder, std::vector<int>& totals) {
     totals.clear();
-    for (const char* name : {"analytics.1.jsonl", "analytics.jsonl"}) {
+    for (const char* name : {"progress.db.analytics.1.jsonl", "progress.db.analytics.jsonl"}) {
         std::ifstream in(folder / name);
         for (std::string line; std::getline(in, line);) {
             auto event = nlohmann::json::parse(line, nullptr, false);
@@ -198,7 +198,8 @@ int main(int argc, char** argv) {
             auto store = engine::ProgressStore::OpenFile(save, log, error);
             if (!store) {
                 told.push_back(error);
-            } else if (!store->SetRecordFile((chain.Path() / "analytics.jsonl").string(), error)) {
+            } else if (!store->SetRecordFile(
+                           (chain.Path() / "progress.db.analytics.jsonl").string(), error)) {
                 told.push_back(error);
             } else {
                 const int cash = store->GetInt("CurrentCash");

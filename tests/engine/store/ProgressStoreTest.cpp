@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@ protected:
     std::unique_ptr<ProgressStore> MakeStore() {
         auto owned = std::make_unique<MemoryStoreBackend>();
         owned->data = preloaded;
+        owned->odd = preloadedOdd;
         memory = owned.get();
         return std::make_unique<ProgressStore>(std::move(owned), log);
     }
@@ -33,6 +36,7 @@ protected:
 
     Log log;
     std::map<std::string, StoreValue, std::less<>> preloaded;
+    std::vector<OddEntry> preloadedOdd;
     MemoryStoreBackend* memory = nullptr;
 };
 
@@ -92,28 +96,68 @@ TEST_F(ProgressStoreTest, CommitDoesNothingWhenNothingChanged) {
     EXPECT_EQ(memory->commitCount, 1) << "a committed key is no longer pending";
 }
 
-TEST_F(ProgressStoreTest, AKeyReadWithTheOtherTypeReadsAsMissing) {
+// A value of the other type is never lost: a whole number reads as itself,
+// anything else as missing, each told once, and what was stored is kept
+// aside in the commit that writes over it (or the next one).
+TEST_F(ProgressStoreTest, AKeyReadWithTheOtherTypeIsReadWhereItCanBeAndKeptAside) {
+    preloaded = {{"UnlockedLevels", StoreValue::Float(3.0f)},
+                 {"Volume", StoreValue::Int(1)},
+                 {"CurrentCash", StoreValue::Float(2.5f)}};
     auto store = MakeStore();
-    store->SetFloat("Volume", 0.5f);
-    store->SetInt("CurrentCash", 5);
-    EXPECT_EQ(store->GetInt("Volume"), 0);
-    EXPECT_EQ(store->GetInt("Volume", 3), 3);
-    EXPECT_EQ(store->GetFloat("CurrentCash", 1.5f), 1.5f);
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(store->GetInt("UnlockedLevels"), 3);
+        EXPECT_EQ(store->GetFloat("Volume", 0.5f), 1.0f);
+        EXPECT_EQ(store->GetInt("CurrentCash", 7), 7);
+    }
     // Told once per key, naming it, however often it is read.
-    EXPECT_EQ(ErrorLines(), 2);
-    EXPECT_TRUE(
-        log.Contains("The progress key \"Volume\" holds the float 0.5 where the game "
-                     "reads an int; it reads as missing."));
-    EXPECT_TRUE(
-        log.Contains("The progress key \"CurrentCash\" holds the int 5 where the game "
-                     "reads a float; it reads as missing."));
+    EXPECT_EQ(ErrorLines(), 3);
+    EXPECT_TRUE(log.Contains(
+        "The progress key \"UnlockedLevels\" holds the float 3 where the game reads an int; it "
+        "reads as 3, and the stored value is kept in the save's table store_aside."));
+    EXPECT_TRUE(log.Contains(
+        "The progress key \"CurrentCash\" holds the float 2.5 where the game reads an int; it "
+        "reads as missing, and the stored value is kept in the save's table store_aside."));
 
-    // A write of the other type replaces the value and its type.
-    store->SetInt("Volume", 2);
-    EXPECT_EQ(store->GetInt("Volume"), 2);
-    EXPECT_EQ(store->GetFloat("Volume", 1.0f), 1.0f);
+    // The game's own write replaces the value, and the old one stays aside.
+    store->SetInt("UnlockedLevels", 4);
+    store->SetInt("CurrentCash", 300);
     store->Commit();
-    EXPECT_EQ(memory->data.at("Volume"), StoreValue::Int(2));
+    EXPECT_EQ(memory->data.at("UnlockedLevels"), StoreValue::Int(4));
+    EXPECT_EQ(memory->data.at("CurrentCash"), StoreValue::Int(300));
+    const std::map<std::pair<std::string, std::string>, int> aside = {
+        {{"CurrentCash", "float 2.5"}, 1},
+        {{"UnlockedLevels", "float 3"}, 1},
+        {{"Volume", "int 1"}, 1}};
+    EXPECT_EQ(memory->aside, aside);
+    store->SetInt("CurrentCash", 301);
+    store->Commit();
+    EXPECT_EQ(memory->aside, aside) << "kept once";
+}
+
+// A value written with the other type than the one stored keeps the old one
+// aside even when nothing read it first.
+TEST_F(ProgressStoreTest, AWriteOfTheOtherTypeKeepsTheOldValueAside) {
+    preloaded = {{"UnlockedLevels", StoreValue::Float(2.5f)}};
+    auto store = MakeStore();
+    store->SetInt("UnlockedLevels", 1);
+    store->Commit();
+    EXPECT_EQ(memory->data.at("UnlockedLevels"), StoreValue::Int(1));
+    EXPECT_EQ(memory->aside.count({"UnlockedLevels", "float 2.5"}), 1u);
+}
+
+// Rows that are not values as they stand (the backend's odd entries) are
+// kept aside at the first commit; one that reads as a value is written back
+// as that value.
+TEST_F(ProgressStoreTest, OddRowsAreKeptAsideAndThoseThatReadAsAValueAreWrittenBack) {
+    preloadedOdd = {{"UnlockedLevels", "the text \"3\"", StoreValue::Int(3)},
+                    {"CurrentCash", "a blob", std::nullopt}};
+    auto store = MakeStore();
+    EXPECT_EQ(store->GetInt("UnlockedLevels"), 3);
+    EXPECT_EQ(store->GetInt("CurrentCash", -1), -1);
+    store->Commit();
+    EXPECT_EQ(memory->aside.count({"UnlockedLevels", "the text \"3\""}), 1u);
+    EXPECT_EQ(memory->aside.count({"CurrentCash", "a blob"}), 1u);
+    EXPECT_EQ(memory->data.at("UnlockedLevels"), StoreValue::Int(3));
 }
 
 TEST_F(ProgressStoreTest, AFailedCommitKeepsEverythingAndIsRetriedWithOneLogLine) {

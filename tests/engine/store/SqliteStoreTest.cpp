@@ -65,6 +65,23 @@ std::optional<int> RawInt(const std::string& path, const std::string& key) {
     return value;
 }
 
+// What the save's table store_aside keeps for `key`.
+std::vector<std::string> RawAside(const std::string& path, const std::string& key) {
+    sqlite3* db = nullptr;
+    std::vector<std::string> stored;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT stored FROM store_aside WHERE key = ?1", -1, &stmt,
+                           nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            stored.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return stored;
+}
+
 std::string IntegrityCheck(const std::string& path) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
@@ -133,7 +150,7 @@ TEST_F(SqliteStoreTest, CommittedValuesAreInTheFileForTheNextStore) {
     EXPECT_EQ(reader->GetFloat("Volume", 1.0f), 0.1f);
     EXPECT_EQ(reader->GetFloat("Tiny", 1.0f), -1e-30f);
     EXPECT_TRUE(ErrorLines().empty());
-    EXPECT_EQ(reader->GetFloat("CurrentCash", 2.0f), 2.0f) << "types survive the file";
+    EXPECT_EQ(reader->Find("CurrentCash"), StoreValue::Int(300)) << "types survive the file";
 
     reader->SetInt("CurrentCash", 250);  // an update of an existing row
     reader->Commit();
@@ -415,9 +432,12 @@ struct SpoiledSave {
     const char* name;
     // Spoils the base save at `path`; `scratch` is a folder for other copies.
     std::function<void(const std::string& path, const std::string& scratch)> spoil;
-    enum Verdict { FileAside, JournalAside, KeyMissing } verdict;
+    // KeyKept: the key reads as `readsAs` (-1: as missing), and what it held
+    // is in the save's table store_aside.
+    enum Verdict { FileAside, JournalAside, KeyKept } verdict;
     const char* mention;   // in the one error line
-    const char* key = "";  // KeyMissing: the key that reads as missing
+    const char* key = "";  // KeyKept: the key
+    int readsAs = -1;
 };
 
 // A killed game's journal of many commits, each of a few frames.
@@ -519,34 +539,42 @@ const SpoiledSave kSpoiledSaves[] = {
      [](const std::string& path, const std::string&) {
          RawExec(path, "UPDATE progress SET int_value = 12.5 WHERE key = 'CurrentCash'");
      },
-     SpoiledSave::KeyMissing, "the float 12.5 in an int row", "CurrentCash"},
+     SpoiledSave::KeyKept, "the float 12.5 in an int row", "CurrentCash"},
     {"an int key stored as a float",
      [](const std::string& path, const std::string&) {
          RawExec(path,
                  "UPDATE progress SET type = 'float', int_value = NULL, real_value = 12.5 "
                  "WHERE key = 'CurrentCash'");
      },
-     SpoiledSave::KeyMissing, "holds the float 12.5 where the game reads an int", "CurrentCash"},
+     SpoiledSave::KeyKept, "holds the float 12.5 where the game reads an int", "CurrentCash"},
+    {"an int key stored as a whole float",
+     [](const std::string& path, const std::string&) {
+         RawExec(path,
+                 "UPDATE progress SET type = 'float', int_value = NULL, real_value = 3.0 "
+                 "WHERE key = 'UnlockedLevels'");
+     },
+     SpoiledSave::KeyKept, "holds the float 3 where the game reads an int; it reads as 3",
+     "UnlockedLevels", 3},
     {"text in an int key",
      [](const std::string& path, const std::string&) {
          RawExec(path, "UPDATE progress SET int_value = 'lots' WHERE key = 'CurrentCash'");
      },
-     SpoiledSave::KeyMissing, "the text \"lots\"", "CurrentCash"},
+     SpoiledSave::KeyKept, "the text \"lots\"", "CurrentCash"},
     {"a blob in an int key",
      [](const std::string& path, const std::string&) {
          RawExec(path, "UPDATE progress SET int_value = x'00ff' WHERE key = 'CurrentCash'");
      },
-     SpoiledSave::KeyMissing, "a blob", "CurrentCash"},
+     SpoiledSave::KeyKept, "a blob", "CurrentCash"},
     {"an int outside 32 bits",
      [](const std::string& path, const std::string&) {
          RawExec(path, "UPDATE progress SET int_value = 4294967296 WHERE key = 'CurrentCash'");
      },
-     SpoiledSave::KeyMissing, "4294967296, outside 32 bits", "CurrentCash"},
+     SpoiledSave::KeyKept, "4294967296, outside 32 bits", "CurrentCash"},
     {"a float outside the float range",
      [](const std::string& path, const std::string&) {
          RawExec(path, "UPDATE progress SET real_value = 1e300 WHERE key = 'Volume'");
      },
-     SpoiledSave::KeyMissing, "outside the range of a float", "Volume"},
+     SpoiledSave::KeyKept, "outside the range of a float", "Volume"},
 };
 
 class SpoiledSaveTest : public SqliteStoreTest {
@@ -574,13 +602,13 @@ void SpoiledSaveTest::Check(const SpoiledSave& spoiled) {
 
         auto store = Open(file);
         ASSERT_TRUE(store);
-        if (spoiled.verdict == SpoiledSave::KeyMissing) {
+        if (spoiled.verdict == SpoiledSave::KeyKept) {
             // Read with the game's type, as the shop does: every frame.
             for (int frame = 0; frame < 3; ++frame) {
                 if (std::string_view(spoiled.key) == "Volume")
                     EXPECT_EQ(store->GetFloat(spoiled.key, -1.0f), -1.0f);
                 else
-                    EXPECT_EQ(store->GetInt(spoiled.key, -1), -1);
+                    EXPECT_EQ(store->GetInt(spoiled.key, -1), spoiled.readsAs);
             }
         }
         auto errors = ErrorLines();
@@ -607,8 +635,9 @@ void SpoiledSaveTest::Check(const SpoiledSave& spoiled) {
                 EXPECT_TRUE(AsideFiles(file).empty()) << "the file itself is still good";
                 break;
             }
-            case SpoiledSave::KeyMissing:
+            case SpoiledSave::KeyKept:
                 EXPECT_NE(errors[0].find(QuotedKey(spoiled.key)), std::string::npos) << errors[0];
+                EXPECT_NE(errors[0].find("kept in"), std::string::npos) << errors[0];
                 EXPECT_TRUE(AsideFiles(file).empty());
                 expected.erase(spoiled.key);
                 break;
@@ -618,12 +647,17 @@ void SpoiledSaveTest::Check(const SpoiledSave& spoiled) {
             EXPECT_EQ(store->GetFloat("Volume", -1.0f), 0.5f);
         }
 
-        // The save goes on working.
+        // The save goes on working; the game's own write over an odd value
+        // leaves what was stored aside.
         store->SetInt("CurrentCash", 42);
+        store->SetInt("UnlockedLevels", 4);
         store.reset();
         log.ClearCaptured();
         EXPECT_EQ(Open(file)->GetInt("CurrentCash"), 42);
         EXPECT_EQ(IntegrityCheck(file), "ok");
+        if (spoiled.verdict == SpoiledSave::KeyKept) {
+            EXPECT_EQ(RawAside(file, spoiled.key).size(), 1u) << "kept aside once";
+        }
     }
 }
 
