@@ -75,14 +75,25 @@ void DesktopControls::Attach(engine::Input& input, SDL_Window* window, bool capt
     window_ = window;
     capture_ = captureMouse;
     input.UseDesktopBindings();
-    SetAiming(captureMouse);
+    // Menus come first: the cursor starts free, so the first click works.
+    lockWanted_ = false;
+    SetAiming(false);
 }
 
 void DesktopControls::SetAiming(bool on) {
-    aiming_ = on && capture_;
+    const bool aim = on && capture_;
+    if (aim == aiming_) return;
+    aiming_ = aim;
     // A desktop without relative mouse support keeps the cursor; aiming then
     // has no mouse turn, but keys and clicks still work.
     SDL_SetRelativeMouseMode(aiming_ ? SDL_TRUE : SDL_FALSE);
+}
+
+void DesktopControls::FollowLockRequest(bool requested, bool allowed) {
+    const bool wanted = requested && allowed;
+    if (wanted && !lockWanted_) SetAiming(true);
+    if (!wanted) SetAiming(false);
+    lockWanted_ = wanted;
 }
 
 void DesktopControls::Press(Key key) {
@@ -130,7 +141,7 @@ void DesktopControls::Handle(const SDL_Event& event, bool overControl) {
                 // A click on the UI is the UI's; on open ground it first
                 // takes the cursor back to aim.
                 if (overControl) break;
-                if (capture_) {
+                if (capture_ && lockWanted_) {
                     SetAiming(true);
                     break;
                 }

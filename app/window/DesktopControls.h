@@ -20,9 +20,11 @@ namespace longshot::window {
 engine::Key KeyFor(int32_t sdlKeyCode);
 
 // The keyboard, mouse and touch screen written into the world's input, the
-// only input the kits read. While aiming, the cursor is held by the window
-// and mouse moves turn the view; Escape (the pause key) lets the cursor go
-// so panels can be clicked, and a click on open ground takes it back.
+// only input the kits read. The cursor is free until the game asks for it
+// (a mission while the player aims, see Input::RequestCursorLock); then the
+// window holds it and mouse moves turn the view. Escape (the pause key)
+// lets it go at once; when the game stops asking it is let go too, and a
+// click on open ground takes it back while the game still asks.
 // Bindings: the input module's desktop set (left fire, right scope, R, G,
 // C, Escape, Q/E, 1-9); the wheel goes to the input's wheel.
 class DesktopControls {
@@ -41,6 +43,11 @@ public:
 
     bool aiming() const { return aiming_; }
     void SetAiming(bool on);
+    // Once a frame, before the events: whether the game asks for the cursor
+    // and whether the player can give it (the window has the focus and no
+    // tool window wants the mouse). The cursor is taken when the ask begins
+    // and let go when it ends.
+    void FollowLockRequest(bool requested, bool allowed);
 
 private:
     void Press(engine::Key key);
@@ -50,7 +57,8 @@ private:
     SDL_Window* window_ = nullptr;
     bool capture_ = false;
     bool aiming_ = false;
-    uint64_t held_ = 0;  // keys this side has pressed and not yet released
+    bool lockWanted_ = false;  // the game asks and the player can give the cursor
+    uint64_t held_ = 0;        // keys this side has pressed and not yet released
 };
 
 }  // namespace longshot::window

@@ -23,7 +23,7 @@ bool FrontEnd::Open(const Options& options, std::string& error) {
     wo.height = options.height;
     wo.hidden = options.offscreen;
     if (!window_.Open(wo, error)) return false;
-    captureMouse_ = !options.offscreen;
+    captureMouse_ = options.captureMouse.value_or(!options.offscreen);
     std::string why;
     if (!renderer_.Init(options.textureSeed, why)) {
         error = "Cannot draw on " + window_.glDescription() + ": " + why + ".";
@@ -67,6 +67,8 @@ glm::vec2 FrontEnd::ToPixels(float x, float y) const {
 
 bool FrontEnd::PumpEvents(engine::World& world) {
     controls_.Attach(world.input, window_.sdlWindow(), captureMouse_);
+    // What the last frame asked: the cursor while aiming, free elsewhere.
+    controls_.FollowLockRequest(world.input.cursorLockRequested(), focused_ && !inspector_.open());
     bool running = true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {

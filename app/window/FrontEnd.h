@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -44,6 +45,9 @@ public:
         Sound sound = Sound::Off;
         std::string soundsFile;
         bool inspector = false;  // open the inspector from the first frame (F1 toggles it)
+        // Whether the window may hold the cursor while the game aims; unset,
+        // a shown window may and an offscreen one does not.
+        std::optional<bool> captureMouse;
     };
 
     FrontEnd();

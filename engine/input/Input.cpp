@@ -258,6 +258,7 @@ void Input::SyncRawTo(const InputFrame& frame) {
 
 void Input::BeginFrame(uint64_t frameNumber) {
     frameNumber_ = frameNumber;
+    cursorLockRequested_ = false;
     if (replayPending_) {
         replayPending_ = false;
         frame_ = replay_;

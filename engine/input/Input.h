@@ -80,6 +80,14 @@ public:
     // slots 0 to 8.
     void UseDesktopBindings();
 
+    // --- The cursor ------------------------------------------------------
+    // A behaviour that aims with the mouse asks for the cursor every frame
+    // it wants it held (a mission while the player aims); the ask lapses at
+    // the next frame's start, so a scene that stops asking, or is gone,
+    // frees the cursor without anyone having to let it go.
+    void RequestCursorLock() { cursorLockRequested_ = true; }
+    bool cursorLockRequested() const { return cursorLockRequested_; }
+
     // --- Replay and recording --------------------------------------------
     // The next frame is exactly `frame`; raw writes made until then are
     // dropped, and later frames go on from its state.
@@ -136,6 +144,7 @@ private:
     InputFrame replay_;
     InputRecording* recording_ = nullptr;
     uint64_t frameNumber_ = 0;  // the frame last latched
+    bool cursorLockRequested_ = false;
 };
 
 }  // namespace engine

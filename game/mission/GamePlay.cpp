@@ -198,6 +198,8 @@ void GamePlay::SetSkyWRTMode() {
 void GamePlay::Update() {
     GameConstantsLocal& G = GameConstantsLocal::Of(world());
     if (isEnd) return;
+    UpdatePauseAndCursor();
+    if (isEnd) return;
 
     if (timeCount > 0.0f) {
         timeCount -= time().deltaTime;

@@ -255,6 +255,9 @@ private:
     // "CutshotScene" = 1 and the mission reloaded behind the loading bar.
     void FinishIntro();
 
+    // The Pause action opens and closes the pause panel; the cursor is
+    // asked for while the player aims (GamePlayPause.cpp).
+    void UpdatePauseAndCursor();
     engine::Routine AddHealthAfterHeadshot();
     engine::Routine RestoreAfterSlowMotionBullet();
     void ResumeMenuMusic();
@@ -271,6 +274,7 @@ private:
     engine::Transform* GunButtonHolder() const;
 
     std::string runningCutScene_;
-    bool clockWarning_ = false;  // the "Start" state when the clock has no animator
-    int shownKills_ = -1;        // the kill count the text shows
+    bool clockWarning_ = false;     // the "Start" state when the clock has no animator
+    int shownKills_ = -1;           // the kill count the text shows
+    float resumeTimeScale_ = 1.0f;  // the time scale the pause panel's Resume gives back
 };

@@ -39,6 +39,9 @@ void GamePlay::OnClickPause() {
     PlayButtonClick();
     SetCrosshair(false);
     Show(pausePanel, true);
+    // A pause in a slow-motion shot goes on slowed when it ends.
+    const float scale = world().time().timeScale;
+    resumeTimeScale_ = scale > 0.0f ? scale : 1.0f;
     world().SetTimeScale(0.0f);
 }
 
@@ -46,7 +49,8 @@ void GamePlay::OnClickResume() {
     PlayButtonClick();
     SetCrosshair(true);
     Show(pausePanel, false);
-    world().SetTimeScale(1.0f);
+    world().SetTimeScale(resumeTimeScale_);
+    resumeTimeScale_ = 1.0f;
 }
 
 void GamePlay::OnClickRestart() {

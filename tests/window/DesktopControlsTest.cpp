@@ -113,8 +113,35 @@ TEST_F(DesktopControlsTest, MouseButtonsFireAndScopeTheWheelZooms) {
     EXPECT_TRUE(input().Up(InputAction::Zoom));
 }
 
+TEST_F(DesktopControlsTest, TheCursorIsHeldOnlyWhileTheGameAsksForIt) {
+    controls.Attach(input(), nullptr, true);
+    EXPECT_FALSE(controls.aiming()) << "the menus come first";
+    // No ask: a click on open ground is a click, the cursor stays free.
+    controls.Handle(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), false);
+    EXPECT_FALSE(controls.aiming());
+    controls.Handle(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT), false);
+    // The ask begins: taken; it ends: let go.
+    controls.FollowLockRequest(true, true);
+    EXPECT_TRUE(controls.aiming());
+    controls.FollowLockRequest(false, true);
+    EXPECT_FALSE(controls.aiming());
+    // Asked while the player cannot give it (focus away, the inspector):
+    // free, and taken when he can again.
+    controls.FollowLockRequest(true, false);
+    EXPECT_FALSE(controls.aiming());
+    controls.FollowLockRequest(true, true);
+    EXPECT_TRUE(controls.aiming());
+    // A window that may not hold the cursor never aims.
+    DesktopControls offscreen;
+    test::TestWorld other;
+    offscreen.Attach(other.world.input, nullptr, false);
+    offscreen.FollowLockRequest(true, true);
+    EXPECT_FALSE(offscreen.aiming());
+}
+
 TEST_F(DesktopControlsTest, WhileAimingTheMouseTurnsTheViewAndEscapeFreesTheCursor) {
     controls.Attach(input(), nullptr, true);
+    controls.FollowLockRequest(true, true);
     ASSERT_TRUE(controls.aiming());
     SDL_Event move{};
     move.type = SDL_MOUSEMOTION;

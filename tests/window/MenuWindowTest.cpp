@@ -188,6 +188,18 @@ TEST_F(MainMenuWindowTest, TheSnipersRifleIsInHisRightHand) {
     EXPECT_LT(glm::distance(grip, glm::vec3(0.26f, 0.82f, 0.02f)), 0.02f);
 }
 
+TEST_F(MainMenuWindowTest, WithAWindowThatHoldsTheCursorTheFirstClickOnPlayStillOpensTheModes) {
+    OpenWindow(1280, 720, true);
+    Draw(tw.world);
+    tw.world.Step();
+    Draw(tw.world);
+    EXPECT_FALSE(frontEnd->controls().aiming()) << "a menu never holds the cursor";
+    ClickAt("Canvas/Buttons/PlayButton");
+    Draw(tw.world);
+    EXPECT_EQ(ActiveScene(), menus_test::kModeSelection);
+    EXPECT_FALSE(frontEnd->controls().aiming());
+}
+
 TEST_F(MainMenuWindowTest, TheSettingsPanelIsDrawnAndCoversTheMenuUntilBack) {
     const glm::vec4 box = RectOf("Canvas/SettingPanel/Box");
     const glm::ivec2 corner(static_cast<int>(box.x) + 12, static_cast<int>(box.w) - 12);

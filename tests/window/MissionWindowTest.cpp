@@ -184,6 +184,51 @@ TEST_F(MissionWindowTest, ClickingTheHudsPauseAndResumeButtonsWorksTheMission) {
     EXPECT_GT(world().time().timeScale, 0.0f);
 }
 
+TEST_F(MissionWindowTest, EscapePausesAndResumesAndTheCursorIsHeldOnlyWhileAiming) {
+    Start(1);
+    OpenWindow(1280, 720, true);
+    // The briefing waits for a click: the cursor is free.
+    ASSERT_TRUE(run->Step());
+    frontEnd->PumpEvents(world());
+    const engine::GameObject* briefing = world().FindByPath("UiCanvas/ObjectivePanel");
+    ASSERT_NE(briefing, nullptr);
+    if (briefing->activeInHierarchy()) {
+        EXPECT_FALSE(frontEnd->controls().aiming());
+    }
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(run->Step());
+    ASSERT_GT(world().time().timeScale, 0.0f) << "the briefing was dismissed";
+    frontEnd->PumpEvents(world());
+    EXPECT_TRUE(frontEnd->controls().aiming()) << "in the mission the mouse aims";
+
+    const engine::GameObject* panel = world().FindByPath("UiCanvas/PausePanel");
+    ASSERT_NE(panel, nullptr);
+    PushKey(SDLK_ESCAPE);
+    frontEnd->PumpEvents(world());
+    ASSERT_TRUE(run->Step());
+    EXPECT_TRUE(panel->activeInHierarchy());
+    EXPECT_EQ(world().time().timeScale, 0.0f);
+    frontEnd->PumpEvents(world());
+    EXPECT_FALSE(frontEnd->controls().aiming()) << "the pause panel wants the cursor";
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(run->Step());
+    EXPECT_TRUE(panel->activeInHierarchy()) << "the pause stays until asked to end";
+
+    PushKey(SDLK_ESCAPE);
+    frontEnd->PumpEvents(world());
+    ASSERT_TRUE(run->Step());
+    EXPECT_FALSE(panel->activeInHierarchy());
+    EXPECT_EQ(world().time().timeScale, 1.0f);
+    frontEnd->PumpEvents(world());
+    EXPECT_TRUE(frontEnd->controls().aiming());
+
+    // The Pause action alone, as a script or the pilot gives it.
+    world().input.Tap(engine::InputAction::Pause);
+    ASSERT_TRUE(run->Step());
+    EXPECT_TRUE(panel->activeInHierarchy());
+    world().input.Tap(engine::InputAction::Pause);
+    ASSERT_TRUE(run->Step());
+    EXPECT_FALSE(panel->activeInHierarchy());
+}
+
 TEST_F(MissionWindowTest, EveryButtonLabelOfTheHudAndItsPanelsIsCentredAndReadable) {
     Start(1);
     for (int i = 0; i < 30; ++i) ASSERT_TRUE(run->Step());

@@ -22,12 +22,15 @@ class WindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { longshot::window::UseOffscreenDriver(); }
 
-    void OpenWindow(int width = 1280, int height = 720) {
+    // `captureMouse`: the window holds the cursor when the game asks, as a
+    // shown window does (offscreen, SDL only keeps the mode's flag).
+    void OpenWindow(int width = 1280, int height = 720, bool captureMouse = false) {
         frontEnd = std::make_unique<longshot::window::FrontEnd>();
         longshot::window::FrontEnd::Options o;
         o.width = width;
         o.height = height;
         o.offscreen = true;
+        o.captureMouse = captureMouse;
         std::string error;
         ASSERT_TRUE(frontEnd->Open(o, error)) << error;
     }
@@ -57,6 +60,16 @@ protected:
             b.button.x = x;
             b.button.y = y;
             SDL_PushEvent(&b);
+        }
+    }
+
+    static void PushKey(SDL_Keycode key) {
+        for (Uint32 type : {static_cast<Uint32>(SDL_KEYDOWN), static_cast<Uint32>(SDL_KEYUP)}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.sym = key;
+            SDL_PushEvent(&e);
         }
     }
 
