@@ -73,7 +73,9 @@ void RenderViewBuilder::Build(World& world, glm::ivec2 screenSize, const UiPoint
 }
 
 void RenderViewBuilder::BuildCamera(World& world, RenderView& view) {
-    Camera* camera = Camera::main(world);
+    Camera* camera = RenderHooks::Of(world).viewCamera.get();
+    if (!camera || !camera->enabled() || !camera->gameObject().activeInHierarchy())
+        camera = Camera::main(world);
     if (!camera) return;
     // The camera draws at the window's size.
     camera->pixelWidth = view.screenSize.x;

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderHooks.h"
 #include "engine/ui/Slider.h"
 #include "game/player/PlayerWeapon.h"
 #include "kits/first_person/CameraControl.h"
@@ -15,7 +16,9 @@ void GunScope::Start() {
 void GunScope::Update() {
     auto* gun = weaponList ? dynamic_cast<PlayerWeapon*>(weaponList->CurrentWeapon()) : nullptr;
     if (!gun || !gun->scopeImage) return;
-    const bool zoomed = cameraControl && cameraControl->zoomed();
+    // While a shot is followed from its bullet the screen is not the scope's.
+    const bool followed = engine::RenderHooks::Of(world()).viewCamera.get() != nullptr;
+    const bool zoomed = cameraControl && cameraControl->zoomed() && !followed;
     const int want = zoomed ? 1 : 0;
     if (shownFor_.get() != gun) {
         shownFor_ = gun;

@@ -3,6 +3,7 @@
 #include "engine/content/Registry.h"
 #include "engine/ui/Slider.h"
 #include "game/mission/TargetObjective.h"
+#include "game/player/BulletCamera.h"
 #include "game/player/CamAndWeapAnims.h"
 #include "game/player/CameraSwitching.h"
 #include "game/player/CivilianMovement.h"
@@ -130,7 +131,16 @@ void RegisterPlayerTypes(engine::TypeRegistry& registry) {
         .Field("maxSpeed", &SlowMotionBullet::maxSpeed)
         .Field("accel", &SlowMotionBullet::accel)
         .Field("bulletDisableTime", &SlowMotionBullet::bulletDisableTime)
-        .Field("bulletHitParticle", &SlowMotionBullet::bulletHitParticle);
+        .Field("bulletHitParticle", &SlowMotionBullet::bulletHitParticle)
+        .Field("maxFlightTime", &SlowMotionBullet::maxFlightTime)
+        .Field("shortTimeShare", &SlowMotionBullet::shortTimeShare);
+    registry.Register<BulletCamera>("BulletCamera")
+        .Field("followDistance", &BulletCamera::followDistance)
+        .Field("height", &BulletCamera::height)
+        .Field("side", &BulletCamera::side)
+        .Field("standOff", &BulletCamera::standOff)
+        .Field("trailWidth", &BulletCamera::trailWidth)
+        .Field("trailLength", &BulletCamera::trailLength);
     registry.Register<CallRequiredFire>("CallRequiredFire");
     registry.Register<MissionGun>("MissionGun")
         .Inherit(registry.Table<kit::Gun>("Gun"))

@@ -9,9 +9,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/ui/Slider.h"
+#include "game/core/PlayerSettings.h"
 #include "game/core/SceneIndex.h"
 #include "game/mission/GamePlay.h"
 #include "game/player/GunScope.h"
+#include "game/player/SlowMotionBullet.h"
 #include "game/player/SlowMotionShot.h"
 #include "kits/first_person/BodyPartDamage.h"
 #include "kits/first_person/CharacterDamage.h"
@@ -134,8 +136,17 @@ void PlayerWeapon::Update() {
 
 bool PlayerWeapon::ChoosesSlowMotion(const kit::BodyPartDamage& part) const {
     if (!enableSlowMotionEffect) return false;
+    // The player's setting may have the shot dealt at once; and a shot fired
+    // while a slow-motion bullet flies is dealt at once too.
+    if (PlayerSettings::ReadSlowMotionShot(world()) == PlayerSettings::SlowMotionShot::Off)
+        return false;
+    if (world().FindObjectOfType<SlowMotionBullet>()) return false;
     const kit::CharacterDamage* c = part.characterDamage.get();
     return part.IsHead() || (c && c->victom);
+}
+
+bool PlayerWeapon::HoldsFire() const {
+    return world().FindObjectOfType<SlowMotionBullet>() != nullptr;
 }
 
 void PlayerWeapon::OnCharacterHit(const engine::PhysicsHit& hit, float damageAmount,

@@ -65,6 +65,8 @@ private:
     engine::Routine ApplyUpgradesAfterDraw();
     void ApplyUpgrades();
     bool ChoosesSlowMotion(const kit::BodyPartDamage& part) const;
+    // While a slow-motion bullet flies, a click skips it and fires nothing.
+    bool HoldsFire() const override;
     void StartSlowMotionBullet(const engine::PhysicsHit& hit, kit::BodyPartDamage& part,
                                float damageAmount, const glm::vec3& direction);
     void PayHeadShot();

@@ -8,10 +8,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/core/PlayerSettings.h"
 #include "game/mission/CharacterHealth.h"
 #include "game/mission/GamePlay.h"
+#include "game/player/BulletCamera.h"
 #include "kits/first_person/BodyPartDamage.h"
 #include "kits/first_person/CharacterDamage.h"
 #include "kits/first_person/DamageInfo.h"
@@ -67,12 +70,45 @@ void SlowMotionBullet::OnEnable() {
     rigidBody = GetComponent<engine::Rigidbody>();
     gp = world().FindObjectOfType<GamePlay>();
     if (gp) gp->EnableSlowMotionBullet();
+    firstFrame_ = time().frameCount;
+    isShort_ = PlayerSettings::ReadSlowMotionShot(world()) == PlayerSettings::SlowMotionShot::Short;
 }
 
 void SlowMotionBullet::Start() {
-    // Starts at the camera rig, then flies on its own (not while it is being
-    // switched on: the move would be refused).
+    // Starts at the camera rig, then flies on its own, whatever the view
+    // does. (An object being switched on cannot move, so not before now.)
     transform().SetParent(nullptr, true);
+}
+
+bool SlowMotionBullet::SkipAsked() const {
+    const engine::Input& in = world().input;
+    if (in.Down(engine::InputAction::Fire) || in.Down(engine::Key::Space) ||
+        in.Down(engine::Key::Enter))
+        return true;
+    for (int i = 0; i < in.TouchCount(); ++i)
+        if (in.GetTouch(i).phase == engine::TouchPhase::Began) return true;
+    return false;
+}
+
+void SlowMotionBullet::Update() {
+    // Paused, nothing is skipped; the shot's own click is not a skip either.
+    if (givenUp_ || time().timeScale <= 0.0f || time().frameCount <= firstFrame_) return;
+    if (SkipAsked()) Skip();
+}
+
+void SlowMotionBullet::Skip() {
+    if (givenUp_ || skipHold_) return;
+    if (!hitOnce) {
+        engine::Collider* target = target_.get();
+        if (!target) {
+            GiveUp();
+            return;
+        }
+        transform().SetPosition(target->transform().position());
+        Arrive();
+    }
+    skipHold_ = true;
+    if (world().trace) world().Emit("slow motion: skipped to the hit");
 }
 
 void SlowMotionBullet::setDamageValues(kit::FirstPersonPlayer* p, const engine::PhysicsHit& h,
@@ -101,20 +137,33 @@ void SlowMotionBullet::FixedUpdate() {
         return;
     }
     const float dt = time().deltaTime;
+    const float scale = std::max(time().timeScale, 1e-3f);
     engine::Transform& me = transform();
     const glm::vec3 goal = target->transform().position();
     me.LookAt(goal);
     speed = std::min(speed + accel * dt, maxSpeed);
+    const float left = glm::distance(me.position(), goal);
+    realFlown_ += dt / scale;
+    const float bound = maxFlightTime * (isShort_ ? shortTimeShare : 1.0f);
+    if (bound > 0.0f) {
+        // Fast enough to arrive within the bound, however far the man is.
+        const float gameLeft = std::max((bound - realFlown_) * scale, dt);
+        speed = std::max(speed, left / gameLeft);
+    }
     // A fast bullet would step past a small target between two steps (and
     // turn back and forth round it): the step ends at the target.
-    const float left = glm::distance(me.position(), goal);
     me.SetPosition(me.position() + me.forward() * std::min(speed * dt, left));
+    if (auto* cam = gameObject().GetComponentInChildren<BulletCamera>()) cam->SetTarget(goal);
     lifetime += dt;
     if (lifetime > maxLifetime) GiveUp();
 }
 
 void SlowMotionBullet::OnTriggerEnter(engine::Collider& other) {
     if (!other.gameObject().CompareTag("Flesh") || hitOnce || givenUp_) return;
+    Arrive();
+}
+
+void SlowMotionBullet::Arrive() {
     isHitEnemy = true;
     hitOnce = true;
     // A soldier whose health is the mission's character health shows the
@@ -144,10 +193,15 @@ void SlowMotionBullet::OnTriggerEnter(engine::Collider& other) {
 
 engine::Routine SlowMotionBullet::HoldAfterHit() {
     log().Info("Bullet Hit Enemy");
-    co_await engine::Wait(bulletDisableTime - 1.0f);
+    const float hold = (bulletDisableTime - 1.0f) * (isShort_ ? shortTimeShare : 1.0f);
+    for (float held = 0.0f; held < hold && !skipHold_;) {
+        co_await engine::NextFrame();
+        held += time().deltaTime;
+    }
     if (hitparticle) world().Destroy(hitparticle.get());
     world().SetTimeScale(1.0f);
     ResumeIfAlive(target_.get());
+    ReleaseCamera();
     co_await engine::Wait(kAfterHoldWait);
     if (GamePlay* g = gp.get()) g->DisableSlowMotionBullet();
     if (world().trace) world().Emit("slow motion: bullet ended with a hit");
@@ -155,10 +209,15 @@ engine::Routine SlowMotionBullet::HoldAfterHit() {
     world().Destroy(&gameObject());
 }
 
+void SlowMotionBullet::ReleaseCamera() {
+    if (auto* cam = gameObject().GetComponentInChildren<BulletCamera>()) cam->Release();
+}
+
 void SlowMotionBullet::GiveUp() {
     givenUp_ = true;
     world().SetTimeScale(1.0f);
     ResumeIfAlive(target_.get());
+    ReleaseCamera();
     if (GamePlay* g = gp.get()) g->DisableSlowMotionBullet();
     if (world().trace) world().Emit("slow motion: bullet ended without a hit");
     world().Destroy(&gameObject());

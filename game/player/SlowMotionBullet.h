@@ -25,6 +25,11 @@ class GamePlay;
 // damage when it touches flesh; the kill plays out slowly, then normal
 // speed, the HUD and enemy fire return. A bullet that finds no flesh in
 // time, or whose target is gone, gives up and ends the slow motion.
+//
+// So a shot never keeps the player waiting, the flight is bounded in real
+// time (`maxFlightTime`: the bullet speeds up as needed to arrive in it), a
+// click, tap or key skips to the hit (dealt once) and on to normal speed,
+// and the player's "short" setting shows it all faster.
 class SlowMotionBullet : public engine::Behaviour, public SlowMotionShot {
 public:
     float maxLifetime = 5.0f;  // seconds of game time
@@ -47,9 +52,14 @@ public:
     engine::Ref<engine::GameObject> hitparticle;
     engine::Ref<engine::Rigidbody> rigidBody;
     engine::Ref<kit::FirstPersonPlayer> player;
+    // Real seconds the flight may last at most, at any range; 0: no bound.
+    float maxFlightTime = 0.0f;
+    // The share of the flight's bound and of the hold the "short" setting keeps.
+    float shortTimeShare = 0.4f;
 
     void OnEnable() override;
     void Start() override;
+    void Update() override;
     void FixedUpdate() override;
     void OnTriggerEnter(engine::Collider& other) override;
 
@@ -58,13 +68,22 @@ public:
                          engine::Transform* attacker, bool isHeadshot) override;
 
     bool givenUp() const { return givenUp_; }
+    // The player asked to see the rest at once: the hit now, then normal speed.
+    void Skip();
 
 private:
     engine::Routine HoldAfterHit();
+    void Arrive();
     void GiveUp();
+    void ReleaseCamera();
+    bool SkipAsked() const;
 
     engine::Ref<engine::Collider> target_;  // the stored hit's collider, while it exists
     bool givenUp_ = false;
+    bool skipHold_ = false;
+    bool isShort_ = false;     // the player's setting: shown faster
+    float realFlown_ = 0.0f;   // real seconds of flight
+    uint64_t firstFrame_ = 0;  // the frame of the shot: its own click is no skip
 };
 
 // A simpler bullet of the same kind: it does not move by itself, only

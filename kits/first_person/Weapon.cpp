@@ -87,7 +87,7 @@ bool Weapon::ReadyToFire() const {
 }
 
 bool Weapon::Fire() {
-    if (!ReadyToFire()) return false;
+    if (!ReadyToFire() || HoldsFire()) return false;
     if (!meleeWeapon && bulletsLeft <= 0) {
         // The dry click, once per pull at the gun's rate, then the reload.
         if (audio_ && emptySnd) audio_->PlayOneShot(emptySnd);

@@ -101,6 +101,9 @@ protected:
     virtual void OnShotFired() {}
     // After a reload finished.
     virtual void OnReloaded() {}
+    // True while the game holds the trigger back (a shot it is showing);
+    // Fire then fires nothing.
+    virtual bool HoldsFire() const { return false; }
 
     // Deals damage to the character and body-part receivers on `target`
     // whose AI runs, and updates the hit marker for each.

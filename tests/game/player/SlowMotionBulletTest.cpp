@@ -10,12 +10,18 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "engine/content/ContentJson.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderHooks.h"
+#include "engine/render/RenderView.h"
+#include "engine/render/RenderViewBuilder.h"
 #include "game/core/GameConstantsLocal.h"
+#include "game/core/PlayerSettings.h"
 #include "game/mission/CharacterHealth.h"
 #include "game/mission/GamePlay.h"
 #include "game/player/PlayerWeapon.h"
@@ -29,15 +35,18 @@ namespace {
 
 // The enemy stands `distance` ahead of the camera: a head (the part with the
 // head flag) above a body, both flesh.
-std::string Scene(bool effect, float distance, bool missionHealth = false) {
+// `bulletFields`: more fields of the bullet (", " led), e.g. the shipped ones.
+std::string Scene(bool effect, float distance, bool missionHealth = false,
+                  const std::string& bulletFields = "") {
     return fmt::format(R"({{"templates": {{
         "Popup": {{"name": "Popup"}},
         "Burst": {{"name": "Burst"}},
         "Bullet": {{"name": "Bullet", "components": [
-            {{"type": "SlowMotionBullet", "fields": {{"bulletHitParticle": "Burst"}}}},
+            {{"type": "SlowMotionBullet", "fields": {{"bulletHitParticle": "Burst"{}}}}},
             {{"type": "SphereCollider", "fields": {{"radius": 0.3, "isTrigger": true}}}},
             {{"type": "AudioSource", "fields": {{"playOnAwake": false, "clip": {{"name": "thud"}}}}}}],
-          "children": [{{"name": "Visible"}}]}}}},
+          "children": [{{"name": "Visible"}},
+            {{"name": "BulletCamera", "components": [{{"type": "Camera"}}, {{"type": "BulletCamera"}}]}}]}}}},
       "objects": [
         {{"name": "GamePlay", "components": [{{"type": "GamePlay", "fields": {{
             "UiCanvas": "Canvas", "headshotObject": "Popup", "disableObjects": ["Hud"]}}}}]}},
@@ -64,7 +73,7 @@ std::string Scene(bool effect, float distance, bool missionHealth = false) {
             {{"name": "Body", "layer": 13, "tag": "Flesh", "position": [0, 0.6, 0], "components": [
                 {{"type": "BoxCollider", "fields": {{"size": [0.6, 1.2, 0.4]}}}},
                 {{"type": "BodyPartDamage"}}]}}]}}]}})",
-                       effect ? "true" : "false", distance,
+                       bulletFields, effect ? "true" : "false", distance,
                        missionHealth
                            ? R"({"type": "CharacterMotor"}, {"type": "CharacterHealth", "fields": {
                                  "Health": 100, "MaxHealth": 100}},
@@ -74,9 +83,10 @@ std::string Scene(bool effect, float distance, bool missionHealth = false) {
 
 class SlowMotionBulletTest : public ::testing::Test {
 protected:
-    void Load(bool effect = true, float distance = 20.0f, bool missionHealth = false) {
+    void Load(bool effect = true, float distance = 20.0f, bool missionHealth = false,
+              const std::string& bulletFields = "") {
         G().ApplyDamage = true;
-        ASSERT_EQ(t.LoadScene(Scene(effect, distance, missionHealth)), "");
+        ASSERT_EQ(t.LoadScene(Scene(effect, distance, missionHealth, bulletFields)), "");
         t.world.scenes().activeScene().buildIndex = 5;
         t.world.trace = [this](std::string_view l) { lines.emplace_back(l); };
         t.world.Step(1);
@@ -288,3 +298,154 @@ TEST_F(SlowMotionBulletTest, ACoverItGrazesOnTheWayIsNoHitOnlyTheFleshIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bullet's tuning as the shipped mission scene gives it, as more
+// fields for the test scene's bullet.
+std::string ShippedBulletFields() {
+    engine::Json doc;
+    std::string error;
+    EXPECT_TRUE(engine::ReadJsonFile(
+        std::string(LONGSHOT_TEST_CONTENT_DIR) + "/scenes/mission.json", doc, error))
+        << error;
+    std::string out;
+    for (const auto& c : doc["templates"]["SlowMotionBullet"]["components"])
+        if (c["type"] == "SlowMotionBullet")
+            for (const auto& [key, value] : c["fields"].items())
+                if (key != "bulletHitParticle")
+                    out += fmt::format(", \"{}\": {}", key, value.dump());
+    EXPECT_NE(out.find("maxFlightTime"), std::string::npos) << out;
+    return out;
+}
+
+// Log lines that hold `part`.
+int LogLinesWith(const engine::World& world, std::string_view part) {
+    int n = 0;
+    for (const auto& line : world.log.Lines())
+        n += line.text.find(part) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+// Frames from now until the time scale is back at 1.
+int FramesToNormalSpeed(engine::World& world) {
+    int frames = 0;
+    while (world.time().timeScale != 1.0f && frames < 60 * 120) {
+        world.Step(1);
+        ++frames;
+    }
+    return frames;
+}
+
+}  // namespace
+
+TEST_F(SlowMotionBulletTest, TheBulletLeavesTheRigOnItsFirstFrameAndTheScreenFollowsItToTheTarget) {
+    Load(true, 50.0f, false, ShippedBulletFields());
+    ShootAt("Head");
+    ASSERT_NE(Bullet(), nullptr);
+    t.world.Step(1);
+    EXPECT_EQ(Bullet()->transform().parent(), nullptr) << "it flies on its own";
+    EXPECT_EQ(LogLinesWith(t.world, "being switched on or off"), 0);
+
+    auto& hooks = engine::RenderHooks::Of(t.world);
+    ASSERT_NE(hooks.viewCamera.get(), nullptr) << "the screen shows the bullet's camera";
+    const engine::Transform& cam = hooks.viewCamera->transform();
+    EXPECT_EQ(cam.parent(), &Bullet()->transform());
+    EXPECT_EQ(engine::Camera::main(t.world)->gameObject().name, "Camera")
+        << "the game still aims through the main camera";
+    const glm::vec3 head = t.Find("Enemy/Head")->transform().position();
+    engine::RenderViewBuilder builder;
+    engine::RenderView view;
+    for (int i = 0; i < 20; ++i) {
+        t.world.Step(3);
+        if (Bullet()->isHitEnemy) break;
+        const glm::vec3 bullet = Bullet()->transform().position();
+        // Behind the bullet, turned to the man it flies to.
+        EXPECT_GT(glm::distance(cam.position(), head), glm::distance(bullet, head));
+        EXPECT_LT(glm::distance(cam.position(), bullet), 3.5f);
+        EXPECT_GT(glm::dot(cam.forward(), glm::normalize(head - cam.position())), 0.999f);
+        builder.Build(t.world, {1280, 720}, engine::UiPointer{}, view);
+        EXPECT_NEAR(glm::distance(view.cameraPosition, cam.position()), 0.0f, 1e-4f);
+    }
+    // A trail behind it while it flies.
+    builder.Build(t.world, {1280, 720}, engine::UiPointer{}, view);
+    EXPECT_GE(view.tracers.size(), 3u);
+    FramesToNormalSpeed(t.world);
+    // The hit seen from a few metres, then back to the player's own view.
+    EXPECT_EQ(hooks.viewCamera.get(), nullptr);
+    builder.Build(t.world, {1280, 720}, engine::UiPointer{}, view);
+    EXPECT_NEAR(glm::distance(view.cameraPosition, t.Find("Camera")->transform().position()), 0.0f,
+                1e-4f);
+}
+
+struct ShotTiming {
+    const char* what;
+    float distance;
+    PlayerSettings::SlowMotionShot setting;
+    float atLeast, atMost;  // real seconds from the trigger to normal speed
+};
+
+void PrintTo(const ShotTiming& row, std::ostream* os) {
+    *os << row.what;
+}
+
+class SlowMotionTimingTest : public SlowMotionBulletTest,
+                             public testing::WithParamInterface<ShotTiming> {};
+
+TEST_P(SlowMotionTimingTest, FromTheTriggerToNormalSpeedTakesAtMostFourRealSecondsAtAnyRange) {
+    const ShotTiming& row = GetParam();
+    Load(true, row.distance, false, ShippedBulletFields());
+    PlayerSettings::WriteSlowMotionShot(t.world, row.setting);
+    ShootAt("Head");
+    ASSERT_NE(Bullet(), nullptr);
+    const float seconds = static_cast<float>(FramesToNormalSpeed(t.world)) / 60.0f;
+    EXPECT_LE(seconds, row.atMost);
+    EXPECT_GE(seconds, row.atLeast) << "the shot is still seen slowed";
+    EXPECT_FLOAT_EQ(enemy->hitPoints, 0.0f) << "the bullet reached him";
+    EXPECT_EQ(t.world.log.Count("Bullet Hit Enemy"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShippedBullet, SlowMotionTimingTest,
+    testing::Values(
+        ShotTiming{"full at 50 m", 50.0f, PlayerSettings::SlowMotionShot::Full, 1.5f, 4.0f},
+        ShotTiming{"full at 300 m", 300.0f, PlayerSettings::SlowMotionShot::Full, 2.5f, 4.0f},
+        ShotTiming{"short at 300 m", 300.0f, PlayerSettings::SlowMotionShot::Short, 0.5f, 1.8f}));
+
+TEST_F(SlowMotionBulletTest, AClickDuringTheFlightSkipsToTheHitDealtOnceAndOnToNormalSpeed) {
+    Load(true, 300.0f, false, ShippedBulletFields());
+    rifle->damage = 10;  // 30 on the head: wounded, so a second dealing would show
+    ShootAt("Head");
+    const int shots = rifle->shotsFired();
+    for (int i = 0; i < 100 && !rifle->ReadyToFire(); ++i) t.world.Step(1);
+    ASSERT_NE(Bullet(), nullptr);
+    ASSERT_FALSE(Bullet()->isHitEnemy);
+    EXPECT_FALSE(rifle->Fire()) << "the trigger is held back while the bullet flies";
+    t.world.input.Tap(engine::InputAction::Fire);
+    t.world.Step(1);
+    ASSERT_NE(Bullet(), nullptr);
+    EXPECT_TRUE(Bullet()->isHitEnemy);
+    EXPECT_FLOAT_EQ(enemy->hitPoints, 70.0f);
+    EXPECT_LE(FramesToNormalSpeed(t.world), 2);
+    t.world.input.Tap(engine::InputAction::Fire);  // a second click on the way out
+    t.world.StepSeconds(1.5f);
+    EXPECT_EQ(Bullet(), nullptr);
+    EXPECT_FLOAT_EQ(enemy->hitPoints, 70.0f) << "dealt once";
+    EXPECT_EQ(t.world.log.Count("Bullet Hit Enemy"), 1);
+    EXPECT_EQ(rifle->shotsFired(), shots) << "the click skipped; it fired nothing";
+    EXPECT_TRUE(HudShown());
+}
+
+TEST_F(SlowMotionBulletTest, WithTheSettingOffTheShotIsDealtAtOnceAndABadValueReadsAsFull) {
+    Load();
+    PlayerSettings::WriteSlowMotionShot(t.world, PlayerSettings::SlowMotionShot::Off);
+    ShootAt("Head");
+    EXPECT_EQ(Bullet(), nullptr);
+    EXPECT_FLOAT_EQ(enemy->hitPoints, 0.0f);
+    EXPECT_FLOAT_EQ(t.world.time().timeScale, 1.0f);
+
+    t.world.store().SetInt(PlayerSettings::SlowMotionShotKey, 7);
+    EXPECT_EQ(PlayerSettings::ReadSlowMotionShot(t.world), PlayerSettings::SlowMotionShot::Full);
+    EXPECT_EQ(PlayerSettings::ReadSlowMotionShot(t.world), PlayerSettings::SlowMotionShot::Full);
+    EXPECT_EQ(LogLinesWith(t.world, "The stored setting SlowMotionShot is 7"), 1) << "told once";
+}
