@@ -23,6 +23,8 @@ using gameplay::Show;
 void GamePlay::EnableSlowMotionBullet() {
     GameConstantsLocal& G = GameConstantsLocal::Of(world());
     ShowDisableObjects(false);
+    // The shot is watched, not aimed: nothing over the man it flies to.
+    SetCrosshair(false);
     G.ApplyDamage = false;
 }
 
@@ -30,6 +32,7 @@ void GamePlay::DisableSlowMotionBullet() {
     GameConstantsLocal& G = GameConstantsLocal::Of(world());
     if (isEnd) return;
     ShowDisableObjects(true);
+    SetCrosshair(true);
     G.ApplyDamage = true;
 }
 

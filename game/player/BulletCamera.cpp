@@ -12,7 +12,7 @@
 namespace {
 
 constexpr engine::Color kTrail{1.0f, 0.9f, 0.6f, 0.85f};
-constexpr float kTrailStep = 0.25f;  // metres between trail points
+constexpr float kTrailStep = 0.05f;  // metres between trail points
 
 struct TrailFeed {
     bool added = false;
@@ -31,12 +31,22 @@ void AddBulletTrailsToView(engine::World& world) {
         w->FindObjectsOfType(feed.cameras);
         for (const BulletCamera* cam : feed.cameras) {
             if (!cam->viewing()) continue;
-            const int n = cam->trailCount();
-            for (int i = 1; i < n; ++i) {
+            // The last `trailLength` metres of the flight, back from the bullet,
+            // fading toward the tail.
+            float left = cam->trailLength;
+            for (int i = cam->trailCount() - 1; i > 0 && left > 0.0f; --i) {
+                const glm::vec3 to = cam->TrailPoint(i);
+                glm::vec3 from = cam->TrailPoint(i - 1);
+                float length = glm::distance(from, to);
+                if (length <= 0.0f) continue;
+                if (length > left) {
+                    from = to + (from - to) * (left / length);
+                    length = left;
+                }
                 engine::Color c = kTrail;
-                c.a *= static_cast<float>(i) / static_cast<float>(n);  // fades to the tail
-                view.tracers.push_back(
-                    {cam->TrailPoint(i - 1), cam->TrailPoint(i), cam->trailWidth, c});
+                c.a *= left / cam->trailLength;
+                view.tracers.push_back({from, to, cam->trailWidth, c});
+                left -= length;
             }
         }
     });
@@ -81,9 +91,6 @@ void BulletCamera::AddTrailPoint(const glm::vec3& at) {
     trail_[static_cast<size_t>(trailHead_)] = at;
     trailHead_ = (trailHead_ + 1) % kTrailPoints;
     trailCount_ = std::min(trailCount_ + 1, kTrailPoints);
-    // Only the last stretch of the flight: older points drop off the tail.
-    const int keep = std::clamp(static_cast<int>(trailLength / kTrailStep), 2, kTrailPoints);
-    trailCount_ = std::min(trailCount_, keep);
 }
 
 glm::vec3 BulletCamera::TrailPoint(int i) const {

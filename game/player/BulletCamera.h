@@ -19,12 +19,12 @@ class World;
 // The bullet lets it go when normal speed returns.
 class BulletCamera : public engine::Behaviour {
 public:
-    float followDistance = 2.5f;  // metres behind the bullet
-    float height = 0.35f;         // metres above the line of flight
-    float side = 0.55f;           // metres to its right
+    float followDistance = 1.8f;  // metres behind the bullet
+    float height = 0.12f;         // metres above the line of flight
+    float side = 0.3f;            // metres to its right
     float standOff = 3.0f;        // the nearest the camera comes to the target, metres
-    float trailWidth = 0.02f;     // metres
-    float trailLength = 8.0f;     // metres of flight the trail shows
+    float trailWidth = 0.008f;    // metres
+    float trailLength = 0.6f;     // metres of flight the trail shows
 
     void Start() override;
     void LateUpdate() override;

@@ -24,6 +24,7 @@
 #include "game/core/PlayerSettings.h"
 #include "game/mission/CharacterHealth.h"
 #include "game/mission/GamePlay.h"
+#include "game/player/BulletCamera.h"
 #include "game/player/PlayerWeapon.h"
 #include "game/player/SlowMotionBullet.h"
 #include "kits/first_person/CharacterDamage.h"
@@ -367,9 +368,17 @@ TEST_F(SlowMotionBulletTest, TheBulletLeavesTheRigOnItsFirstFrameAndTheScreenFol
         builder.Build(t.world, {1280, 720}, engine::UiPointer{}, view);
         EXPECT_NEAR(glm::distance(view.cameraPosition, cam.position()), 0.0f, 1e-4f);
     }
-    // A trail behind it while it flies.
+    // A short trail behind it while it flies, ending at the bullet.
+    t.world.Step(1);
+    ASSERT_FALSE(Bullet()->isHitEnemy);
     builder.Build(t.world, {1280, 720}, engine::UiPointer{}, view);
-    EXPECT_GE(view.tracers.size(), 3u);
+    ASSERT_GE(view.tracers.size(), 1u);
+    EXPECT_LT(glm::distance(view.tracers.front().to, Bullet()->transform().position()), 1e-3f);
+    float trail = 0.0f;
+    for (const engine::TracerItem& tracer : view.tracers)
+        trail += glm::distance(tracer.from, tracer.to);
+    const float tuned = Bullet()->gameObject().GetComponentInChildren<BulletCamera>()->trailLength;
+    EXPECT_NEAR(trail, tuned, 0.01f);
     FramesToNormalSpeed(t.world);
     // The hit seen from a few metres, then back to the player's own view.
     EXPECT_EQ(hooks.viewCamera.get(), nullptr);
