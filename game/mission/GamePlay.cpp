@@ -197,7 +197,11 @@ void GamePlay::SetSkyWRTMode() {
 
 void GamePlay::Update() {
     GameConstantsLocal& G = GameConstantsLocal::Of(world());
-    if (isEnd) return;
+    if (isEnd) {
+        // The arrow of the last wound still fades once the mission is over.
+        FadeDamageIndicator();
+        return;
+    }
     UpdatePauseAndCursor();
     if (isEnd) return;
 
@@ -221,6 +225,8 @@ void GamePlay::Update() {
     if (G.LevelCleared) {
         isEnd = true;
         SetCrosshair(false);
+        // Said at the last kill; the cleared panel follows.
+        Show(missionClearedBanner, true);
         StartRoutine(WaitForLevelClearedScreen());
     } else if (timeCount <= 0.0f || G.PlayerKilled || G.AllyKilled) {
         isEnd = true;

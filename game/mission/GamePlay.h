@@ -74,6 +74,8 @@ public:
     engine::Ref<engine::Text> killsText;
     engine::Ref<engine::Text> cashEarnStatement;
     engine::Ref<engine::Text> reviveStatement;
+    engine::Ref<engine::Text> failedReasonText;            // why the mission was lost
+    engine::Ref<engine::GameObject> missionClearedBanner;  // shown from the last kill to the panel
     // Gun names in the order of the gun panel's buttons; each is also the
     // store key that reads 1 when the gun is owned.
     std::vector<std::string> gunsName;
@@ -201,6 +203,8 @@ public:
     void UnlockLevels();
     void CallRatePanel();
     void ShowFailedPanel();
+    // "You were killed.", "Time is up.", "Your ally was killed." (or empty).
+    std::string FailedReason() const;
     // Opens the revive offer.
     void LevelFailed();
     // End event of the revive offer's animation.
@@ -267,6 +271,7 @@ private:
     void SetClockWarning(bool on);
     bool ClockWarning() const;
     void UpdateDamageIndicator();
+    void FadeDamageIndicator();
     void UpdateKillsText();
     engine::Camera* GameplayCamera() const;
     // Adds to a store balance; a stored value near the int limit stays at the limit.

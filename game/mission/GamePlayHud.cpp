@@ -70,14 +70,7 @@ void GamePlay::UpdateDamageIndicator() {
         if (cameraTransform) indicatorHelperRoot->SetRotation(cameraTransform->rotation());
     }
 
-    if (indicatorAlpha > 0.0f) {
-        indicatorAlpha -= time().deltaTime;
-        if (indicatorImage) {
-            engine::Color c = engine::colors::white;
-            c.a = std::clamp(indicatorAlpha, 0.0f, 1.0f);
-            indicatorImage->color = c;
-        }
-    }
+    FadeDamageIndicator();
 
     // Once the attacker is gone the arrow keeps its last direction.
     if (enemy && indicatorHelper) {
@@ -86,6 +79,16 @@ void GamePlay::UpdateDamageIndicator() {
         if (indicatorRotate)
             indicatorRotate->transform().SetLocalRotation(
                 engine::QuatFromEulerDegrees({0.0f, 0.0f, -yaw}));
+    }
+}
+
+void GamePlay::FadeDamageIndicator() {
+    if (indicatorAlpha <= 0.0f) return;
+    indicatorAlpha -= time().deltaTime;
+    if (indicatorImage) {
+        engine::Color c = engine::colors::white;
+        c.a = std::clamp(indicatorAlpha, 0.0f, 1.0f);
+        indicatorImage->color = c;
     }
 }
 

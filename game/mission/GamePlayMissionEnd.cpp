@@ -44,6 +44,7 @@ engine::Routine GamePlay::WaitForLevelFailedScreen() {
 
 void GamePlay::LevelCleared() {
     GameConstantsLocal& G = GameConstantsLocal::Of(world());
+    Show(missionClearedBanner, false);
     UnlockLevels();
 
     if (cashEarnStatement)
@@ -111,10 +112,19 @@ void GamePlay::ShowFailedPanel() {
     Show(revivePanel, false);
     world().SetTimeScale(0.0f);
     if (standing) return;
+    if (failedReasonText) failedReasonText->SetText(FailedReason());
     Show(levelFailedPanel, true);
     if (forestSound) forestSound->Pause();
     if (MissionFailedSound) MissionFailedSound->Play();
     if (AdsManager* ads = AdsManager::instance(world())) ads->ShowAlternateAd();
+}
+
+std::string GamePlay::FailedReason() const {
+    const GameConstantsLocal& G = GameConstantsLocal::Of(world());
+    if (G.AllyKilled) return "Your ally was killed.";
+    if (G.PlayerKilled) return "You were killed.";
+    if (timeCount <= 0.0f) return "Time is up.";
+    return "";
 }
 
 void GamePlay::LevelFailed() {

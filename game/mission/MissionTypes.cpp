@@ -61,6 +61,8 @@ void RegisterMissionTypes(engine::TypeRegistry& registry) {
         .Field("killsText", &GamePlay::killsText)
         .Field("cashEarnStatement", &GamePlay::cashEarnStatement)
         .Field("reviveStatement", &GamePlay::reviveStatement)
+        .Field("failedReasonText", &GamePlay::failedReasonText)
+        .Field("missionClearedBanner", &GamePlay::missionClearedBanner)
         .Field("gunsName", &GamePlay::gunsName)
         .Field("missionStatementTyper", &GamePlay::missionStatementTyper)
         .Field("crosshair", &GamePlay::crosshair)

@@ -719,5 +719,56 @@ TEST(TestScriptTest, ItsButtonsPressTheInputTheCharacterReads) {
     EXPECT_EQ(motor.Grenades, 0);
 }
 
+struct LossReason {
+    const char* what;
+    bool GameConstantsLocal::*flag;  // null: the clock ran out
+    const char* said;
+};
+
+class FailedReasonTest : public MissionTest, public testing::WithParamInterface<LossReason> {};
+
+TEST_P(FailedReasonTest, TheFailedPanelSaysWhyTheMissionWasLost) {
+    StartRunning(1);
+    engine::GameObject& reason = t.world.CreateGameObject("Reason");
+    auto& text = reason.AddComponent<engine::Text>();
+    gp->failedReasonText = &text;
+    if (GetParam().flag)
+        G().*GetParam().flag = true;
+    else
+        gp->timeCount = 0.0f;
+    t.world.StepSeconds(3.2f);
+    ASSERT_TRUE(Shown("Canvas/LevelFailedPanel"));
+    EXPECT_EQ(text.text(), GetParam().said);
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, FailedReasonTest,
+                         testing::Values(LossReason{"Killed", &GameConstantsLocal::PlayerKilled,
+                                                    "You were killed."},
+                                         LossReason{"AllyKilled", &GameConstantsLocal::AllyKilled,
+                                                    "Your ally was killed."},
+                                         LossReason{"TimeOut", nullptr, "Time is up."}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(MissionTest, TheLastKillShowsTheClearedBannerUntilThePanelAndTheArrowStillFades) {
+    StartRunning(1);
+    engine::GameObject& banner = t.world.CreateGameObject("Banner");
+    banner.SetActive(false);
+    gp->missionClearedBanner = &banner;
+    engine::GameObject& attacker = t.world.CreateGameObject("Attacker");
+    gp->SetEnemyDisplayIndicator(&attacker.transform());
+    t.world.Step();
+    auto& arrow = Get<engine::Image>("Canvas/HUD/Indicator");
+    ASSERT_GT(arrow.color.a, 0.5f);
+    G().LevelCleared = true;
+    t.world.Step();
+    EXPECT_TRUE(banner.activeSelf()) << "said at the last kill";
+    t.world.StepSeconds(2.0f);
+    EXPECT_TRUE(banner.activeSelf());
+    EXPECT_FLOAT_EQ(arrow.color.a, 0.0f) << "the arrow fades after the end too";
+    t.world.StepSeconds(1.2f);
+    EXPECT_TRUE(Shown("Canvas/LevelClearedPanel"));
+    EXPECT_FALSE(banner.activeSelf()) << "the panel takes over";
+}
+
 }  // namespace
 }  // namespace mission_test
