@@ -27,11 +27,14 @@ void FirstPersonInput::Update() {
             list->SelectWeapon(in.GunSlot() + gunSlotOffset);
         if (in.Down(A::GunNext)) list->SelectNext(1);
         if (in.Down(A::GunPrevious)) list->SelectNext(-1);
-        // G takes the first thrown weapon in hand.
+        // G takes the first thrown weapon that has something left to throw
+        // in hand; with none left the gun stays there.
         if (in.Down(A::Grenade)) {
             for (int slot = 0; slot < list->slotCount(); ++slot) {
                 const Weapon* w = list->WeaponAt(slot);
-                if (w && w->thrownWeapon && list->SelectWeapon(slot)) break;
+                if (w && w->thrownWeapon && (w->bulletsLeft > 0 || w->ammo > 0) &&
+                    list->SelectWeapon(slot))
+                    break;
             }
         }
     }

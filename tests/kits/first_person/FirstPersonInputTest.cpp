@@ -77,6 +77,24 @@ TEST_F(FirstPersonInputTest, ReloadZoomCrouchAndTheWeaponChoiceComeFromTheInput)
     EXPECT_EQ(list->currentWeapon(), 2);
 }
 
+TEST_F(FirstPersonInputTest, GTakesAGrenadeInHandOnlyWhileOneIsLeft) {
+    kit::Weapon& grenade = Slot(2);
+    grenade.thrownWeapon = true;
+    grenade.bulletsLeft = 1;
+    grenade.ammo = 0;
+    ASSERT_EQ(list->currentWeapon(), 1);
+    w.input.Tap(A::Grenade);
+    w.Step(1);
+    EXPECT_EQ(list->currentWeapon(), 2);
+    ASSERT_TRUE(list->SelectWeapon(1));
+    w.Step(1);
+    grenade.bulletsLeft = 0;  // thrown: none left
+    w.input.Tap(A::Grenade);
+    w.Step(1);
+    EXPECT_EQ(list->currentWeapon(), 1) << "the drawn gun stays";
+    EXPECT_TRUE(Slot(1).gameObject().activeSelf());
+}
+
 TEST_F(FirstPersonInputTest, NothingIsReadWhilePaused) {
     kit::Weapon& rifle = Slot(1);
     w.SetTimeScale(0.0f);
