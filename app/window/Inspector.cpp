@@ -117,9 +117,16 @@ void AddNavMesh(engine::World& world, engine::RenderView& view) {
 
 }  // namespace
 
+float Inspector::FramesPerSecond() const {
+    float ms = 0.0f;
+    for (int i = 0; i < recorded_; ++i) ms += frameTimes_[static_cast<size_t>(i)];
+    return ms > 0.0f ? 1000.0f * static_cast<float>(recorded_) / ms : 0.0f;
+}
+
 void Inspector::Record(float frameSeconds, int drawCalls) {
     frameTimes_[static_cast<size_t>(nextFrame_)] = frameSeconds * 1000.0f;
     nextFrame_ = (nextFrame_ + 1) % static_cast<int>(frameTimes_.size());
+    recorded_ = std::min(recorded_ + 1, static_cast<int>(frameTimes_.size()));
     drawCalls_ = drawCalls;
 }
 
@@ -310,7 +317,7 @@ void Inspector::DrawGame(engine::World& world) {
         ImGui::PlotLines("##frames", frameTimes_.data(), static_cast<int>(frameTimes_.size()),
                          nextFrame_, label.c_str(), 0.0f, std::max(longest, 20.0f),
                          ImVec2(ImGui::GetContentRegionAvail().x, 70));
-        ImGui::Text("draw calls %d", drawCalls_);
+        ImGui::Text("%.0f fps, draw calls %d", FramesPerSecond(), drawCalls_);
         ImGui::Separator();
         ImGui::Checkbox("colliders", &drawColliders);
         ImGui::Checkbox("navmesh", &drawNavMesh);

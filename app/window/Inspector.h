@@ -49,6 +49,8 @@ public:
 
     // Once a frame: how long it took, in seconds, and its draw calls.
     void Record(float frameSeconds, int drawCalls);
+    // Frames a second over the frames recorded lately (0 before any).
+    float FramesPerSecond() const;
     // Lines for the chosen overlays, added to this frame's view.
     void AddOverlays(engine::World& world, engine::RenderView& view) const;
     // Draws the inspector's windows into the current ImGui frame.
@@ -74,6 +76,7 @@ private:
     engine::Ref<engine::GameObject> selected_;
     std::array<float, 240> frameTimes_{};
     int nextFrame_ = 0;
+    int recorded_ = 0;  // frames in frameTimes_, up to its size
     int drawCalls_ = 0;
     std::string editError_;
 };

@@ -140,3 +140,17 @@ TEST_F(InspectorWindowTest, AClickOnItsWindowsStaysOutOfTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InspectorFps, TheFigureIsFramesASecondOverTheFramesRecordedLately) {
+    longshot::window::Inspector inspector;
+    EXPECT_FLOAT_EQ(inspector.FramesPerSecond(), 0.0f);
+    for (int i = 0; i < 10; ++i) inspector.Record(1.0f / 50.0f, 3);
+    EXPECT_NEAR(inspector.FramesPerSecond(), 50.0f, 0.01f);
+    // Slower frames for longer than the window holds: only they count.
+    for (int i = 0; i < 1000; ++i) inspector.Record(1.0f / 20.0f, 3);
+    EXPECT_NEAR(inspector.FramesPerSecond(), 20.0f, 0.01f);
+}
+
+}  // namespace
