@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
@@ -53,7 +57,12 @@ double FrontEnd::Seconds() {
 }
 
 void FrontEnd::Wait(int milliseconds) {
+#ifdef __EMSCRIPTEN__
+    // The page lives on the same thread: give it back while waiting.
+    emscripten_sleep(static_cast<unsigned>(std::max(milliseconds, 0)));
+#else
     SDL_Delay(static_cast<Uint32>(std::max(milliseconds, 0)));
+#endif
 }
 
 glm::vec2 FrontEnd::ToPixels(float x, float y) const {

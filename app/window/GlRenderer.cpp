@@ -12,6 +12,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "app/window/Mesh.h"
+#include "app/window/ShaderSource.h"
 #include "app/window/Textures.h"
 
 namespace longshot::window {
@@ -153,7 +154,9 @@ void main() { fragColor = vColor; }
 
 bool Compile(GLenum type, const char* source, GLuint& out, std::string& error) {
     out = glCreateShader(type);
-    glShaderSource(out, 1, &source, nullptr);
+    const std::string text = ShaderForThisContext(source);
+    const char* lines = text.c_str();
+    glShaderSource(out, 1, &lines, nullptr);
     glCompileShader(out);
     GLint ok = 0;
     glGetShaderiv(out, GL_COMPILE_STATUS, &ok);
@@ -284,7 +287,9 @@ bool GlRenderer::Init(uint32_t textureSeed, std::string& error) {
     glGenFramebuffers(1, &shadowFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-    glDrawBuffer(GL_NONE);
+    // glDrawBuffers, not glDrawBuffer: the one both OpenGL 3.3 and WebGL 2 have.
+    const GLenum noColour = GL_NONE;
+    glDrawBuffers(1, &noColour);
     glReadBuffer(GL_NONE);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "app/window/ShaderSource.h"
+
 namespace longshot::window {
 
 namespace {
@@ -202,7 +204,7 @@ bool UiDrawer::Init(const std::vector<std::string>& fontFiles, std::string& note
     }
     // ImGui's own windows use the small size.
     io.FontDefault = smallFont_ ? smallFont_ : font_;
-    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    if (!ImGui_ImplOpenGL3_Init(ImGuiShaderVersion())) {
         error = "the UI drawing could not start on this OpenGL context";
         return false;
     }

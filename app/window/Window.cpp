@@ -9,6 +9,10 @@
 
 #include <fmt/format.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace longshot::window {
 
 namespace {
@@ -29,6 +33,14 @@ std::string WhatTheDriverOffers(SDL_Window* window) {
     SDL_GL_DeleteContext(probe);
     return offered;
 }
+
+#ifdef __EMSCRIPTEN__
+// The browser shows a frame when the program gives it back the main thread;
+// the game's loop sleeps here until the next animation frame.
+EM_ASYNC_JS(void, WaitForAnimationFrame, (), {
+    await new Promise(function(resolve) { requestAnimationFrame(function() { resolve(); }); });
+});
+#endif
 
 }  // namespace
 
@@ -55,6 +67,13 @@ bool Window::Open(const Options& options, std::string& error) {
         return false;
     }
     sdlStarted_ = true;
+#ifdef __EMSCRIPTEN__
+    // The browser's WebGL 2 is OpenGL ES 3.0.
+    std::string askedFor = "WebGL 2";
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     std::string askedFor = "OpenGL 3.3 core";
     const char* wanted = std::getenv("LONGSHOT_GL_VERSION");  // "major.minor", to try other drivers
     int major = 3, minor = 3;
@@ -63,6 +82,7 @@ bool Window::Open(const Options& options, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, minor);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     // The stencil holds the scope's circle and the outlined bodies.
@@ -120,6 +140,9 @@ void Window::ToggleFullscreen() {
 
 void Window::Swap() {
     if (window_) SDL_GL_SwapWindow(window_);
+#ifdef __EMSCRIPTEN__
+    WaitForAnimationFrame();
+#endif
 }
 
 std::string Window::driver() const {

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileSync.h"
 #include "engine/store/SqliteStoreBackend.h"
 #include "engine/store/StoreText.h"
 
@@ -269,6 +270,7 @@ void ProgressStore::Commit() {
         newRecords_.clear();
     }
     Deliver();
+    platform::FilesCommitted();
 }
 
 void ProgressStore::Deliver() {
