@@ -72,7 +72,10 @@ async function pixelsOf(page, png) {
 // --- the tests -----------------------------------------------------------------------
 
 const results = [];
+// LONGSHOT_WEB_ONLY=REGEX runs only the tests whose names match.
+const only = process.env.LONGSHOT_WEB_ONLY ? new RegExp(process.env.LONGSHOT_WEB_ONLY) : null;
 async function test(name, body) {
+  if (only && !only.test(name)) return;
   const t0 = Date.now();
   try {
     await body();
@@ -144,11 +147,19 @@ function treeTest() {
         const r = uiRect(mainMenu, b, px.w, px.h);
         const c = hexColour(r.colour);
         check(r.x1 - r.x0 > 100 && r.y1 - r.y0 > 30, `${b} is ${r.x1 - r.x0}x${r.y1 - r.y0}`);
-        // Bands just inside the top and bottom edges (clear of the label), and just outside.
+        // Bands just inside the four edges (clear of the label), and just outside them.
         let inside = 0, insideAll = 0, outside = 0, outsideAll = 0;
+        const sample = (x, y, into) => {
+          if (into) { insideAll++; inside += looksLike(px.at(x, y), c, 12); }
+          else if (x >= 0 && y >= 0 && x < px.w && y < px.h) { outsideAll++; outside += looksLike(px.at(x, y), c, 0); }
+        };
         for (let x = r.x0 + 4; x < r.x1 - 4; x += 2) {
-          for (const y of [r.y0 + 3, r.y1 - 4]) { insideAll++; inside += looksLike(px.at(x, y), c, 12); }
-          for (const y of [r.y0 - 6, r.y1 + 5]) { outsideAll++; outside += looksLike(px.at(x, y), c, 0); }
+          for (const y of [r.y0 + 3, r.y1 - 4]) sample(x, y, true);
+          for (const y of [r.y0 - 6, r.y1 + 5]) sample(x, y, false);
+        }
+        for (let y = r.y0 + 4; y < r.y1 - 4; y += 2) {
+          for (const x of [r.x0 + 3, r.x1 - 4]) sample(x, y, true);
+          for (const x of [r.x0 - 6, r.x1 + 5]) sample(x, y, false);
         }
         check(inside / insideAll > 0.95, `${b}: only ${inside} of ${insideAll} pixels inside its rectangle have its colour`);
         check(outside / outsideAll < 0.5, `${b}: ${outside} of ${outsideAll} pixels outside its rectangle have its colour`);
