@@ -6,6 +6,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #endif
 
 #include "engine/core/GameObject.h"
@@ -84,6 +85,23 @@ bool FrontEnd::PumpEvents(engine::World& world) {
         if (event.type == SDL_QUIT) running = false;
         HandleEvent(world, event);
     }
+#ifdef __EMSCRIPTEN__
+    // A browser lets go of the pointer on its own Esc and keeps the key from
+    // the page: the game hears the Esc a desktop would (pause, cursor free).
+    EmscriptenPointerlockChangeEvent lock{};
+    const bool held =
+        emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS && lock.isActive;
+    if (pointerHeld_ && !held && controls_.aiming()) {
+        SDL_Event escape{};
+        escape.type = SDL_KEYDOWN;
+        escape.key.keysym.sym = SDLK_ESCAPE;
+        escape.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        HandleEvent(world, escape);
+        escape.type = SDL_KEYUP;
+        HandleEvent(world, escape);
+    }
+    pointerHeld_ = held;
+#endif
     return running;
 }
 

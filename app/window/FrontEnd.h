@@ -101,6 +101,7 @@ private:
     AudioOutput audio_;
     DesktopControls controls_;
     bool captureMouse_ = false;
+    bool pointerHeld_ = false;  // the browser held the pointer at the last look (web)
     GlRenderer renderer_;
     UiDrawer ui_;
     Inspector inspector_;

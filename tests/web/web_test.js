@@ -177,6 +177,37 @@ function treeTest() {
       await page.close();
     });
 
+    await test('the pointer is held while aiming; when the browser lets it go the HUD takes clicks again', async () => {
+      const mission = JSON.parse(fs.readFileSync(path.join(root, 'content', 'scenes', 'mission.json'), 'utf8'));
+      const locked = () => page.evaluate(() => document.pointerLockElement === document.getElementById('canvas'));
+      const page = await openPage(context, base + '?mission=2&trace=1');
+      await page.waitForLine(/ui: shown UiCanvas\/ObjectivePanel/, 60000);
+      await page.waitForTimeout(1000);
+      // The objective's OK by touch starts the mission; a click on open ground aims.
+      const ok = uiRect(mission, 'UiCanvas/ObjectivePanel/OkButton', 1280, 720);
+      await page.touchscreen.tap((ok.x0 + ok.x1) / 2, (ok.y0 + ok.y1) / 2);
+      await page.waitForLine(/ui: hidden UiCanvas\/ObjectivePanel/, 10000);
+      // The game asks for the pointer after the click that aims; the browser
+      // grants it in the next press of a button or key.
+      await page.mouse.click(900, 300);
+      await page.waitForTimeout(500);
+      await page.mouse.click(900, 300);
+      await page.waitForFunction(() => document.pointerLockElement !== null, null, { timeout: 10000 });
+      check(await locked(), 'the pointer is held by something other than the game\'s canvas');
+      // The browser lets go of the pointer by itself (its own Esc, which the
+      // page never hears, or another window): the game stops aiming as for the
+      // desktop's Esc, so a click on the HUD's pause button is the button's.
+      await page.evaluate(() => document.exitPointerLock());
+      await page.waitForFunction(() => document.pointerLockElement === null, null, { timeout: 10000 });
+      await page.waitForTimeout(1000);
+      const pause = uiRect(mission, 'UiCanvas/PauseButton', 1280, 720);
+      await page.mouse.click((pause.x0 + pause.x1) / 2, (pause.y0 + pause.y1) / 2);
+      await page.waitForLine(/ui: click UiCanvas\/PauseButton/, 10000);
+      await page.waitForLine(/ui: shown UiCanvas\/PausePanel/, 10000);
+      check(!(await locked()), 'the click on the pause button took the pointer again');
+      await page.close();
+    });
+
     let paid = null;
     await test('?mission=1&pilot=auto wins mission 1 and a reload finds its pay in the saved progress', async () => {
       const page = await openPage(context, base + '?mission=1&pilot=auto');
