@@ -19,6 +19,14 @@ namespace longshot::window {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// WebGL 2 tells only whether any sample passed, a frame late: the browser
+// does without the count of the scope's samples.
+constexpr bool kCountsSamples = false;
+#else
+constexpr bool kCountsSamples = true;
+#endif
+
 constexpr int kShadowSize = 1024;
 constexpr float kShadowHalfExtent = 60.0f;  // metres around the point the camera looks at
 
@@ -673,9 +681,9 @@ void GlRenderer::Draw(const engine::RenderView& view) {
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    if (scope_) glBeginQuery(GL_SAMPLES_PASSED, sampleQuery_);
+    if (scope_ && kCountsSamples) glBeginQuery(GL_SAMPLES_PASSED, sampleQuery_);
     DrawBuckets(false, litProgram_);
-    if (scope_) {
+    if (scope_ && kCountsSamples) {
         glEndQuery(GL_SAMPLES_PASSED);
         countedSamples_ = true;
     }
