@@ -59,14 +59,17 @@
     showNotice('Progress will not be kept: this browser refused to store it (' + why + ').');
   }
   // Copies the save folder to IndexedDB; a commit during a copy asks for another.
+  // Module.longshotCommits counts the store's commits; longshotStoredThrough
+  // is the last of them known to be in IndexedDB.
   function persist() {
     if (storageRefused) return;
     if (persisting) { persistAgain = true; return; }
     persisting = true;
+    var through = Module.longshotCommits;
     Module.FS.syncfs(false, function (err) {
       persisting = false;
       if (err) { refuse(String(err.message || err.name || err)); return; }
-      Module.longshotPersisted = (Module.longshotPersisted || 0) + 1;
+      Module.longshotStoredThrough = Math.max(Module.longshotStoredThrough, through);
       if (persistAgain) { persistAgain = false; setTimeout(persist, 0); }
     });
   }
@@ -83,7 +86,12 @@
       if (text) statusLine.textContent = text.replace(/\s*\(.*\)$/, '…');
     },
     // The store tells us after each commit (engine/platform/FileSync).
-    longshotFilesCommitted: function () { setTimeout(persist, 0); },
+    longshotCommits: 0,
+    longshotStoredThrough: 0,
+    longshotFilesCommitted: function () {
+      Module.longshotCommits++;
+      setTimeout(persist, 0);
+    },
     preRun: [function () {
       var FS = Module.FS;
       Module.ENV.SDL_VIDEODRIVER = 'emscripten';

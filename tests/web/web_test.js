@@ -214,9 +214,10 @@ function treeTest() {
       const won = await page.waitForLine(/^Mission 1 won/, 240000);
       paid = Number(/paid (\d+) cash/.exec(won)[1]);
       check(paid > 0, 'the mission paid nothing: ' + won);
-      // The commit of the pay reaches IndexedDB: wait for a copy after the line.
-      const copies = await page.evaluate(() => Module.longshotPersisted || 0);
-      await page.waitForFunction((n) => (Module.longshotPersisted || 0) > n, copies, { timeout: 20000 });
+      // The commit of the pay (made before the line) reaches IndexedDB.
+      const commits = await page.evaluate(() => Module.longshotCommits);
+      check(commits > 0, 'the page heard of no commit of the store');
+      await page.waitForFunction((n) => Module.longshotStoredThrough >= n, commits, { timeout: 20000 });
       page.lines.length = 0;
       await page.reload();
       await page.waitForLine(/^Playing in a window/, 60000);
