@@ -17,6 +17,7 @@ GameSession::GameSession(const Options& options, std::unique_ptr<engine::Progres
     : store_(std::move(store)) {
     ::RegisterAllTypes(registry_);
     world_.SetRegistry(&registry_);
+    world_.SetDocuments(options.documents);
     world_.SetStore(store_.get());
     world_.scenes().SetBuildList(BuildList(options.contentDir));
     world_.random.Seed(options.seed);

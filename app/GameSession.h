@@ -23,6 +23,9 @@ public:
         uint32_t seed = 1;
         bool editor = false;
         std::string navCacheDir;  // empty: bakes stay in memory
+        // Parsed scene files shared with other sessions (simulate's runs);
+        // null: the world reads its files itself.
+        engine::DocumentCache* documents = nullptr;
     };
 
     GameSession(const Options& options, std::unique_ptr<engine::ProgressStore> store);

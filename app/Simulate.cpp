@@ -18,6 +18,7 @@
 
 #include "app/GameSession.h"
 #include "app/Services.h"
+#include "engine/content/DocumentCache.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/store/ProgressStore.h"
@@ -157,6 +158,7 @@ SimulatedMission SimulateMission(const SimulateOptions& options, int mission, ui
     so.contentDir = options.contentDir;
     so.seed = seed;
     so.navCacheDir = options.navCacheDir;
+    so.documents = options.documents;
     GameSession session(so, std::make_unique<engine::ProgressStore>(
                                 std::make_unique<engine::MemoryStoreBackend>(), storeLog));
     engine::World& world = session.world();
@@ -236,7 +238,11 @@ int RunSimulate(const SimulateOptions& options, std::ostream& out, std::ostream&
                 << '\n';
         }
     };
-    RunOnThreads(options, tasks, done);
+    // The scenes are parsed once for every run, on whichever thread asks first.
+    engine::DocumentCache documents;
+    SimulateOptions shared = options;
+    if (!shared.documents) shared.documents = &documents;
+    RunOnThreads(shared, tasks, done);
     if (options.progressBar) out << '\n';
     const double wall = std::chrono::duration<double>(Clock::now() - began).count();
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {

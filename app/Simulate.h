@@ -8,6 +8,10 @@
 #include "app/MissionRun.h"
 #include "app/Pilot.h"
 
+namespace engine {
+class DocumentCache;
+}  // namespace engine
+
 namespace longshot {
 
 // What `longshot simulate` was asked to do.
@@ -21,6 +25,9 @@ struct SimulateOptions {
     std::string contentDir;
     std::string navCacheDir;   // empty: bakes stay in memory
     bool progressBar = false;  // a bar redrawn in place; else a line per finished run
+    // Scene files parsed once and read by every run; RunSimulate makes one
+    // when none is given. Null: each run reads its own.
+    engine::DocumentCache* documents = nullptr;
 };
 
 // One mission played once, as the table shows it.

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/content/DocumentCache.h"
 #include "engine/content/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -165,10 +166,17 @@ GameObject* LoadContext::FindInSceneByPath(std::string_view path) const {
     return nullptr;
 }
 
-bool SceneLoader::LoadFile(const std::string& path, Scene& scene, std::string& error) {
+std::shared_ptr<const Json> SceneLoader::Read(const std::string& path, std::string& error) {
+    if (DocumentCache* cache = world_.documents()) return cache->Read(path, error);
     auto doc = std::make_shared<Json>();
+    if (!ReadJsonFile(path, *doc, error)) return nullptr;
+    return doc;
+}
+
+bool SceneLoader::LoadFile(const std::string& path, Scene& scene, std::string& error) {
+    std::shared_ptr<const Json> doc = Read(path, error);
     std::vector<GameObject*> roots;
-    if (!ReadJsonFile(path, *doc, error)) {
+    if (!doc) {
         error = EscapeForLine(error);
         return false;
     }
@@ -201,8 +209,8 @@ void SceneLoader::DiscardDormant(const std::vector<GameObject*>& roots) {
 }
 
 bool SceneLoader::LoadAdditive(const std::string& path, std::string& error) {
-    auto doc = std::make_shared<Json>();
-    if (!ReadJsonFile(path, *doc, error)) {
+    std::shared_ptr<const Json> doc = Read(path, error);
+    if (!doc) {
         error = EscapeForLine(error);
         return false;
     }
@@ -434,9 +442,9 @@ bool SceneLoader::LoadDocument(std::shared_ptr<const Json> doc, const std::strin
                 return fail(ctx.Error(fmt::format(
                     "the scene would be built from more than {} files", limits_.maxFiles)));
             std::string path = (base / inc.get<std::string>()).string();
-            auto incDoc = std::make_shared<Json>();
             std::string incError;
-            if (!ReadJsonFile(path, *incDoc, incError)) return fail(incError);
+            std::shared_ptr<const Json> incDoc = Read(path, incError);
+            if (!incDoc) return fail(incError);
             ++includeDepth_;
             bool ok = LoadDocument(incDoc, path, scene, roots, incError, seen);
             --includeDepth_;
@@ -553,9 +561,9 @@ std::string SceneLoader::LoadSlot(const std::string& path,
                              templateFiles_.end());
         return line;
     };
-    auto doc = std::make_shared<Json>();
     std::string error;
-    if (!ReadJsonFile(path, *doc, error)) return refuse(error);
+    const std::shared_ptr<const Json> doc = Read(path, error);
+    if (!doc) return refuse(error);
     ++includeDepth_;
     const bool ok = LoadDocument(doc, path, scene, roots, error, seen);
     --includeDepth_;

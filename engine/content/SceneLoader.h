@@ -68,6 +68,8 @@ public:
     static std::vector<std::string> Keys();
 
 private:
+    // The parsed file, from the world's document cache when it has one.
+    std::shared_ptr<const Json> Read(const std::string& path, std::string& error);
     bool Load(std::shared_ptr<const Json> doc, const std::string& name, Scene& scene,
               std::vector<GameObject*>& roots, std::string& error);
     bool LoadDocument(std::shared_ptr<const Json> doc, const std::string& name, Scene& scene,

@@ -22,6 +22,7 @@
 
 namespace engine {
 
+class DocumentCache;
 class ProgressStore;
 class TypeRegistry;
 class Template;
@@ -86,6 +87,11 @@ public:
 
     void SetRegistry(const TypeRegistry* registry) { registry_ = registry; }
     const TypeRegistry* registry() const { return registry_; }
+
+    // Parsed scene files shared with other worlds, owned by whoever runs
+    // them; none by default (each load reads its file).
+    void SetDocuments(DocumentCache* documents) { documents_ = documents; }
+    DocumentCache* documents() const { return documents_; }
 
     // One shared object of type T per world (a kit's character registry,
     // say), made on first use and kept until the world goes.
@@ -238,6 +244,7 @@ private:
     Scheduler scheduler_{time_, log};
     ProgressStore* store_ = nullptr;
     const TypeRegistry* registry_ = nullptr;
+    DocumentCache* documents_ = nullptr;
     std::vector<WorldSystem*> systems_;
     uint64_t poseEpoch_ = 0;
     std::unordered_map<const std::type_info*, std::shared_ptr<void>> services_;
