@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 #include <string>
 
@@ -212,15 +212,22 @@ private:
     double accumulator_ = 0.0;
 };
 
-// Microseconds per frame of the plain loop over `frames` frames.
+// This thread's CPU time: on a busy machine the wall clock also counts the
+// time others had the core.
+double CpuMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) * 1e-3;
+}
+
+// CPU microseconds per frame of the plain loop over `frames` frames.
 double RawMicroseconds(float frameSeconds, long frames) {
     RawWorkload raw;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = CpuMicroseconds();
     for (long i = 0; i < frames; ++i) raw.Frame(frameSeconds);
-    const auto end = std::chrono::steady_clock::now();
+    const double end = CpuMicroseconds();
     benchmark::DoNotOptimize(raw.hits);
-    return std::chrono::duration<double, std::micro>(end - start).count() /
-           static_cast<double>(frames);
+    return (end - start) / static_cast<double>(frames);
 }
 
 void Run(benchmark::State& state, float frameSeconds) {
@@ -230,7 +237,7 @@ void Run(benchmark::State& state, float frameSeconds) {
     double fixed0 = w.world.time().fixedTime;
     long allocs0 = bench::allocations.load();
     long frames = 0;
-    const auto started = std::chrono::steady_clock::now();
+    const double started = CpuMicroseconds();
     for (auto _ : state) {
         w.world.Frame(frameSeconds);
         ++frames;
@@ -245,10 +252,7 @@ void Run(benchmark::State& state, float frameSeconds) {
         static_cast<double>(bench::allocations.load() - allocs0) / static_cast<double>(frames);
     // The same frames done by the plain loop, timed here so every run gives
     // the ratio to the floor.
-    const double engineMicroseconds =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started)
-            .count() /
-        static_cast<double>(frames);
+    const double engineMicroseconds = (CpuMicroseconds() - started) / static_cast<double>(frames);
     const double raw = RawMicroseconds(frameSeconds, std::max(frames, 10000L));
     state.counters["raw_us"] = raw;
     state.counters["x_raw"] = raw > 0.0 ? engineMicroseconds / raw : 0.0;
