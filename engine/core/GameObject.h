@@ -99,6 +99,10 @@ private:
     size_t worldIndex_ = 0;
 };
 
+inline Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+
 template <class T>
 T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();

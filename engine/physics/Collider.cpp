@@ -65,18 +65,17 @@ void Collider::OnDestroy() {
     id_ = {};
 }
 
-void Collider::SyncPose() {
-    if (id_.IsNull()) return;
-    uint32_t v = transform().poseVersion();
-    if (v == syncedVersion_) return;
-    syncedVersion_ = v;
-    PhysicsSystem::Of(world()).physicsWorld().SetPose(id_, transform().position(),
-                                                      transform().rotation());
+PhysicsWorld& Collider::physicsWorld() const {
+    return PhysicsSystem::Of(world()).physicsWorld();
 }
 
-void Collider::ReadBackPose() {
+void Collider::PushPose(PhysicsWorld& physics) {
+    syncedVersion_ = transform().poseVersion();
+    physics.SetPose(id_, transform().position(), transform().rotation());
+}
+
+void Collider::ReadBackPose(PhysicsWorld& pw) {
     if (id_.IsNull()) return;
-    PhysicsWorld& pw = PhysicsSystem::Of(world()).physicsWorld();
     if (!pw.HasRigidBody(id_) || pw.IsKinematic(id_)) return;
     glm::vec3 p;
     glm::quat r;

@@ -7,11 +7,13 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsTypes.h"
 
 namespace engine {
 
 class PhysicsSystem;
+class PhysicsWorld;
 class Rigidbody;
 
 // A shape on an object, in the physics world while its object is active and
@@ -32,9 +34,12 @@ public:
     ColliderId physicsId() const { return id_; }
     Rigidbody* attachedRigidbody() const;
     // Pushes the object's pose into the physics world when it changed.
-    void SyncPose();
+    void SyncPose() { SyncPose(physicsWorld()); }
+    void SyncPose(PhysicsWorld& physics) {
+        if (!id_.IsNull() && transform().poseVersion() != syncedVersion_) PushPose(physics);
+    }
     // Reads a simulated body's pose back into the object.
-    void ReadBackPose();
+    void ReadBackPose(PhysicsWorld& physics);
 
     static uint64_t UserIdOf(const Collider& c);
 
@@ -43,6 +48,9 @@ protected:
                               const std::optional<RigidBodySettings>& body) = 0;
 
 private:
+    PhysicsWorld& physicsWorld() const;
+    void PushPose(PhysicsWorld& physics);
+
     ColliderId id_;
     uint32_t syncedVersion_ = ~0u;
 };

@@ -33,14 +33,14 @@ Collider* PhysicsSystem::ColliderOf(uint64_t userId) const {
 void PhysicsSystem::SyncTransforms() {
     // Every query asks for this; when nothing moved there is nothing to push.
     if (world_.poseEpoch() == syncedEpoch_) return;
-    for (Collider* c : colliders_) c->SyncPose();
+    for (Collider* c : colliders_) c->SyncPose(physics_);
     syncedEpoch_ = world_.poseEpoch();
 }
 
 void PhysicsSystem::FixedStep(float dt) {
     SyncTransforms();
     physics_.Step(dt);
-    for (Collider* c : colliders_) c->ReadBackPose();
+    for (Collider* c : colliders_) c->ReadBackPose(physics_);
 }
 
 void PhysicsSystem::AfterFixedStep() {
