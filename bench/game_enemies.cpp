@@ -136,10 +136,12 @@ void BM_OverlayPass(benchmark::State& state) {
         f.overlay->LateUpdate();
         ++passes;
     }
+    // Read before the counters are filled in: they allocate.
+    const long after = bench::allocations.load();
     state.counters["bars"] = f.overlay->barCount();
     state.counters["arrows"] = f.overlay->arrowCount();
     state.counters["allocs/pass"] =
-        passes ? static_cast<double>(bench::allocations.load() - before) / passes : 0.0;
+        passes ? static_cast<double>(after - before) / static_cast<double>(passes) : 0.0;
 }
 BENCHMARK(BM_OverlayPass);
 

@@ -242,6 +242,8 @@ void Run(benchmark::State& state, float frameSeconds) {
         w.world.Frame(frameSeconds);
         ++frames;
     }
+    // Read before the counters below are filled in: they allocate.
+    const long allocs1 = bench::allocations.load();
     long hits, obst;
     w.Counts(hits, obst);
     double steps = (w.world.time().fixedTime - fixed0) / w.world.time().fixedDeltaTime;
@@ -249,7 +251,7 @@ void Run(benchmark::State& state, float frameSeconds) {
     state.counters["obstacle_hits/step"] =
         steps > 0 ? static_cast<double>(obst - obst0) / steps : 0.0;
     state.counters["allocs/frame"] =
-        static_cast<double>(bench::allocations.load() - allocs0) / static_cast<double>(frames);
+        static_cast<double>(allocs1 - allocs0) / static_cast<double>(frames);
     // The same frames done by the plain loop, timed here so every run gives
     // the ratio to the floor.
     const double engineMicroseconds = (CpuMicroseconds() - started) / static_cast<double>(frames);
