@@ -8,13 +8,17 @@
 // 2. The novice on every mission that has content, seeds 1 to K: he must
 //    win at least four in five on the first try (seed 1), and lose at least
 //    one mission of each zone on some seed (the game must not be trivial).
-// Prints what it found and exits 0 when both hold, 1 otherwise.
+// 3. A copy of the content with one part of mission 9's file given twice:
+//    `content validate` tells it against 09.json alone, mission 9 is not
+//    started, and auto wins missions 10 to 50 as from the shipped content.
+// Prints what it found and exits 0 when all hold, 1 otherwise.
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -22,7 +26,9 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
+#include "app/ContentValidate.h"
 #include "app/Play.h"
 #include "app/Simulate.h"
 #include "engine/core/Log.h"
@@ -87,6 +93,38 @@ bool Novice(int seeds, const fs::path& dir) {
     return ok;
 }
 
+bool DuplicatedPartIn09(const fs::path& dir) {
+    std::cout << "== mission 9's enemy groups given twice in its file\n";
+    const fs::path content = dir / "content";
+    fs::copy(LONGSHOT_CONTENT_DIR, content, fs::copy_options::recursive);
+    const fs::path file = content / "scenes/missions/09.json";
+    nlohmann::json doc;
+    std::ifstream(file) >> doc;
+    for (const nlohmann::json& o : nlohmann::json(doc["objects"]))
+        if (o.value("parent", "") == "LevelManager") doc["objects"].push_back(o);
+    std::ofstream(file) << doc.dump(1);
+
+    const auto problems = longshot::ValidateContent(content.string(), "").problems;
+    bool only09 = !problems.empty();
+    for (const std::string& p : problems) {
+        std::cout << "  " << p << '\n';
+        only09 = only09 && p.rfind("missions/09.json: ", 0) == 0;
+    }
+    longshot::SimulateOptions o;
+    o.contentDir = content.string();
+    o.navCacheDir = (dir / "navcache").string();
+    bool notStarted = longshot::SimulateMission(o, 9, 1).outcome == Outcome::NotStarted;
+    int won = 0;
+    for (int m = 10; m <= 50; ++m)
+        won += longshot::SimulateMission(o, m, 1).outcome == Outcome::Won;
+    std::cout << fmt::format(
+        "validate: {} line{}, {}; mission 9 {}; missions 10 to 50: {} of 41 won by auto\n",
+        problems.size(), problems.size() == 1 ? "" : "s",
+        only09 ? "all against 09.json" : "NOT all against 09.json",
+        notStarted ? "not started" : "STARTED", won);
+    return only09 && notStarted && won == 41;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,9 +135,11 @@ int main(int argc, char** argv) {
     fs::create_directories(dir);
     const bool campaign = WholeCampaign(dir);
     const bool novice = Novice(seeds, dir);
+    const bool slots = DuplicatedPartIn09(dir);
     std::error_code ec;
     fs::remove_all(dir, ec);
-    std::cout << fmt::format("campaign: {}; novice: {}\n", campaign ? "held" : "FAILED",
-                             novice ? "held" : "FAILED");
-    return campaign && novice ? 0 : 1;
+    std::cout << fmt::format("campaign: {}; novice: {}; one mission's broken file: {}\n",
+                             campaign ? "held" : "FAILED", novice ? "held" : "FAILED",
+                             slots ? "held" : "FAILED");
+    return campaign && novice && slots ? 0 : 1;
 }
