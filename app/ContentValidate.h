@@ -23,7 +23,9 @@ struct ValidationReport {
 // - every enemy sees its firing point (a clear line from its eyes, cover
 //   set up) and is within the range of the gun the shop recommends;
 // - no civilian or prison door in the last group (the mission could not end);
-// - a player who wins the missions in order can pay for each recommendation.
+// - a player who wins the missions in order can pay for each recommendation;
+// - each mission's own file loaded as its slot (one part under each
+//   container), and the scene keeps every promise the file names.
 // `navCacheDir` keeps navigation bakes between runs (empty: in memory).
 // Only missions `firstMission` to `lastMission` are looked at (the scenes
 // and the catalogue always are).
