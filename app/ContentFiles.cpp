@@ -11,7 +11,7 @@
 #include "app/GameSession.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/store/StoreText.h"
-#include "game/mission/AdsSettings.h"
+#include "game/ads/AdsSettings.h"
 
 namespace longshot {
 

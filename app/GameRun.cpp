@@ -5,11 +5,11 @@
 #include "app/Script.h"
 #include "engine/core/World.h"
 #include "engine/store/ProgressStore.h"
+#include "game/ads/RewardedVideoShop.h"
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
 #include "game/core/SceneIndex.h"
 #include "game/menus/Garage.h"
-#include "game/menus/RewardedVideoShop.h"
 #include "game/mission/GamePlay.h"
 
 namespace longshot {

@@ -13,11 +13,11 @@
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
 #include "game/core/SceneIndex.h"
-#include "game/mission/CharacterHealth.h"
 #include "game/mission/CutSceneDirector.h"
 #include "game/mission/GamePlay.h"
 #include "game/mission/LevelManager.h"
 #include "game/mission/TargetObjective.h"
+#include "game/player/CharacterHealth.h"
 #include "kits/third_person/ThirdPersonController.h"
 
 namespace longshot {

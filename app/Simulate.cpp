@@ -23,11 +23,11 @@
 #include "engine/core/Log.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/store/StoreBackend.h"
+#include "game/core/MissionTable.h"
 #include "game/core/ProgressKeys.h"
 #include "game/menus/GunRecommendation.h"
-#include "game/mission/CharacterHealth.h"
 #include "game/mission/GamePlay.h"
-#include "game/mission/MissionTable.h"
+#include "game/player/CharacterHealth.h"
 
 namespace longshot {
 

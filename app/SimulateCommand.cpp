@@ -15,7 +15,7 @@
 #include "app/Simulate.h"
 #include "app/WholeNumber.h"
 #include "engine/store/StoreText.h"
-#include "game/mission/MissionTable.h"
+#include "game/core/MissionTable.h"
 
 namespace longshot {
 

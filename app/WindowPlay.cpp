@@ -12,7 +12,7 @@
 #include "app/window/Window.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "game/player/PlayerAutoMovement.h"
+#include "game/mission/PlayerAutoMovement.h"
 
 namespace longshot {
 

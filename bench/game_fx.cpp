@@ -21,7 +21,7 @@
 #include "engine/store/StoreBackend.h"
 #include "game/core/ProgressKeys.h"
 #include "game/enemies/NPCAttack.h"
-#include "game/mission/CharacterHealth.h"
+#include "game/player/CharacterHealth.h"
 #include "game/player/SlowMotionBullet.h"
 #include "kits/first_person/NpcAI.h"
 #include "kits/first_person/Weapon.h"

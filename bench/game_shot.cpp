@@ -15,7 +15,7 @@
 #include "engine/store/ProgressStore.h"
 #include "engine/store/StoreBackend.h"
 #include "game/core/ProgressKeys.h"
-#include "game/mission/CharacterHealth.h"
+#include "game/player/CharacterHealth.h"
 #include "kits/first_person/Weapon.h"
 #include "kits/first_person/WeaponList.h"
 

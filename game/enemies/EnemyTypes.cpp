@@ -14,9 +14,7 @@
 #include "engine/ui/Image.h"
 #include "game/enemies/CameraVisibleObjects.h"
 #include "game/enemies/DestroyCrashedHelicopter.h"
-#include "game/enemies/DoorLock.h"
 #include "game/enemies/EdgeClimbTriggerActivate.h"
-#include "game/enemies/EnableAllyHealthBar.h"
 #include "game/enemies/EnemyDisplayManager.h"
 #include "game/enemies/EnemyHealth.h"
 #include "game/enemies/HeliControler.h"
@@ -34,6 +32,7 @@
 #include "game/enemies/SetEnemyTextureAndOutlineColor.h"
 #include "game/enemies/SquadAllyBar.h"
 #include "game/player/CivilianMovement.h"
+#include "game/player/DoorLock.h"
 #include "game/player/WeaponEffects.h"
 #include "kits/first_person/CharacterDamage.h"
 #include "kits/first_person/ExplosiveObject.h"
@@ -87,9 +86,6 @@ void RegisterEnemyTypes(engine::TypeRegistry& registry) {
         .Field("enemyHealthImage", &MissionHealthBar::enemyHealthImage)
         .Field("ReviveBtn", &MissionHealthBar::ReviveBtn);
     RegisterSquadAllyBar(registry);
-    registry.Register<EnableAllyHealthBar>("EnableAllyHealthBar")
-        .Field("AllyHealth", &EnableAllyHealthBar::AllyHealth)
-        .Field("ZoomButton", &EnableAllyHealthBar::ZoomButton);
     registry.Register<NPCAttack>("NPCAttack")
         .Field("inaccuracy", &NPCAttack::inaccuracy)
         .Field("fireRate", &NPCAttack::fireRate)

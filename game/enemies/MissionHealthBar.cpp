@@ -5,7 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/Image.h"
-#include "game/mission/AdsManager.h"
+#include "game/ads/AdsManager.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "game/core/GameConstantsLocal.h"
-#include "game/mission/GamePlay.h"
+#include "game/core/MissionControl.h"
 #include "game/player/WeaponEffects.h"
 #include "kits/first_person/BodyPartDamage.h"
 #include "kits/first_person/BreakableObject.h"
@@ -83,13 +83,13 @@ void NPCAttack::SetUp() {
         }
     }
     aSource = GetComponent<engine::AudioSource>();
-    gamePlay = world().FindObjectOfType<GamePlay>();
+    gamePlay = world().FindObjectOfType<MissionControl>();
     if (hits.capacity() < kHitsReserved) hits.reserve(kHitsReserved);
     shootStartTime = -2.0 * fireRate;
 }
 
 bool NPCAttack::MissionOver() const {
-    const GamePlay* gp = gamePlay.get();
+    const MissionControl* gp = gamePlay.get();
     return gp && gp->isEnd;
 }
 
@@ -244,7 +244,7 @@ void NPCAttack::WoundPlayer(engine::GameObject& target, bool showIndicator) {
     if (!player) return;
     player->ApplyDamage(damageAmt, &transform(), isMeleeAttack);
     if (!showIndicator) return;
-    if (GamePlay* gp = world().FindObjectOfType<GamePlay>())
+    if (MissionControl* gp = world().FindObjectOfType<MissionControl>())
         gp->SetEnemyDisplayIndicator(&transform());
 }
 

@@ -20,7 +20,7 @@ namespace kit {
 class NpcAI;
 class Walker;
 }  // namespace kit
-class GamePlay;
+class MissionControl;
 class WeaponEffects;
 
 // An enemy soldier's gunfire: each attack of its AI becomes a burst of
@@ -66,7 +66,7 @@ public:
     bool shooting = false;
     bool mFlashState = false;
     double shootStartTime = 0.0;
-    engine::Ref<GamePlay> gamePlay;  // absent outside a mission: fire is never held
+    engine::Ref<MissionControl> gamePlay;  // absent outside a mission: fire is never held
 
     void OnEnable() override;
     void Update() override;

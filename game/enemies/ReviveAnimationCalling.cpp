@@ -1,8 +1,8 @@
 #include "game/enemies/ReviveAnimationCalling.h"
 
 #include "engine/core/World.h"
-#include "game/mission/GamePlay.h"
+#include "game/core/MissionControl.h"
 
 void ReviveAnimationCalling::CallFromAnimation() {
-    if (auto* gamePlay = world().FindObjectOfType<GamePlay>()) gamePlay->ShowFailedPanel();
+    if (auto* gamePlay = world().FindObjectOfType<MissionControl>()) gamePlay->ShowFailedPanel();
 }

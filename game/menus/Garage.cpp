@@ -16,12 +16,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Text.h"
+#include "game/ads/AdsManager.h"
+#include "game/core/AnalyticsEvents.h"
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
 #include "game/menus/GunRecommendation.h"
 #include "game/menus/MenuDialog.h"
-#include "game/mission/AdsManager.h"
-#include "game/mission/AnalyticsEvents.h"
 
 namespace {
 

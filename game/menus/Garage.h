@@ -9,8 +9,8 @@
 #include "engine/content/Template.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "game/ads/RewardedVideoShop.h"
 #include "game/menus/Details.h"
-#include "game/menus/RewardedVideoShop.h"
 
 namespace engine {
 class AudioSource;

@@ -5,9 +5,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/store/ProgressStore.h"
+#include "game/core/AnalyticsEvents.h"
 #include "game/core/ProgressKeys.h"
 #include "game/menus/MenuScenes.h"
-#include "game/mission/AnalyticsEvents.h"
 
 namespace {
 

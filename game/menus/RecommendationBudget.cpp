@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "game/core/MissionTable.h"
 #include "game/menus/GunRecommendation.h"
-#include "game/mission/MissionTable.h"
 
 std::vector<RecommendationShortfall> ShortfallsWinningInOrder(const std::vector<Details>& guns,
                                                               int diamondPrice) {

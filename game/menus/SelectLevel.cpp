@@ -9,11 +9,11 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Animator.h"
 #include "engine/store/ProgressStore.h"
+#include "game/ads/AdsManager.h"
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
 #include "game/menus/MenuScenes.h"
 #include "game/menus/MissionBriefings.h"
-#include "game/mission/AdsManager.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/store/ProgressStore.h"
+#include "game/ads/AdsManager.h"
 #include "game/core/ProgressKeys.h"
 #include "game/menus/MenuDialog.h"
 #include "game/menus/MenuScenes.h"
-#include "game/mission/AdsManager.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "game/ads/AdsManager.h"
 #include "game/menus/MenuScenes.h"
-#include "game/mission/AdsManager.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
+#include "game/core/MissionControl.h"
 #include "game/mission/ZoneTextures.h"
 
 namespace engine {
@@ -41,19 +42,17 @@ class TextTyper;
 // the mission's points, the gun from the shop, the mission table, the
 // briefing), then runs the clock, the damage-direction arrow and the kill
 // count once per frame and ends the mission when an outcome flag says so.
-// It also serves the HUD's buttons and the hooks other behaviours call.
-class GamePlay : public engine::Behaviour {
+// It also serves the HUD's buttons and the hooks other behaviours call,
+// which they reach through the MissionControl seam it is.
+class GamePlay : public MissionControl {
 public:
     // --- Scene references and values -------------------------------------
-    engine::Ref<kit::ThirdPersonController> playerCharacter;
     engine::Ref<engine::AudioSource> buttonClickSoundGP;
     engine::Ref<engine::AudioSource> objectiveSound;
     engine::Ref<engine::AudioSource> forestSound;  // ambient loop
     engine::Ref<engine::AudioSource> missionCompleteSound;
     engine::Ref<engine::AudioSource> MissionFailedSound;
-    engine::Ref<engine::GameObject> UiCanvas;               // parent of the headshot pop-up
     engine::Ref<engine::GameObject> nextDestinationButton;  // editor-only aid
-    engine::Template headshotObject;
     engine::Ref<engine::GameObject> pausePanel;
     engine::Ref<engine::GameObject> objectivePanel;
     engine::Ref<engine::GameObject> levelClearedPanel;
@@ -76,9 +75,6 @@ public:
     engine::Ref<engine::Text> reviveStatement;
     engine::Ref<engine::Text> failedReasonText;            // why the mission was lost
     engine::Ref<engine::GameObject> missionClearedBanner;  // shown from the last kill to the panel
-    // Gun names in the order of the gun panel's buttons; each is also the
-    // store key that reads 1 when the gun is owned.
-    std::vector<std::string> gunsName;
     engine::Ref<TextTyper> missionStatementTyper;
     engine::Ref<kit::Crosshair> crosshair;
     engine::Ref<engine::GameObject> player;          // the player character's root
@@ -134,9 +130,6 @@ public:
     engine::AudioClip cityAmbience;
 
     // --- Run-time state --------------------------------------------------
-    // True while the mission is not running: until the briefing is
-    // dismissed, and again from the moment it ends.
-    bool isEnd = true;
     float levelTime = 0.0f;  // seconds: the mission's limit
     float timeCount = 0.0f;  // seconds left
     float mins = 0.0f;
@@ -184,17 +177,14 @@ public:
     void ScrollSound() {}
     void FindVictomsAndEnemies() {}
 
-    // --- Hooks for other behaviours --------------------------------------
-    // Points the damage-direction indicator at `attacker`.
-    void SetEnemyDisplayIndicator(engine::Transform* attacker);
-    void EnableSlowMotionBullet();
-    void DisableSlowMotionBullet();
-    void DisableObjectOnSlowMotionBullet();
-    void EnableObjectOnSlowMotionBullet();
-    // The headshot pop-up with its health bonus.
-    void HeadshotAnim();
-    // +5 s on the clock.
-    void AddHeadShotReward();
+    // --- Hooks for other behaviours (the MissionControl seam) ------------
+    void SetEnemyDisplayIndicator(engine::Transform* attacker) override;
+    void EnableSlowMotionBullet() override;
+    void DisableSlowMotionBullet() override;
+    void DisableObjectOnSlowMotionBullet() override;
+    void EnableObjectOnSlowMotionBullet() override;
+    void HeadshotAnim() override;
+    void AddHeadShotReward() override;
 
     // --- Mission end, rewards and revive ---------------------------------
     // The cleared sequence: unlock, rewards, the cleared panel, the rating
@@ -202,7 +192,7 @@ public:
     void LevelCleared();
     void UnlockLevels();
     void CallRatePanel();
-    void ShowFailedPanel();
+    void ShowFailedPanel() override;
     // "You were killed.", "Time is up.", "Your ally was killed." (or empty).
     std::string FailedReason() const;
     // Opens the revive offer.
@@ -210,8 +200,8 @@ public:
     // End event of the revive offer's animation.
     void OnCompleteReviveAnim();
     // The ads facade's answers to the revive button's video request.
-    void GiveRewardedVideoReward();
-    void VideoNotAvailable();
+    void GiveRewardedVideoReward() override;
+    void VideoNotAvailable() override;
 
     // --- Mission table and scenery ---------------------------------------
     void SetLevelDetails();

@@ -18,7 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameConstantsLocal.h"
-#include "game/mission/CharacterHealth.h"
+#include "game/player/CharacterHealth.h"
 #include "kits/third_person/Crosshair.h"
 #include "kits/third_person/ThirdPersonController.h"
 

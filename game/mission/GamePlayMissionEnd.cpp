@@ -15,12 +15,12 @@
 #include "engine/core/World.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/ui/Text.h"
+#include "game/ads/AdsManager.h"
+#include "game/core/AnalyticsEvents.h"
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/ProgressKeys.h"
 #include "game/enemies/MissionHealthBar.h"
-#include "game/mission/AdsManager.h"
-#include "game/mission/AnalyticsEvents.h"
-#include "game/mission/CharacterHealth.h"
+#include "game/player/CharacterHealth.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "game/mission/MissionDeathFade.h"
 
 #include "engine/core/World.h"
-#include "game/mission/GamePlay.h"
+#include "game/core/MissionControl.h"
 
 void MissionDeathFade::OnFadedOut() {
-    GamePlay* gp = world().FindObjectOfType<GamePlay>();
+    MissionControl* gp = world().FindObjectOfType<MissionControl>();
     if (!gp || gp->isEnd) return;
     gp->isEnd = true;
     gp->ShowFailedPanel();

@@ -6,19 +6,20 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ads/AdsManager.h"
 #include "game/menus/TextTyper.h"
-#include "game/mission/AdsManager.h"
-#include "game/mission/CharacterHealth.h"
 #include "game/mission/CountGameFPS.h"
 #include "game/mission/CutSceneDirector.h"
+#include "game/mission/EnableAllyHealthBar.h"
 #include "game/mission/GamePlay.h"
 #include "game/mission/LevelManager.h"
 #include "game/mission/MissionDeathFade.h"
 #include "game/mission/MissionPromises.h"
 #include "game/mission/PanelAnimation.h"
+#include "game/mission/PlayerAutoMovement.h"
 #include "game/mission/TargetObjective.h"
 #include "game/mission/TestScript.h"
-#include "game/player/PlayerAutoMovement.h"
+#include "game/player/CharacterHealth.h"
 #include "kits/first_person/DeathFade.h"
 #include "kits/services/CameraPathPlayer.h"
 #include "kits/services/CutSceneSequencer.h"
@@ -31,6 +32,13 @@
 
 void RegisterMissionTypes(engine::TypeRegistry& registry) {
     RegisterMissionPromises(registry);
+    registry.Register<PlayerAutoMovement>("PlayerAutoMovement")
+        .Field("thirdPersonInput", &PlayerAutoMovement::thirdPersonInput)
+        .Field("thirdPersonController", &PlayerAutoMovement::thirdPersonController)
+        .Field("targetObjective", &PlayerAutoMovement::targetObjective);
+    registry.Register<EnableAllyHealthBar>("EnableAllyHealthBar")
+        .Field("AllyHealth", &EnableAllyHealthBar::AllyHealth)
+        .Field("ZoomButton", &EnableAllyHealthBar::ZoomButton);
     registry.Register<GamePlay>("GamePlay")
         .Field("playerCharacter", &GamePlay::playerCharacter)
         .Field("buttonClickSoundGP", &GamePlay::buttonClickSoundGP)

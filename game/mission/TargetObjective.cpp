@@ -7,9 +7,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/core/GameConstantsLocal.h"
-#include "game/mission/CharacterHealth.h"
 #include "game/mission/LevelManager.h"
-#include "game/player/PlayerAutoMovement.h"
+#include "game/mission/PlayerAutoMovement.h"
+#include "game/player/CharacterHealth.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
 #include "game/core/GameConstantsLocal.h"
-#include "game/mission/GamePlay.h"
+#include "game/core/MissionControl.h"
 #include "kits/third_person/BodyPart.h"
 #include "kits/third_person/Hit.h"
 #include "kits/third_person/RayQueries.h"
@@ -37,7 +37,8 @@ constexpr float kRealFixedStep = 0.02f;
 void MissionProjectile::OnEnable() {
     if (!bulletFollowCam) return;
     DistanceTravelled = 0.0f;
-    if (GamePlay* gp = world().FindObjectOfType<GamePlay>()) gp->DisableObjectOnSlowMotionBullet();
+    if (MissionControl* gp = world().FindObjectOfType<MissionControl>())
+        gp->DisableObjectOnSlowMotionBullet();
     if (world().trace) world().Emit("follow bullet: started");
     StartRoutine(StartWaitAfterDelay());
 }
@@ -101,7 +102,8 @@ void MissionProjectile::ArriveFollowing() {
 void MissionProjectile::OnDestroy() {
     if (!bulletFollowCam) return;
     if (world().trace) world().Emit("follow bullet: ended");
-    if (GamePlay* gp = world().FindObjectOfType<GamePlay>()) gp->EnableObjectOnSlowMotionBullet();
+    if (MissionControl* gp = world().FindObjectOfType<MissionControl>())
+        gp->EnableObjectOnSlowMotionBullet();
 }
 
 // ---------------------------------------------------------------- MissionGun

@@ -2,7 +2,6 @@
 
 #include "engine/content/Registry.h"
 #include "engine/ui/Slider.h"
-#include "game/mission/TargetObjective.h"
 #include "game/player/BulletCamera.h"
 #include "game/player/CamAndWeapAnims.h"
 #include "game/player/CameraSwitching.h"
@@ -10,7 +9,6 @@
 #include "game/player/GrenadeObject.h"
 #include "game/player/GunScope.h"
 #include "game/player/MissionGun.h"
-#include "game/player/PlayerAutoMovement.h"
 #include "game/player/PlayerWeapon.h"
 #include "game/player/PlayerWeaponList.h"
 #include "game/player/SlowMotionBullet.h"
@@ -45,10 +43,6 @@ bool MarkList(WeaponEffects& fx, const engine::Json& j, engine::LoadContext& ctx
 }  // namespace
 
 void RegisterPlayerTypes(engine::TypeRegistry& registry) {
-    registry.Register<PlayerAutoMovement>("PlayerAutoMovement")
-        .Field("thirdPersonInput", &PlayerAutoMovement::thirdPersonInput)
-        .Field("thirdPersonController", &PlayerAutoMovement::thirdPersonController)
-        .Field("targetObjective", &PlayerAutoMovement::targetObjective);
     registry.Register<CivilianMovement>("CivilianMovement")
         .Field("targetToMove", &CivilianMovement::targetToMove);
     registry.Register<UpgradeGunScript>("UpgradeGunScript")

@@ -9,9 +9,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/ui/Slider.h"
+#include "game/core/MissionControl.h"
 #include "game/core/PlayerSettings.h"
 #include "game/core/SceneIndex.h"
-#include "game/mission/GamePlay.h"
 #include "game/player/GunScope.h"
 #include "game/player/SlowMotionBullet.h"
 #include "game/player/SlowMotionShot.h"
@@ -46,8 +46,8 @@ float PlayerWeapon::DrawnRange() const {
     return row ? row->range : range;
 }
 
-GamePlay* PlayerWeapon::FindGamePlay() {
-    if (!gamePlay_) gamePlay_ = world().FindObjectOfType<GamePlay>();
+MissionControl* PlayerWeapon::FindGamePlay() {
+    if (!gamePlay_) gamePlay_ = world().FindObjectOfType<MissionControl>();
     return gamePlay_.get();
 }
 
@@ -93,7 +93,7 @@ void PlayerWeapon::ApplyUpgrades() {
                 slider->SetValue(row->sliderMax);
             }
         }
-        GamePlay* gp = FindGamePlay();
+        MissionControl* gp = FindGamePlay();
         const long nameIndex = static_cast<long>(sniperGunIndex) + kSniperNameOffset;
         if (gp && nameIndex >= 0 && nameIndex < static_cast<long>(gp->gunsName.size())) {
             const std::string key = gp->gunsName[static_cast<size_t>(nameIndex)] + "Range";
@@ -175,7 +175,7 @@ void PlayerWeapon::OnCharacterHit(const engine::PhysicsHit& hit, float damageAmo
 }
 
 void PlayerWeapon::PayHeadShot() {
-    GamePlay* gp = FindGamePlay();
+    MissionControl* gp = FindGamePlay();
     if (!gp) return;
     engine::Transform* canvas = gp->UiCanvas ? &gp->UiCanvas->transform() : nullptr;
     if (engine::GameObject* popup = engine::Instantiate(world(), gp->headshotObject, canvas))

@@ -16,7 +16,7 @@ class Slider;
 namespace kit {
 class BodyPartDamage;
 }
-class GamePlay;
+class MissionControl;
 class GunScope;
 
 // One row of the sniper table: range, rounds (in the gun, per clip and to
@@ -70,12 +70,12 @@ private:
     void StartSlowMotionBullet(const engine::PhysicsHit& hit, kit::BodyPartDamage& part,
                                float damageAmount, const glm::vec3& direction);
     void PayHeadShot();
-    GamePlay* FindGamePlay();
+    MissionControl* FindGamePlay();
     engine::Slider* ZoomSlider();
     // Says a problem with this gun's stored values once per mission.
     void SayOnce(int which, const std::string& line);
 
-    engine::Ref<GamePlay> gamePlay_;
+    engine::Ref<MissionControl> gamePlay_;
     engine::Ref<GunScope> scope_;
     bool upgradesApplied_ = false;
     unsigned said_ = 0;

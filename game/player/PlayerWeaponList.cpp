@@ -4,9 +4,9 @@
 
 #include "engine/core/World.h"
 #include "engine/store/ProgressStore.h"
+#include "game/core/MissionControl.h"
 #include "game/core/ProgressKeys.h"
 #include "game/core/SceneIndex.h"
-#include "game/mission/GamePlay.h"
 #include "kits/first_person/Weapon.h"
 #include "kits/third_person/ThirdPersonController.h"
 
@@ -29,7 +29,8 @@ void PlayerWeaponList::OnStartUpEnd() {
         return;
     // The mission controller tells a stored gun outside the player's
     // inventory once for the whole rig; the list adds no second line then.
-    if (const GamePlay* gp = world().FindObjectOfType<GamePlay>(); gp && gp->playerCharacter) {
+    if (const MissionControl* gp = world().FindObjectOfType<MissionControl>();
+        gp && gp->playerCharacter) {
         const auto guns = static_cast<long long>(gp->playerCharacter->Weapons.size());
         if (gun < 0 || gun >= guns) return;
     }

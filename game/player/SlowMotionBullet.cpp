@@ -11,10 +11,10 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/core/MissionControl.h"
 #include "game/core/PlayerSettings.h"
-#include "game/mission/CharacterHealth.h"
-#include "game/mission/GamePlay.h"
 #include "game/player/BulletCamera.h"
+#include "game/player/CharacterHealth.h"
 #include "kits/first_person/BodyPartDamage.h"
 #include "kits/first_person/CharacterDamage.h"
 #include "kits/first_person/DamageInfo.h"
@@ -68,7 +68,7 @@ CharacterHealth* EnemyHealthOf(engine::Collider* part) {
 
 void SlowMotionBullet::OnEnable() {
     rigidBody = GetComponent<engine::Rigidbody>();
-    gp = world().FindObjectOfType<GamePlay>();
+    gp = world().FindObjectOfType<MissionControl>();
     if (gp) gp->EnableSlowMotionBullet();
     firstFrame_ = time().frameCount;
     isShort_ = PlayerSettings::ReadSlowMotionShot(world()) == PlayerSettings::SlowMotionShot::Short;
@@ -203,7 +203,7 @@ engine::Routine SlowMotionBullet::HoldAfterHit() {
     ResumeIfAlive(target_.get());
     ReleaseCamera();
     co_await engine::Wait(kAfterHoldWait);
-    if (GamePlay* g = gp.get()) g->DisableSlowMotionBullet();
+    if (MissionControl* g = gp.get()) g->DisableSlowMotionBullet();
     if (world().trace) world().Emit("slow motion: bullet ended with a hit");
     co_await engine::Wait(kBulletRemoveDelay);
     world().Destroy(&gameObject());
@@ -218,7 +218,7 @@ void SlowMotionBullet::GiveUp() {
     world().SetTimeScale(1.0f);
     ResumeIfAlive(target_.get());
     ReleaseCamera();
-    if (GamePlay* g = gp.get()) g->DisableSlowMotionBullet();
+    if (MissionControl* g = gp.get()) g->DisableSlowMotionBullet();
     if (world().trace) world().Emit("slow motion: bullet ended without a hit");
     world().Destroy(&gameObject());
 }
@@ -227,7 +227,7 @@ void SlowMotionBullet::GiveUp() {
 
 void CallRequiredFire::OnEnable() {
     transform().SetParent(nullptr, true);
-    gp = world().FindObjectOfType<GamePlay>();
+    gp = world().FindObjectOfType<MissionControl>();
     if (gp) gp->EnableSlowMotionBullet();
 }
 
@@ -258,6 +258,6 @@ void CallRequiredFire::OnTriggerEnter(engine::Collider& other) {
     isHitEnemy = true;
     DealToPart(target_.get(), damageAmt, directionArg, camera.get(), myTransform.get());
     if (player) player->UpdateHitTime();
-    if (GamePlay* g = gp.get()) g->DisableSlowMotionBullet();
+    if (MissionControl* g = gp.get()) g->DisableSlowMotionBullet();
     world().Destroy(&gameObject());
 }

@@ -18,7 +18,7 @@ class Rigidbody;
 namespace kit {
 class FirstPersonPlayer;
 }
-class GamePlay;
+class MissionControl;
 
 // The bullet of a slow-motion shot: it flies from the player's camera rig
 // to the body part the shot hit, faster and faster, and deals the shot's
@@ -37,7 +37,7 @@ public:
     float maxSpeed = 30.0f;  // world units per second
     float accel = 20.0f;     // world units per second, per second
     float speed = 0.0f;
-    engine::Ref<GamePlay> gp;
+    engine::Ref<MissionControl> gp;
     bool isHitEnemy = false;
     engine::PhysicsHit hit;
     float damageAmt = 0.0f;
@@ -91,7 +91,7 @@ private:
 // flesh takes the damage.
 class CallRequiredFire : public engine::Behaviour, public SlowMotionShot {
 public:
-    engine::Ref<GamePlay> gp;
+    engine::Ref<MissionControl> gp;
     bool isHitEnemy = false;
     engine::PhysicsHit hit;
     float damageAmt = 0.0f;

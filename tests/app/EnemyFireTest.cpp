@@ -8,8 +8,8 @@
 #include "app/MissionRun.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "game/mission/CharacterHealth.h"
 #include "game/mission/GamePlay.h"
+#include "game/player/CharacterHealth.h"
 #include "support/app/HeadlessGame.h"
 
 namespace {

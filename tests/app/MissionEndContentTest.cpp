@@ -10,12 +10,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiInput.h"
+#include "game/ads/AdsManager.h"
 #include "game/core/ProgressKeys.h"
 #include "game/enemies/MissionHealthBar.h"
-#include "game/mission/AdsManager.h"
-#include "game/mission/CharacterHealth.h"
 #include "game/mission/GamePlay.h"
 #include "game/mission/PanelAnimation.h"
+#include "game/player/CharacterHealth.h"
 #include "support/app/HeadlessGame.h"
 
 namespace {

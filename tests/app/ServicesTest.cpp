@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/Services.h"
-#include "game/mission/AdsManager.h"
-#include "game/mission/AnalyticsEvents.h"
+#include "game/ads/AdsManager.h"
+#include "game/core/AnalyticsEvents.h"
 #include "kits/services/AdNetworks.h"
 #include "kits/services/PrimaryAdNetwork.h"
 #include "kits/services/SecondaryAdNetwork.h"

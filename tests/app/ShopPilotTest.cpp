@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/ShopPilot.h"
+#include "game/core/MissionTable.h"
 #include "game/menus/GunRecommendation.h"
 #include "game/menus/ShopScene.h"
-#include "game/mission/MissionTable.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "game/core/GameConstantsLocal.h"
 #include "game/enemies/MissionHealthBar.h"
 #include "game/enemies/NPCAttack.h"
-#include "game/mission/CharacterHealth.h"
 #include "game/mission/GamePlay.h"
+#include "game/player/CharacterHealth.h"
 #include "kits/first_person/NpcAI.h"
 #include "support/app/HeadlessGame.h"
 

@@ -16,7 +16,7 @@
 #include "engine/render/Camera.h"
 #include "game/core/ProgressKeys.h"
 #include "game/menus/GunRecommendation.h"
-#include "game/mission/CharacterHealth.h"
+#include "game/player/CharacterHealth.h"
 #include "support/app/HeadlessGame.h"
 
 namespace {

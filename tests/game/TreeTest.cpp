@@ -1,9 +1,13 @@
-// The game and the kits keep no state outside a world: no static data member
-// or function-local static that can change, and no variable at namespace
-// scope. Two worlds in one process (simulate's threads) then share nothing.
+// The game's tree: the game and the kits keep no state outside a world (no
+// static data member or function-local static that can change, no variable
+// at namespace scope), so two worlds in one process share nothing; and the
+// folders of game/ include one another without a circle.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -162,6 +166,75 @@ TEST(Tree, TheStateCheckTellsStateFromConstantsAndFunctions) {
              "    if (c == '\"') return \"static int y = 0;\";",
          })
         EXPECT_TRUE(MutableState(line).empty()) << line;
+}
+
+// Folder -> the folders its files include ("mission" -> {"core", ...}).
+using FolderGraph = std::map<std::string, std::set<std::string>>;
+
+FolderGraph GameFolderIncludes() {
+    const fs::path game = SourceRoot() / "game";
+    const std::regex include(R"(^\s*#\s*include\s*"game/(\w+)/)");
+    FolderGraph graph;
+    for (const auto& folder : fs::directory_iterator(game)) {
+        if (!folder.is_directory()) continue;
+        const std::string name = folder.path().filename().string();
+        graph[name];
+        for (const auto& entry : fs::recursive_directory_iterator(folder.path())) {
+            if (!entry.is_regular_file()) continue;
+            std::ifstream in(entry.path());
+            std::string line;
+            std::smatch m;
+            while (std::getline(in, line))
+                if (std::regex_search(line, m, include) && m[1].str() != name)
+                    graph[name].insert(m[1].str());
+        }
+    }
+    return graph;
+}
+
+// One circle of folders ("mission -> player -> mission"), or empty.
+std::string FindCircle(const FolderGraph& graph) {
+    enum State { kNew, kOnPath, kDone };
+    std::map<std::string, State> state;
+    std::vector<std::string> path;
+    std::string circle;
+    const auto visit = [&](const auto& self, const std::string& folder) -> bool {
+        state[folder] = kOnPath;
+        path.push_back(folder);
+        const auto edges = graph.find(folder);
+        if (edges != graph.end()) {
+            for (const std::string& next : edges->second) {
+                if (state[next] == kOnPath) {
+                    auto from = std::find(path.begin(), path.end(), next);
+                    for (; from != path.end(); ++from) circle += *from + " -> ";
+                    circle += next;
+                    return true;
+                }
+                if (state[next] == kNew && self(self, next)) return true;
+            }
+        }
+        path.pop_back();
+        state[folder] = kDone;
+        return false;
+    };
+    for (const auto& [folder, edges] : graph)
+        if (state[folder] == kNew && visit(visit, folder)) return circle;
+    return "";
+}
+
+TEST(Tree, GameFoldersIncludeOneAnotherWithoutACircle) {
+    const FolderGraph graph = GameFolderIncludes();
+    ASSERT_TRUE(graph.count("core") && graph.count("mission")) << "game/ has its folders";
+    EXPECT_EQ(FindCircle(graph), "") << "a folder reaches itself through its includes";
+    EXPECT_TRUE(graph.at("core").empty()) << "core is the bottom: it includes no other folder";
+}
+
+TEST(Tree, TheCircleSearchFindsLongAndShortCircles) {
+    EXPECT_EQ(FindCircle({{"a", {"b"}}, {"b", {"c"}}, {"c", {}}}), "");
+    EXPECT_EQ(FindCircle({{"a", {"b", "c"}}, {"b", {"c"}}, {"c", {}}}), "") << "a diamond";
+    EXPECT_EQ(FindCircle({{"a", {"b"}}, {"b", {"a"}}}), "a -> b -> a");
+    EXPECT_EQ(FindCircle({{"a", {"b"}}, {"b", {"c"}}, {"c", {"b"}}}), "b -> c -> b");
+    EXPECT_EQ(FindCircle({{"m", {"p"}}, {"p", {"q"}}, {"q", {"m"}}}), "m -> p -> q -> m");
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include "ShopScene.h"
+#include "game/core/MissionTable.h"
 #include "game/menus/GunRecommendation.h"
 #include "game/menus/RecommendationBudget.h"
-#include "game/mission/MissionTable.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../mission/AdsTestWorld.h"
+#include "../ads/AdsTestWorld.h"
 #include "ShopScene.h"
 #include "engine/core/World.h"
 #include "engine/store/ProgressStore.h"

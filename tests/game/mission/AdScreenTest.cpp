@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AdsTestWorld.h"
+#include "../ads/AdsTestWorld.h"
 // Counts operator new in the whole test program (this is its one file that includes it).
 #include "bench/support/AllocationCounter.h"
 #include "engine/audio/AudioSource.h"

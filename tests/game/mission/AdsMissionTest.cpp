@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "AdsTestWorld.h"
+#include "../ads/AdsTestWorld.h"
 #include "MissionScene.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/ui/UiInput.h"
+#include "game/ads/AdsManager.h"
+#include "game/ads/AdsSettings.h"
 #include "game/core/SceneIndex.h"
-#include "game/mission/AdsManager.h"
-#include "game/mission/AdsSettings.h"
 #include "game/mission/GamePlay.h"
 #include "kits/services/AdNetworks.h"
 #include "kits/services/PrimaryAdNetwork.h"

@@ -5,8 +5,8 @@
 
 #include "MissionScene.h"
 #include "engine/render/RenderSettings.h"
+#include "game/core/MissionTable.h"
 #include "game/menus/TextTyper.h"
-#include "game/mission/MissionTable.h"
 
 namespace mission_test {
 namespace {

@@ -8,12 +8,12 @@
 
 #include "engine/physics/Collider.h"
 #include "game/core/GameConstantsLocal.h"
-#include "game/enemies/DoorLock.h"
 #include "game/enemies/MissionAIFire.h"
-#include "game/mission/CharacterHealth.h"
 #include "game/mission/LevelManager.h"
+#include "game/mission/PlayerAutoMovement.h"
 #include "game/mission/TargetObjective.h"
-#include "game/player/PlayerAutoMovement.h"
+#include "game/player/CharacterHealth.h"
+#include "game/player/DoorLock.h"
 #include "kits/third_person/CharacterMotor.h"
 #include "support/TestWorld.h"
 

@@ -8,8 +8,8 @@
 
 #include "engine/core/World.h"
 #include "game/core/GameConstantsLocal.h"
-#include "game/mission/CharacterHealth.h"
 #include "game/mission/PointsTestScene.h"
+#include "game/player/CharacterHealth.h"
 #include "game/player/CivilianMovement.h"
 #include "kits/third_person/CharacterMotor.h"
 #include "support/TestWorld.h"

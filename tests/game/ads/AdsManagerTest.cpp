@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "AdsTestWorld.h"
+#include "game/ads/AdsManager.h"
+#include "game/ads/AdsSettings.h"
 #include "game/core/SceneIndex.h"
-#include "game/mission/AdsManager.h"
-#include "game/mission/AdsSettings.h"
 #include "support/TestWorld.h"
 
 namespace ads_test {

@@ -1,4 +1,4 @@
-#include "game/player/PlayerAutoMovement.h"
+#include "game/mission/PlayerAutoMovement.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

@@ -14,9 +14,9 @@
 #include "engine/navigation/NavMeshPath.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "game/core/GameConstantsLocal.h"
+#include "game/mission/PlayerAutoMovement.h"
 #include "game/mission/PointsTestScene.h"
 #include "game/mission/TargetObjective.h"
-#include "game/player/PlayerAutoMovement.h"
 #include "support/TestWorld.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include "engine/render/Animator.h"
 #include "engine/render/Renderer.h"
 #include "game/core/GameConstantsLocal.h"
-#include "game/enemies/DoorLock.h"
-#include "game/mission/CharacterHealth.h"
 #include "game/mission/PointsTestScene.h"
+#include "game/player/CharacterHealth.h"
 #include "game/player/CivilianMovement.h"
+#include "game/player/DoorLock.h"
 #include "kits/third_person/CharacterMotor.h"
 #include "support/TestWorld.h"
 
@@ -156,7 +156,7 @@ TEST_F(DoorLockRelease, APrisonerGoneBeforeTheReleaseIsPassedOver) {
 
 // The mission scene's cell: the lock carries its health, motor, mesh and
 // box, and names its prisoners and the door's animator.
-const char* const kScene = R"({
+const char* const kPrisonScene = R"({
   "name": "prison",
   "objects": [
     {"name": "Floor", "position": [0, -0.1, 0], "components": [
@@ -184,7 +184,7 @@ const char* const kScene = R"({
 })";
 
 TEST_F(DoorLockRelease, FromContentTheCellOpensAndEmpties) {
-    ASSERT_EQ(t.LoadScene(kScene), "");
+    ASSERT_EQ(t.LoadScene(kPrisonScene), "");
     auto* lock = t.Find("Cell/Lock")->GetComponent<DoorLock>();
     auto* door = t.Find("Cell/Door")->GetComponent<engine::Animator>();
     ASSERT_EQ(lock->civilians.size(), 2u);

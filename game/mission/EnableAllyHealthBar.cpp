@@ -1,10 +1,10 @@
-#include "game/enemies/EnableAllyHealthBar.h"
+#include "game/mission/EnableAllyHealthBar.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "game/mission/CharacterHealth.h"
 #include "game/mission/GamePlay.h"
+#include "game/player/CharacterHealth.h"
 #include "kits/third_person/HealthBar.h"
 
 void EnableAllyHealthBar::OnEnable() {

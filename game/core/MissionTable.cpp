@@ -1,4 +1,4 @@
-#include "game/mission/MissionTable.h"
+#include "game/core/MissionTable.h"
 
 #include <array>
 

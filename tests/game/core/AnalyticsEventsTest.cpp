@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/store/ProgressStore.h"
-#include "game/mission/AnalyticsEvents.h"
+#include "game/core/AnalyticsEvents.h"
 #include "kits/services/AnalyticsSink.h"
 #include "support/TestWorld.h"
 

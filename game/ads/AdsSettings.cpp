@@ -1,10 +1,10 @@
-#include "game/mission/AdsSettings.h"
+#include "game/ads/AdsSettings.h"
 
 #include <cstdint>
 
 #include "engine/content/SettingsFile.h"
 #include "engine/core/World.h"
-#include "game/mission/AdsManager.h"
+#include "game/ads/AdsManager.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "game/mission/AnalyticsEvents.h"
+#include "game/core/AnalyticsEvents.h"
 
 #include <algorithm>
 #include <cstdint>

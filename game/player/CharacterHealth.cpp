@@ -1,4 +1,4 @@
-#include "game/mission/CharacterHealth.h"
+#include "game/player/CharacterHealth.h"
 
 #include <algorithm>
 
@@ -10,8 +10,8 @@
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/GameConstantsLocal.h"
-#include "game/enemies/DoorLock.h"
-#include "game/mission/GamePlay.h"
+#include "game/core/MissionControl.h"
+#include "game/player/DoorLock.h"
 #include "kits/third_person/CharacterMotor.h"
 
 void CharacterHealth::Awake() {
@@ -24,7 +24,7 @@ void CharacterHealth::Awake() {
                 "The prison door \"{}\" has no {}; shooting it opens nothing.", gameObject().Path(),
                 !_doorLock ? "door lock (DoorLock)" : "motor to count the lock as on"));
     }
-    if (IsPlayer) _gamePlay.Reset(world().FindObjectOfType<GamePlay>());
+    if (IsPlayer) _gamePlay.Reset(world().FindObjectOfType<MissionControl>());
 }
 
 void CharacterHealth::LateUpdate() {
@@ -48,7 +48,8 @@ void CharacterHealth::Deal(float amount, bool isHead) {
 void CharacterHealth::OnTakenHit(const kit::Hit& hit) {
     Deal(hit.Damage, hit.IsHead);
     if (IsPlayer && hit.Attacker) {
-        if (GamePlay* gp = FindGamePlay()) gp->SetEnemyDisplayIndicator(&hit.Attacker->transform());
+        if (MissionControl* gp = FindGamePlay())
+            gp->SetEnemyDisplayIndicator(&hit.Attacker->transform());
     }
 }
 
@@ -67,7 +68,7 @@ void CharacterHealth::Die(bool isHead) {
         GameConstantsLocal::Of(world()).enemiesKilledCount += 1;
         out.Info("Update Kill Count.");
         if (isHead) {
-            if (GamePlay* gp = FindGamePlay()) gp->HeadshotAnim();
+            if (MissionControl* gp = FindGamePlay()) gp->HeadshotAnim();
             out.Info("This is your Headshot.");
         }
         StartRoutine(CountDownLastPoint());
@@ -93,10 +94,10 @@ void CharacterHealth::OpenPrisonDoor() {
     log().Info("Open Prison Door.");
 }
 
-GamePlay* CharacterHealth::FindGamePlay() {
+MissionControl* CharacterHealth::FindGamePlay() {
     // Only the player looks the controller up at set-up; an enemy needs it
     // for its headshot, and the controller may wake after the player.
-    if (!_gamePlay) _gamePlay.Reset(world().FindObjectOfType<GamePlay>());
+    if (!_gamePlay) _gamePlay.Reset(world().FindObjectOfType<MissionControl>());
     return _gamePlay.get();
 }
 

@@ -1,4 +1,4 @@
-#include "game/mission/AdsManager.h"
+#include "game/ads/AdsManager.h"
 
 #include <exception>
 #include <vector>
@@ -7,10 +7,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "game/ads/AdsSettings.h"
+#include "game/ads/RewardedVideoShop.h"
+#include "game/core/MissionControl.h"
 #include "game/core/SceneIndex.h"
-#include "game/menus/RewardedVideoShop.h"
-#include "game/mission/AdsSettings.h"
-#include "game/mission/GamePlay.h"
 #include "kits/services/AdNetworks.h"
 
 namespace {
@@ -339,7 +339,8 @@ namespace {
 template <class OnMission, class OnShop>
 void DeliverToActiveScene(engine::World& world, OnMission onMission, OnShop onShop) {
     if (world.scenes().activeScene().buildIndex == SceneIndex::Mission) {
-        if (GamePlay* gamePlay = world.FindObjectOfType<GamePlay>()) onMission(*gamePlay);
+        if (MissionControl* gamePlay = world.FindObjectOfType<MissionControl>())
+            onMission(*gamePlay);
     } else if (RewardedVideoShop* shop = world.FindObjectOfType<RewardedVideoShop>()) {
         onShop(*shop);
     }
@@ -349,19 +350,19 @@ void DeliverToActiveScene(engine::World& world, OnMission onMission, OnShop onSh
 
 void AdsManager::GiveRewardedVideoRewardOnSuccessfullyComplete() {
     DeliverToActiveScene(
-        world(), [](GamePlay& g) { g.GiveRewardedVideoReward(); },
+        world(), [](MissionControl& g) { g.GiveRewardedVideoReward(); },
         [](RewardedVideoShop& s) { s.GiveRewardedVideoReward(); });
 }
 
 void AdsManager::RewardedVideoNotAvailable() {
     DeliverToActiveScene(
-        world(), [](GamePlay& g) { g.VideoNotAvailable(); },
+        world(), [](MissionControl& g) { g.VideoNotAvailable(); },
         [](RewardedVideoShop& s) { s.VideoNotAvailable(); });
 }
 
 void AdsManager::UserSkippedRewardedVideoAd() {
     DeliverToActiveScene(
-        world(), [](GamePlay& g) { g.ShowFailedPanel(); },
+        world(), [](MissionControl& g) { g.ShowFailedPanel(); },
         [](RewardedVideoShop& s) { s.WatchFullVideo(); });
 }
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/mission/AdsManager.h"
-#include "game/mission/AdsSettings.h"
+#include "game/ads/AdsManager.h"
+#include "game/ads/AdsSettings.h"
 #include "support/TempDir.h"
 
 namespace {

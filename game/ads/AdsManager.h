@@ -5,7 +5,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Routine.h"
-#include "game/mission/AdsSettings.h"
+#include "game/ads/AdsSettings.h"
 #include "kits/services/PrimaryAds.h"
 #include "kits/services/SecondaryAds.h"
 

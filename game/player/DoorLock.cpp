@@ -1,4 +1,4 @@
-#include "game/enemies/DoorLock.h"
+#include "game/player/DoorLock.h"
 
 #include <fmt/format.h>
 

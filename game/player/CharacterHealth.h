@@ -8,7 +8,7 @@ namespace kit {
 class CharacterMotor;
 }
 class DoorLock;
-class GamePlay;
+class MissionControl;
 
 // The health of every cover-shooter character in a mission (player, enemies,
 // allies, civilians, prison-door locks), with the mission's death rules: an
@@ -24,7 +24,7 @@ public:
 
     engine::Ref<kit::CharacterMotor> _motor;  // on the same object
     engine::Ref<DoorLock> _doorLock;          // prison doors only
-    engine::Ref<GamePlay> _gamePlay;          // the player only
+    engine::Ref<MissionControl> _gamePlay;    // the player only
 
     void Awake() override;
     void LateUpdate() override;
@@ -38,7 +38,7 @@ private:
     void Die(bool isHead);
     void OpenPrisonDoor();
     // The mission controller, looked up again when it was not found yet.
-    GamePlay* FindGamePlay();
+    MissionControl* FindGamePlay();
     // Leaves the point's group 2 s after death, and the scene 2 s later.
     engine::Routine DetachAfterDeath();
     // Counts the last point's enemies down, but never below 1.
