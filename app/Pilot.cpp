@@ -22,6 +22,7 @@
 #include "game/mission/PanelAnimation.h"
 #include "game/mission/TargetObjective.h"
 #include "game/player/CharacterHealth.h"
+#include "kits/PhysicsLayers.h"
 #include "kits/first_person/FirstPersonInput.h"
 #include "kits/first_person/Weapon.h"
 #include "kits/first_person/WeaponList.h"
@@ -35,7 +36,8 @@ namespace {
 
 // What the camera's centre ray can stop at: world props and characters (the
 // player's own layers 11 and 20 are behind the camera's line anyway).
-constexpr engine::LayerMask kSightMask = engine::LayerBit(0) | engine::LayerBit(13);
+constexpr engine::LayerMask kSightMask =
+    engine::LayerBit(kit::layer::kWorld) | engine::LayerBit(kit::layer::kCharacters);
 constexpr float kSightRange = 500.0f;  // world units: the cameras' far plane
 
 // The end screens' buttons, by the names a person reads on them.

@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "kits/PhysicsLayers.h"
 
 namespace engine {
 class GameObject;
@@ -28,9 +29,10 @@ public:
     static constexpr float kRotationSpeed = 500.0f;  // degrees per frame, not scaled by time
     static constexpr float kFacingDot = 0.5f;        // cos 60 degrees
     // Layers 0, 10, 11, 13 and 20, whatever the scene says.
-    static constexpr engine::LayerMask kSearchMask = engine::LayerBit(0) | engine::LayerBit(10) |
-                                                     engine::LayerBit(11) | engine::LayerBit(13) |
-                                                     engine::LayerBit(20);
+    static constexpr engine::LayerMask kSearchMask =
+        engine::LayerBit(kit::layer::kWorld) | engine::LayerBit(kit::layer::kGunnerTarget) |
+        engine::LayerBit(kit::layer::kPlayerBody) | engine::LayerBit(kit::layer::kCharacters) |
+        engine::LayerBit(kit::layer::kPlayerSecondBody);
 
     // Content.
     engine::Ref<engine::Transform> waypointsHoder;  // parent of the waypoints; kept at the player

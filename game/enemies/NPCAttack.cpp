@@ -11,6 +11,7 @@
 #include "game/core/GameConstantsLocal.h"
 #include "game/core/MissionControl.h"
 #include "game/player/WeaponEffects.h"
+#include "kits/PhysicsLayers.h"
 #include "kits/first_person/BodyPartDamage.h"
 #include "kits/first_person/BreakableObject.h"
 #include "kits/first_person/CameraControl.h"
@@ -199,13 +200,13 @@ void NPCAttack::FireOneShot() {
 void NPCAttack::Dispatch(const engine::PhysicsHit& hit) {
     engine::GameObject& target = hit.collider->gameObject();
     const int layer = target.layer;
-    if (layer != 20 && layer != 11) {
+    if (layer != kit::layer::kPlayerSecondBody && layer != kit::layer::kPlayerBody) {
         if (WeaponEffects* fx = WeaponEffectsComponent.get())
             fx->ImpactEffects(*hit.collider, hit.point, true, isMeleeAttack, hit.normal);
     }
     damageAmt = world().random.Range(damage, 2.0f * damage);
     switch (layer) {
-        case 0:
+        case kit::layer::kWorld:
             if (auto* drop = target.GetComponent<kit::DropOnHit>()) drop->ApplyDamage(damageAmt);
             if (auto* b = target.GetComponent<kit::BreakableObject>())
                 b->ApplyDamage(damageAmt);
@@ -214,13 +215,13 @@ void NPCAttack::Dispatch(const engine::PhysicsHit& hit) {
             else if (auto* m = target.GetComponent<kit::MineExplosion>())
                 m->ApplyDamage(damageAmt);
             break;
-        case 11:
+        case kit::layer::kPlayerBody:
             if (GameConstantsLocal::Of(world()).ApplyDamage && MayWoundPlayerBody())
                 WoundPlayer(target, true);
             if (auto* lean = target.GetComponent<kit::LeanColliderDamage>())
                 lean->ApplyDamage(damageAmt);
             break;
-        case 13: {
+        case kit::layer::kCharacters: {
             kit::DamageInfo info;
             info.amount = damageAmt;
             info.attackerPosition = transform().position();
@@ -229,7 +230,7 @@ void NPCAttack::Dispatch(const engine::PhysicsHit& hit) {
             if (auto* part = target.GetComponent<kit::BodyPartDamage>()) part->ApplyDamage(info);
             break;
         }
-        case 20:
+        case kit::layer::kPlayerSecondBody:
             WoundPlayer(target, false);
             if (auto* lean = target.GetComponent<kit::LeanColliderDamage>())
                 lean->ApplyDamage(damageAmt);

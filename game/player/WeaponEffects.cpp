@@ -15,6 +15,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Camera.h"
 #include "game/player/EffectsView.h"
+#include "kits/PhysicsLayers.h"
 #include "kits/first_person/CameraControl.h"
 #include "kits/first_person/DecalFade.h"
 #include "kits/first_person/NpcAI.h"
@@ -206,7 +207,8 @@ void WeaponEffects::BulletMarks(const engine::PhysicsHit& hit, bool meleeAttack)
 
     if (!hit.collider) return;
     engine::GameObject& target = hit.collider->gameObject();
-    if (target.layer == 9 || target.layer == 13) return;
+    if (target.layer == kit::layer::kNoBulletMark || target.layer == kit::layer::kCharacters)
+        return;
     for (std::string_view no : {"NoHitMark", "PickUp", "Flesh", "Usable", "Water"})
         if (target.tag == no) return;
     if (!objectPool) return;

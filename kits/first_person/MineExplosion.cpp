@@ -2,13 +2,16 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "kits/PhysicsLayers.h"
 #include "kits/first_person/ExplosiveObject.h"
 
 namespace kit {
 
 void MineExplosion::OnTriggerEnter(engine::Collider& other) {
     const int layer = other.gameObject().layer;
-    if (layer == 11 || layer == 13 || layer == 20) Detonate();
+    if (layer == layer::kPlayerBody || layer == layer::kCharacters ||
+        layer == layer::kPlayerSecondBody)
+        Detonate();
 }
 
 void MineExplosion::ApplyDamage(float /*amount*/) {

@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "kits/PhysicsLayers.h"
 
 namespace kit {
 
@@ -30,7 +31,8 @@ public:
     float eyeHeight = 1.6f;        // world units above this enemy's position
     float targetEyeHeight = 1.6f;  // world units above the target's position
     engine::LayerMask searchMask =
-        engine::LayerBit(0) | engine::LayerBit(11) | engine::LayerBit(13) | engine::LayerBit(20);
+        engine::LayerBit(layer::kWorld) | engine::LayerBit(layer::kPlayerBody) |
+        engine::LayerBit(layer::kCharacters) | engine::LayerBit(layer::kPlayerSecondBody);
     float listenRange = 30.0f;    // world units: notices the player within it
     float attackRange = 60.0f;    // world units: turns to and tracks the player within it
     float shootRange = 50.0f;     // world units: fires within it

@@ -12,6 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "kits/PhysicsLayers.h"
 #include "kits/first_person/BodyPartDamage.h"
 #include "kits/first_person/BreakableObject.h"
 #include "kits/first_person/CharacterDamage.h"
@@ -214,13 +215,13 @@ void Weapon::HandleHit(const engine::PhysicsHit& hit, const glm::vec3& direction
         if (p) p->UpdateHitTime();
     };
     switch (target.layer) {
-        case 1:
+        case layer::kBreakable:
             if (auto* b = target.GetComponent<BreakableObject>()) {
                 b->ApplyDamage(amount);
                 hitTime();
             }
             break;
-        case 0: {
+        case layer::kWorld: {
             if (auto* d = target.GetComponent<DropOnHit>()) {
                 d->ApplyDamage(amount);
                 hitTime();
@@ -237,7 +238,7 @@ void Weapon::HandleHit(const engine::PhysicsHit& hit, const glm::vec3& direction
             if (found) hitTime();
             break;
         }
-        case 13:
+        case layer::kCharacters:
             OnCharacterHit(hit, amount, direction);
             break;
         default:

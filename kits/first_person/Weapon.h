@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "kits/PhysicsLayers.h"
 
 namespace engine {
 class AudioSource;
@@ -68,7 +69,8 @@ public:
     float fuseTime = 3.0f;     // seconds of game time, set on each thrown object with a fuse
     float throwAngle = 0.0f;   // degrees above the line of sight the throw leaves at
     bool haveWeapon = false;   // owned; the weapon list sets it
-    engine::LayerMask hitMask = engine::kAllLayers & ~engine::LayerBit(11) & ~engine::LayerBit(20);
+    engine::LayerMask hitMask = engine::kAllLayers & ~engine::LayerBit(layer::kPlayerBody) &
+                                ~engine::LayerBit(layer::kPlayerSecondBody);
     engine::Ref<engine::Transform> aimTransform;  // the ray's start; the main camera when unset
     engine::Ref<engine::Transform> muzzle;  // the tracer's start; the aim transform when unset
 

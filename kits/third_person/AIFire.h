@@ -5,6 +5,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "kits/PhysicsLayers.h"
 #include "kits/third_person/CharacterMotor.h"
 
 namespace kit {
@@ -19,7 +20,7 @@ public:
     int BurstSize = 3;
     float BurstInterval = 0.15f;  // seconds between shots of a burst
     float BurstCooldown = 1.5f;   // seconds between bursts
-    engine::LayerMask ObstacleMask = engine::LayerBit(0);
+    engine::LayerMask ObstacleMask = engine::LayerBit(layer::kWorld);
 
     void Awake() override;
     void Update() override;

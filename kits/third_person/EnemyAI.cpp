@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "kits/PhysicsLayers.h"
 #include "kits/third_person/AIFire.h"
 #include "kits/third_person/Actor.h"
 #include "kits/third_person/CharacterMotor.h"
@@ -19,7 +20,7 @@ namespace kit {
 namespace {
 
 // Sight is blocked by world props only.
-constexpr engine::LayerMask kSightMask = engine::LayerBit(0);
+constexpr engine::LayerMask kSightMask = engine::LayerBit(layer::kWorld);
 
 bool IsLiving(const Characters::Entry& e) {
     const HealthBase* health = e.Health.get();

@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/render/Camera.h"
+#include "kits/PhysicsLayers.h"
 
 namespace kit {
 
@@ -16,7 +17,8 @@ namespace {
 constexpr float kLookDistance = 200.0f;  // world units
 // The player's own body colliders must not catch the camera's ray.
 constexpr engine::LayerMask kLookMask =
-    engine::kAllLayers & ~(engine::LayerBit(11) | engine::LayerBit(20));
+    engine::kAllLayers &
+    ~(engine::LayerBit(layer::kPlayerBody) | engine::LayerBit(layer::kPlayerSecondBody));
 
 float FacingYawDegrees(const engine::Transform& t) {
     const glm::vec3 f = t.forward();
