@@ -198,5 +198,3 @@ void PlayerWeapon::StartSlowMotionBullet(const engine::PhysicsHit& hit, kit::Bod
         }
     }
 }
-
-void PlayerWeapon::OnShotFired() {}

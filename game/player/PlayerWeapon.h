@@ -59,7 +59,6 @@ public:
 protected:
     void OnCharacterHit(const engine::PhysicsHit& hit, float damageAmount,
                         const glm::vec3& direction) override;
-    void OnShotFired() override;
 
 private:
     engine::Routine ApplyUpgradesAfterDraw();

@@ -25,10 +25,6 @@ void FirstPersonPlayer::UpdateHitTime() {
     hitTime_ = time().time;
 }
 
-bool FirstPersonPlayer::HitMarkerShown() const {
-    return time().time - hitTime_ < hitMarkerTime;
-}
-
 float FirstPersonPlayer::hitPoints() const {
     return healthPool ? healthPool->Health : 0.0f;
 }

@@ -28,8 +28,6 @@ public:
     // The player's shot landed on something that takes damage.
     void UpdateHitTime();
 
-    // Whether the hit marker shows now.
-    bool HitMarkerShown() const;
     double hitTime() const { return hitTime_; }
     float hitPoints() const;
     float lastDamage() const { return lastDamage_; }

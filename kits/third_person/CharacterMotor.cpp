@@ -45,7 +45,6 @@ float CharacterMotor::SpeedFor(float magnitude) const {
 void CharacterMotor::Update() {
     moving_ = false;
     currentSpeed_ = 0.0f;
-    fire_ = false;
     if (!IsAlive) {
         hasMovement_ = false;
         hasAim_ = false;
@@ -125,9 +124,7 @@ void CharacterMotor::InputMovement(const CharacterMovement& movement) {
 
 void CharacterMotor::InputImmediateCoverSearch() {
     if (!IsAlive) return;
-    coverSearch_ = true;
     inCover_ = FindCover();
-    coverSearch_ = false;
 }
 
 void CharacterMotor::InputLeaveCover() {
@@ -143,7 +140,6 @@ void CharacterMotor::InputAim(const glm::vec3& target) {
 
 void CharacterMotor::InputFire() {
     if (!IsAlive) return;
-    fire_ = true;
     Gun* gun = Weapon.get();
     if (!gun) return;
     glm::vec3 target = aimTarget_;
@@ -179,7 +175,6 @@ void CharacterMotor::Die() {
     IsAlive = false;
     hasMovement_ = false;
     moving_ = false;
-    fire_ = false;
     hasAim_ = false;
     grenadeInHand_ = false;
     currentSpeed_ = 0.0f;

@@ -69,10 +69,8 @@ private:
     CharacterMovement movement_;
     float movementLeft_ = 0.0f;
     bool hasMovement_ = false;
-    bool coverSearch_ = false;
     bool inCover_ = false;
     bool moving_ = false;
-    bool fire_ = false;
     bool grenadeInHand_ = false;
     bool hasAim_ = false;
     glm::vec3 aimTarget_{0.0f};

@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(ButtonTest, ClickFromCodeObeysTheSameRulesAndCodeListenersRun) {
+TEST(ButtonTest, ACodeListenerRunsOnlyForAClickThatReachesTheButton) {
     test::TestWorld t;
     ASSERT_EQ(t.LoadScene(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
         "children": [{"name": "B", "components": [{"type": "Button"}]}]}]})"),
@@ -212,13 +212,13 @@ TEST(ButtonTest, ClickFromCodeObeysTheSameRulesAndCodeListenersRun) {
     int calls = 0;
     button.onClick.AddListener([&] { ++calls; });
 
-    EXPECT_TRUE(button.Click());
+    EXPECT_EQ(engine::ui::Click(t.world, "Canvas/B"), ClickResult::Clicked);
     button.interactable = false;
     EXPECT_FALSE(button.IsInteractable());
-    EXPECT_FALSE(button.Click());
+    EXPECT_EQ(engine::ui::Click(t.world, "Canvas/B"), ClickResult::NotInteractable);
     button.interactable = true;
     t.Find("Canvas")->SetActive(false);
-    EXPECT_FALSE(button.Click());
+    EXPECT_EQ(engine::ui::Click(t.world, "Canvas/B"), ClickResult::Hidden);
     EXPECT_EQ(calls, 1);
 }
 
