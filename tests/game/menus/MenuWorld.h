@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
@@ -25,7 +26,7 @@ inline std::vector<std::string> GameBuildList() {
     std::vector<std::string> list;
     for (const char* name :
          {"splash", "main_menu", "mode_selection", "level_selection", "gun_shop", "mission"})
-        list.push_back(std::string(LONGSHOT_TEST_CONTENT_DIR) + "/scenes/" + name + ".json");
+        list.push_back(fmt::format("{}/scenes/{}.json", LONGSHOT_TEST_CONTENT_DIR, name));
     return list;
 }
 
