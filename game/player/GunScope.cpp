@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderHooks.h"
 #include "engine/ui/Slider.h"
 #include "game/player/PlayerWeapon.h"
