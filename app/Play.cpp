@@ -190,6 +190,7 @@ int RunPlay(const PlayOptions& options) {
         wo.contentDir = options.contentDir;
         wo.inspector = options.inspector;
         wo.inspect = options.inspect;
+        wo.quality = options.quality;
         windowPlay = std::make_unique<WindowPlay>(wo);
         std::string error;
         if (!windowPlay->Open(error)) {

@@ -26,6 +26,7 @@ struct PlayOptions {
     bool editor = false;          // --editor: report the Editor platform
     bool inspector = false;       // --inspector: the window opens with the inspector (F1)
     std::string inspect;          // --inspect PATH: and this object selected in it
+    std::string quality;          // --quality low|medium|high (empty: by the driver)
 };
 
 // Runs the game; returns the process exit status: 0 played, 1 the save

@@ -80,6 +80,11 @@ PlayCommand::PlayCommand(CLI::App& parent) {
                      "Draw offscreen (no display needed) and write the frame after --frames "
                      "frames (default 60) to this PNG file")
         ->type_name("FILE");
+    play_
+        ->add_option("--quality", quality_,
+                     "The renderer's preset: low, medium or high (default: low on a software "
+                     "renderer, else high)")
+        ->type_name("LEVEL");
     play_->add_flag("--editor", editor_, "Report the Editor platform");
     play_->add_flag("--inspector", inspector_,
                     "In the window, open the inspector from the first frame (F1 opens and "
@@ -187,6 +192,13 @@ std::optional<PlayOptions> PlayCommand::Options(std::string& error) const {
     o.trace = trace_;
     o.headless = headless_;
     o.screenshot = screenshot_;
+    if (play_->count("--quality") > 0) {
+        if (quality_ != "low" && quality_ != "medium" && quality_ != "high") {
+            error = fmt::format("--quality wants low, medium or high, not \"{}\".", quality_);
+            return std::nullopt;
+        }
+        o.quality = quality_;
+    }
     o.editor = editor_;
     o.inspector = inspector_ || !inspect_.empty();
     o.inspect = inspect_;

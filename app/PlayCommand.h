@@ -40,6 +40,7 @@ private:
     std::string contentDir_;
     std::string screenshot_;
     std::string scene_;
+    std::string quality_;
     bool log_ = false;
     bool trace_ = false;
     bool headless_ = false;

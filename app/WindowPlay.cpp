@@ -78,6 +78,8 @@ bool WindowPlay::Open(std::string& error) {
     fo.offscreen = options_.offscreen;
     fo.textureSeed = options_.seed;
     fo.inspector = options_.inspector;
+    fo.quality = std::nullopt;
+    if (window::Quality q; window::QualityNamed(options_.quality, q)) fo.quality = q;
     if (!options_.offscreen) {
         fo.sound = window::FrontEnd::Options::Sound::Device;
         fo.soundsFile = options_.contentDir + "/sounds.json";
@@ -91,8 +93,9 @@ std::string WindowPlay::Description() const {
     if (!impl_) return "";
     const glm::ivec2 size = impl_->frontEnd.size();
     std::string d =
-        fmt::format("{}x{}, {} ({} video driver)", size.x, size.y,
-                    impl_->frontEnd.window().glDescription(), impl_->frontEnd.window().driver());
+        fmt::format("{}x{}, {} ({} video driver), {} quality", size.x, size.y,
+                    impl_->frontEnd.window().glDescription(), impl_->frontEnd.window().driver(),
+                    window::QualityName(impl_->frontEnd.renderer().quality()));
     if (impl_->frontEnd.audio().hasDevice())
         d += ", sound " + impl_->frontEnd.audio().Description();
     return d;

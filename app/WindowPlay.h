@@ -36,7 +36,9 @@ struct WindowPlayOptions {
     // offscreen one (screenshots) none.
     std::string contentDir;
     bool inspector = false;  // the inspector open from the first frame
-    std::string inspect;     // the object selected in it once it is there (a path)
+    // --quality low|medium|high; empty: chosen from the driver.
+    std::string quality;
+    std::string inspect;  // the object selected in it once it is there (a path)
 };
 
 class WindowPlay {

@@ -38,6 +38,10 @@ bool FrontEnd::Open(const Options& options, std::string& error) {
         error = "Cannot draw the UI on " + window_.glDescription() + ": " + why + ".";
         return false;
     }
+    std::string qualityNote;
+    renderer_.SetQuality(
+        options.quality ? *options.quality : DefaultQuality(window_.glDescription()), qualityNote);
+    if (!qualityNote.empty()) note_ += (note_.empty() ? "" : " ") + qualityNote;
     renderer_.WarmUp(window_.drawableSize());
     ui_.WarmUp(window_.drawableSize());
     if (options.sound != Options::Sound::Off) {

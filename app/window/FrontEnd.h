@@ -48,6 +48,9 @@ public:
         // Whether the window may hold the cursor while the game aims; unset,
         // a shown window may and an offscreen one does not.
         std::optional<bool> captureMouse;
+        // The renderer's preset; none: chosen from the driver (low on a
+        // software rasteriser).
+        std::optional<Quality> quality = Quality::High;
     };
 
     FrontEnd();

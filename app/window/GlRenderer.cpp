@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <string_view>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -27,7 +29,6 @@ constexpr bool kCountsSamples = false;
 constexpr bool kCountsSamples = true;
 #endif
 
-constexpr int kShadowSize = 1024;
 constexpr float kShadowHalfExtent = 60.0f;  // metres around the point the camera looks at
 
 const char* const kLitVertex = R"(#version 330 core
@@ -67,6 +68,7 @@ uniform sampler2DShadow uShadow;
 uniform sampler2D uTexture;
 uniform int uTextured;
 uniform int uUnlit;
+uniform int uShadows;
 out vec4 fragColor;
 void main() {
     if (uUnlit == 1) { fragColor = vColor; return; }
@@ -86,7 +88,7 @@ void main() {
     float lambert = max(dot(n, -uSunDirection), 0.0);
     vec3 lp = vLight.xyz / vLight.w * 0.5 + 0.5;
     float lit = 1.0;
-    if (lambert > 0.0 && lp.x > 0.0 && lp.x < 1.0 && lp.y > 0.0 && lp.y < 1.0 && lp.z < 1.0) {
+    if (uShadows == 1 && lambert > 0.0 && lp.x > 0.0 && lp.x < 1.0 && lp.y > 0.0 && lp.y < 1.0 && lp.z < 1.0) {
         // Linear filtering on a compare texture blends four depth tests.
         lit = texture(uShadow, vec3(lp.xy, lp.z - 0.0012));
     }
@@ -213,7 +215,86 @@ glm::vec3 Rgb(const engine::Color& c) {
 
 }  // namespace
 
+QualitySettings QualitySettings::For(Quality q) {
+    switch (q) {
+        case Quality::Low:
+            return {0.6f, 0, 2, 700.0f};
+        case Quality::Medium:
+            return {0.8f, 1024, 1, 850.0f};
+        case Quality::High:
+            break;
+    }
+    return {1.0f, 2048, 1, 1000.0f};
+}
+
+Quality DefaultQuality(std::string_view glRenderer) {
+    for (std::string_view soft : {"llvmpipe", "softpipe", "Software", "SwiftShader"})
+        if (glRenderer.find(soft) != std::string_view::npos) return Quality::Low;
+    return Quality::High;
+}
+
+bool QualityNamed(std::string_view name, Quality& out) {
+    for (Quality q : {Quality::Low, Quality::Medium, Quality::High})
+        if (name == QualityName(q)) {
+            out = q;
+            return true;
+        }
+    return false;
+}
+
+const char* QualityName(Quality q) {
+    switch (q) {
+        case Quality::Low:
+            return "low";
+        case Quality::Medium:
+            return "medium";
+        case Quality::High:
+            break;
+    }
+    return "high";
+}
+
 GlRenderer::GlRenderer() = default;
+
+Quality GlRenderer::SetQuality(Quality wanted, std::string& note) {
+    note.clear();
+    quality_ = wanted;
+    if (!shadowsWork_ && wanted != Quality::Low) {
+        // Shadows are what medium and high add first: without them, low.
+        quality_ = Quality::Low;
+        note = std::string("This driver cannot draw shadows: drawing at the low preset, not ") +
+               QualityName(wanted) + ".";
+    }
+    settings_ = QualitySettings::For(quality_);
+    if (settings_.shadowSize > 0 && ready_) {
+        glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, settings_.shadowSize,
+                     settings_.shadowSize, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    }
+    return quality_;
+}
+
+bool GlRenderer::SceneTarget(glm::ivec2 size) {
+    if (size == sceneSize_) return sceneFbo_ != 0;
+    if (sceneFbo_ == 0) {
+        glGenFramebuffers(1, &sceneFbo_);
+        glGenRenderbuffers(1, &sceneColor_);
+        glGenRenderbuffers(1, &sceneDepth_);
+    }
+    sceneSize_ = size;
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              sceneDepth_);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) sceneSize_ = {0, 0};
+    return ok;
+}
 
 GlRenderer::~GlRenderer() {
     if (!ready_) return;
@@ -229,6 +310,11 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &effectVao_);
     glDeleteBuffers(1, &effectVbo_);
     glDeleteQueries(1, &sampleQuery_);
+    if (sceneFbo_) {
+        glDeleteFramebuffers(1, &sceneFbo_);
+        glDeleteRenderbuffers(1, &sceneColor_);
+        glDeleteRenderbuffers(1, &sceneDepth_);
+    }
     for (GLuint p : {litProgram_, shadowProgram_, skyProgram_, effectProgram_}) glDeleteProgram(p);
 }
 
@@ -284,8 +370,8 @@ bool GlRenderer::Init(uint32_t textureSeed, std::string& error) {
 
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, settings_.shadowSize, settings_.shadowSize,
+                 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -301,10 +387,12 @@ bool GlRenderer::Init(uint32_t textureSeed, std::string& error) {
     glReadBuffer(GL_NONE);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
-        error = "the shadow map's frame buffer is incomplete";
-        return false;
-    }
+    // Without a shadow map or enough texture units the scene is drawn
+    // unshadowed (SetQuality says so).
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
+    shadowsWork_ = status == GL_FRAMEBUFFER_COMPLETE && units >= 2 &&
+                   std::getenv("LONGSHOT_GL_NO_SHADOWS") == nullptr;
 
     glGenVertexArrays(1, &skyVao_);
     glGenVertexArrays(1, &effectVao_);
@@ -382,6 +470,45 @@ void GlRenderer::Collect(const engine::RenderView& view) {
                       glm::inverse(body->world) * item.world;
         CollectItem(moved, view);
     }
+    AddBackdrop(view);
+}
+
+void GlRenderer::AddBackdrop(const engine::RenderView& view) {
+    if (view.sky == engine::SkyKind::Plain || !view.hasCamera) return;
+    const bool forest = view.sky == engine::SkyKind::Forest;
+    const glm::vec3 at(view.cameraPosition.x, 0.0f, view.cameraPosition.z);
+    const glm::vec4 none(0.0f);
+    // The land runs on past the playing field, just below it, so the view
+    // never ends at an edge.
+    const glm::vec4 land =
+        forest ? glm::vec4(0.31f, 0.43f, 0.2f, 1.0f) : glm::vec4(0.4f, 0.4f, 0.41f, 1.0f);
+    Push(engine::RenderShape::Plane, TextureIndex(forest ? "ground" : "concrete"), false,
+         glm::scale(glm::translate(glm::mat4(1.0f), at + glm::vec3(0.0f, -0.06f, 0.0f)),
+                    glm::vec3(4000.0f, 1.0f, 4000.0f)),
+         land, none);
+    // And a ring of hills (a skyline in the city) closes it, far enough
+    // that walking a firing point's few metres hardly moves them.
+    constexpr int kAround = 28;
+    for (int i = 0; i < kAround; ++i) {
+        const float h = std::fmod(std::sin(static_cast<float>(i) * 12.9898f) * 43758.547f, 1.0f);
+        const float k = std::fabs(h);
+        const float a = 6.2831853f * (static_cast<float>(i) + 0.5f * k) / kAround;
+        const float r = (forest ? 360.0f : 420.0f) + 80.0f * k;
+        const glm::vec3 p = at + glm::vec3(std::sin(a) * r, 0.0f, std::cos(a) * r);
+        glm::mat4 m = glm::rotate(glm::translate(glm::mat4(1.0f), p), a, glm::vec3(0, 1, 0));
+        if (forest) {
+            const float tall = 45.0f + 70.0f * k;
+            m = glm::scale(m, glm::vec3(150.0f + 90.0f * k, tall * 2.0f, 110.0f));
+            Push(engine::RenderShape::Sphere, TextureIndex("ground"), false, m,
+                 glm::vec4(0.24f + 0.05f * k, 0.34f + 0.05f * k, 0.2f, 1.0f), none);
+        } else {
+            const float tall = 40.0f + 90.0f * k;
+            m = glm::translate(m, glm::vec3(0.0f, tall * 0.5f, 0.0f));
+            m = glm::scale(m, glm::vec3(45.0f + 30.0f * k, tall, 40.0f));
+            Push(engine::RenderShape::Box, TextureIndex("concrete"), false, m,
+                 glm::vec4(0.55f + 0.1f * k, 0.55f + 0.08f * k, 0.56f, 1.0f), none);
+        }
+    }
 }
 
 void GlRenderer::CollectItem(const engine::DrawItem& item, const engine::RenderView& view) {
@@ -391,6 +518,11 @@ void GlRenderer::CollectItem(const engine::DrawItem& item, const engine::RenderV
         return;
     }
     const Model* model = models_.Find(item.model);
+    // Past the preset's draw distance models are left out (the ground and
+    // walls, plain shapes, always draw).
+    if (model &&
+        glm::distance(glm::vec3(item.world[3]), view.cameraPosition) > settings_.drawDistance)
+        return;
     if (!model) {
         // An unknown model shows as a box of its size, so it is seen and fixed.
         Push(engine::RenderShape::Box, texture, item.castShadows, item.world, item.color,
@@ -538,7 +670,9 @@ void GlRenderer::DrawEffects(const engine::RenderView& view) {
         vertex(c, color);
         vertex(d, color);
     };
-    for (const engine::ParticleItem& p : view.particles) {
+    for (size_t i = 0; i < view.particles.size();
+         i += static_cast<size_t>(settings_.particleStride)) {
+        const engine::ParticleItem& p = view.particles[i];
         const glm::vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
         quad(p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u,
              p.color);
@@ -609,8 +743,17 @@ void GlRenderer::Draw(const engine::RenderView& view) {
     countedSamples_ = false;
     if (!ready_) return;
     const int w = std::max(view.screenSize.x, 1), h = std::max(view.screenSize.y, 1);
-    glViewport(0, 0, w, h);
+    // Below full scale the scene is drawn smaller and stretched to the window.
+    const glm::ivec2 scaled(
+        std::max(1, static_cast<int>(static_cast<float>(w) * settings_.renderScale)),
+        std::max(1, static_cast<int>(static_cast<float>(h) * settings_.renderScale)));
+    const bool offscreen = view.hasCamera && scaled != glm::ivec2(w, h) && SceneTarget(scaled);
+    const glm::ivec2 target = offscreen ? scaled : glm::ivec2(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? sceneFbo_ : 0);
+    glViewport(0, 0, target.x, target.y);
     lastSize_ = {w, h};
+    target_ = offscreen ? sceneFbo_ : 0;
+    targetSize_ = target;
     glClearColor(view.skyColor.r, view.skyColor.g, view.skyColor.b, 1.0f);
     scope_ = view.hasCamera && FindScope(view);
     // The stencil's scope bit marks where the scene may draw: everywhere,
@@ -628,20 +771,24 @@ void GlRenderer::Draw(const engine::RenderView& view) {
     UploadInstances();
     const glm::mat4 light = LightMatrix(view);
 
-    // The shadow map, from the sun.
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, kShadowSize, kShadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    const bool shadows = settings_.shadowSize > 0;
+    if (shadows) {
+        // The shadow map, from the sun.
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, settings_.shadowSize, settings_.shadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        glUseProgram(shadowProgram_);
+        SetMat4(shadowProgram_, "uLight", light);
+        DrawBuckets(true, shadowProgram_);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, target_);
+        glViewport(0, 0, target.x, target.y);
+    }
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
-    glUseProgram(shadowProgram_);
-    SetMat4(shadowProgram_, "uLight", light);
-    DrawBuckets(true, shadowProgram_);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, w, h);
 
     glEnable(GL_STENCIL_TEST);
     if (scope_) {
@@ -668,6 +815,7 @@ void GlRenderer::Draw(const engine::RenderView& view) {
     SetVec3(litProgram_, "uAmbient", Rgb(view.ambientColor));
     SetVec3(litProgram_, "uFogColor", Rgb(view.fogColor));
     glUniform1f(U(litProgram_, "uFogDensity"), view.fogDensity);
+    glUniform1i(U(litProgram_, "uShadows"), shadows ? 1 : 0);
     glUniform1i(U(litProgram_, "uShadow"), 0);
     glUniform1i(U(litProgram_, "uTexture"), 1);
     glActiveTexture(GL_TEXTURE0);
@@ -696,6 +844,13 @@ void GlRenderer::Draw(const engine::RenderView& view) {
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_DEPTH_TEST);
     glUseProgram(0);
+    if (target_ != 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, target.x, target.y, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, w, h);
+    }
 }
 
 void GlRenderer::DrawOutlineBuckets(int copies) {

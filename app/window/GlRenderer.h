@@ -21,6 +21,27 @@ namespace longshot::window {
 // and the particles, tracers and marks. It reads only the view. What it
 // keeps per object (animation clocks) is dropped when the view says the
 // object is gone. Needs a current GL context for its whole life.
+// How much the renderer draws: the size it renders at (then scaled up to
+// the window), the sun's shadows, the share of particles, and how far it
+// draws.
+enum class Quality { Low, Medium, High };
+
+struct QualitySettings {
+    float renderScale = 1.0f;
+    int shadowSize = 2048;         // 0: no shadows
+    int particleStride = 1;        // draws every n-th particle
+    float drawDistance = 1000.0f;  // metres
+
+    static QualitySettings For(Quality q);
+};
+
+// The preset a driver starts with: low on a software rasteriser, high
+// otherwise.
+Quality DefaultQuality(std::string_view glRenderer);
+// "low", "medium", "high"; false for anything else.
+bool QualityNamed(std::string_view name, Quality& out);
+const char* QualityName(Quality q);
+
 class GlRenderer {
 public:
     GlRenderer();
@@ -31,6 +52,10 @@ public:
     // Compiles the shaders and uploads meshes and textures; false with
     // `error` naming what failed.
     bool Init(uint32_t textureSeed, std::string& error);
+    // Takes the preset, or the highest below it the driver can draw; then
+    // `note` says which and why (empty when it is the one asked for).
+    Quality SetQuality(Quality wanted, std::string& note);
+    Quality quality() const { return quality_; }
     void Draw(const engine::RenderView& view);
     // Draws one of everything once, so the driver prepares its shaders
     // before play rather than in the first frame.
@@ -62,6 +87,9 @@ private:
 
     void Collect(const engine::RenderView& view);
     void CollectItem(const engine::DrawItem& item, const engine::RenderView& view);
+    // The land beyond the playing field: ground to the horizon and hills
+    // (or a skyline) around, by the sky's zone.
+    void AddBackdrop(const engine::RenderView& view);
     void Push(engine::RenderShape shape, int texture, bool shadow, const glm::mat4& model,
               const glm::vec4& color, const glm::vec4& outline);
     int TextureIndex(std::string_view name) const;
@@ -99,6 +127,13 @@ private:
 
     unsigned litProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, effectProgram_ = 0;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
+    bool shadowsWork_ = false;
+    Quality quality_ = Quality::High;
+    QualitySettings settings_;
+    // The scene at the render scale, blitted up to the window.
+    unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    glm::ivec2 sceneSize_{0, 0};
+    bool SceneTarget(glm::ivec2 size);
     unsigned skyVao_ = 0;
     unsigned effectVao_ = 0, effectVbo_ = 0;
     size_t effectCapacity_ = 0;
@@ -108,6 +143,8 @@ private:
     glm::vec2 scopeCentre_{0.0f};
     float scopeRadius_ = 0.0f;
     glm::ivec2 lastSize_{1, 1};
+    unsigned target_ = 0;  // the frame buffer this frame's scene goes to
+    glm::ivec2 targetSize_{1, 1};
     unsigned sampleQuery_ = 0;
     bool countedSamples_ = false;
     std::unordered_map<uint64_t, PoseClock> poses_;

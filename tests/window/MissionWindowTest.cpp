@@ -5,6 +5,12 @@
 
 #include <fmt/format.h>
 
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <vector>
+
 #include "app/MissionRun.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
@@ -90,6 +96,43 @@ protected:
 
 // Samples SkyPixelsInTopRows takes.
 constexpr int kTopSamples = 4 * 14;
+
+// Pixels whose view ray points below the horizon but that nothing was drawn
+// on (the depth buffer still clear): the sky showing under the land's edge.
+int SkyBelowTheHorizon(const engine::RenderView& view, glm::ivec2 size) {
+    std::vector<float> depth(static_cast<size_t>(size.x * size.y));
+    glReadPixels(0, 0, size.x, size.y, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    const glm::mat4 unproject = glm::inverse(view.projectionMatrix * view.viewMatrix);
+    int open = 0;
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) {
+            const glm::vec4 far = unproject * glm::vec4((x + 0.5f) / size.x * 2.0f - 1.0f,
+                                                        (y + 0.5f) / size.y * 2.0f - 1.0f, 1, 1);
+            const glm::vec3 ray = glm::normalize(glm::vec3(far) / far.w - view.cameraPosition);
+            if (ray.y < -0.02f && depth[static_cast<size_t>(y * size.x + x)] >= 1.0f) ++open;
+        }
+    return open;
+}
+
+TEST_F(MissionWindowTest, TheStoryIntroNeverShowsTheEdgeOfTheLand) {
+    test::HeadlessGame::Options o;
+    o.storySeen = false;
+    game = std::make_unique<test::HeadlessGame>(o);
+    run = game->StartMission(1, longshot::PilotMode::Idle);
+    OpenWindow(320, 180);
+    int looked = 0, worst = 0;
+    // The 28 s of the intro, a look every second.
+    for (int frame = 1; frame <= 28 * 60; ++frame) {
+        ASSERT_TRUE(run->Step());
+        if (frame % 60 != 0) continue;
+        frontEnd->Render(world());
+        if (!frontEnd->view().hasCamera) continue;
+        ++looked;
+        worst = std::max(worst, SkyBelowTheHorizon(frontEnd->view(), frontEnd->size()));
+    }
+    EXPECT_GE(looked, 20);
+    EXPECT_EQ(worst, 0) << "sky below the horizon in some frame";
+}
 
 TEST_F(MissionWindowTest, MissionOneShowsTheForestSkyTheHudCornersAndTheEnemy) {
     Start(1);
