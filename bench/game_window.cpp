@@ -18,6 +18,7 @@
 #include "app/window/Window.h"
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/store/ProgressStore.h"
 #include "engine/store/StoreBackend.h"
@@ -48,11 +49,18 @@ struct Game {
     engine::World& world() { return session.world(); }
 };
 
-std::unique_ptr<longshot::window::FrontEnd> OpenWindow(benchmark::State& state) {
+// The preset a benchmark's argument names: 0 low, 1 medium, 2 high.
+longshot::window::Quality Preset(const benchmark::State& state) {
+    return static_cast<longshot::window::Quality>(state.range(0));
+}
+
+std::unique_ptr<longshot::window::FrontEnd> OpenWindow(
+    benchmark::State& state, longshot::window::Quality quality = longshot::window::Quality::High) {
     longshot::window::UseOffscreenDriver();
     auto fe = std::make_unique<longshot::window::FrontEnd>();
     longshot::window::FrontEnd::Options o;
     o.offscreen = true;
+    o.quality = quality;
     std::string error;
     if (!fe->Open(o, error)) {
         state.SkipWithError(error.c_str());
@@ -63,12 +71,14 @@ std::unique_ptr<longshot::window::FrontEnd> OpenWindow(benchmark::State& state) 
 
 // The main menu loaded and a window to draw it; null, with the benchmark
 // skipped, when either fails.
-std::unique_ptr<longshot::window::FrontEnd> MainMenuWindow(Game& game, benchmark::State& state) {
+std::unique_ptr<longshot::window::FrontEnd> MainMenuWindow(
+    Game& game, benchmark::State& state,
+    longshot::window::Quality quality = longshot::window::Quality::High) {
     if (!game.world().scenes().LoadSceneNow(1)) {
         state.SkipWithError("the main menu did not load");
         return nullptr;
     }
-    return OpenWindow(state);
+    return OpenWindow(state, quality);
 }
 
 // Times each frame and reports fps, draw calls and the 99th percentile.
@@ -112,7 +122,7 @@ void Frame(engine::World& world, longshot::window::FrontEnd& fe, FrameTimes& tim
 
 void BM_MainMenu(benchmark::State& state) {
     Game game;
-    auto fe = MainMenuWindow(game, state);
+    auto fe = MainMenuWindow(game, state, Preset(state));
     if (!fe) return;
     FrameTimes times;
     for (int i = 0; i < 10; ++i) Frame(game.world(), *fe, times);
@@ -120,7 +130,47 @@ void BM_MainMenu(benchmark::State& state) {
     for (auto _ : state) Frame(game.world(), *fe, times);
     times.Report(state, fe->drawCalls());
 }
-BENCHMARK(BM_MainMenu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Argument: the preset (0 low, 1 medium, 2 high).
+BENCHMARK(BM_MainMenu)->Unit(benchmark::kMillisecond)->MinTime(2.0)->DenseRange(0, 2);
+
+// Mission 21 through a sniper rifle's scope at the first firing point's
+// enemies, per preset.
+void BM_Mission21ThroughTheScope(benchmark::State& state) {
+    Game game;
+    game.SeenTheStory();
+    game.session.store().SetInt(ProgressKeys::SelectedVehicle, 5);
+    longshot::MissionRun::Options ro;
+    ro.mission = 21;
+    ro.pilot = longshot::PilotMode::Auto;
+    longshot::MissionRun run(game.world(), ro);
+    std::string error;
+    if (!run.Start(error)) return state.SkipWithError(error.c_str());
+    auto fe = OpenWindow(state, Preset(state));
+    if (!fe) return;
+    engine::World& world = game.world();
+    // The pilot walks to the first point and raises the scope.
+    const engine::GameObject* overlay = nullptr;
+    for (int i = 0; i < 60 * 40; ++i) {
+        run.Step();
+        overlay = world.FindByPath("UiCanvas/ScopeOverlay");
+        if (overlay && overlay->activeInHierarchy()) break;
+    }
+    if (!overlay || !overlay->activeInHierarchy())
+        return state.SkipWithError("the scope never came up");
+    FrameTimes times;
+    for (int i = 0; i < 10; ++i) Frame(world, *fe, times);
+    times = {};
+    for (auto _ : state) {
+        world.input.Press(engine::InputAction::Zoom);
+        Frame(world, *fe, times);
+    }
+    times.Report(state, fe->drawCalls());
+    state.counters["scope"] = overlay->activeInHierarchy() ? 1 : 0;
+}
+BENCHMARK(BM_Mission21ThroughTheScope)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->DenseRange(0, 2);
 
 void BM_Mission21EveryEnemyInView(benchmark::State& state) {
     Game game;
@@ -131,7 +181,7 @@ void BM_Mission21EveryEnemyInView(benchmark::State& state) {
     longshot::MissionRun run(game.world(), ro);
     std::string error;
     if (!run.Start(error)) return state.SkipWithError(error.c_str());
-    auto fe = OpenWindow(state);
+    auto fe = OpenWindow(state, Preset(state));
     if (!fe) return;
     for (int i = 0; i < 5; ++i) run.Step();
     // Every group of the mission on the field at once, the camera high
@@ -160,7 +210,10 @@ void BM_Mission21EveryEnemyInView(benchmark::State& state) {
     state.counters["enemies"] = enemies;
     state.counters["draw_items"] = static_cast<double>(fe->view().items.size());
 }
-BENCHMARK(BM_Mission21EveryEnemyInView)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Mission21EveryEnemyInView)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->DenseRange(0, 2);
 
 // The main menu under a simulated video ad with its skip control counting
 // down: the frames between one ad's showing and its closing (the world's
