@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "game/core/GameConstantsLocal.h"
@@ -100,6 +101,9 @@ bool NPCAttack::BurstGoesOn() const {
 }
 
 void NPCAttack::Update() {
+    // "Fire" is up for the frame of a shot only: the body's recoil.
+    if (auto* body = GetComponent<engine::Animator>(); body && body->GetBool("Fire"))
+        body->SetBool("Fire", false);
     const double now = time().time;
     if (shootStartTime + fireRate < now) shooting = false;
     if (BurstGoesOn()) {
@@ -133,6 +137,7 @@ void NPCAttack::Fire() {
 void NPCAttack::FireOneShot() {
     Sight sight;
     if (!ReadSight(sight)) return;
+    if (auto* body = GetComponent<engine::Animator>()) body->SetBool("Fire", true);
     engine::Random& rng = world().random;
     const glm::vec3 me = transform().position();
     const glm::vec3 seen = sight.lastVisibleTargetPosition;

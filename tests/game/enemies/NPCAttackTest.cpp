@@ -14,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/render/Animator.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "game/core/GameConstantsLocal.h"
@@ -422,6 +423,23 @@ TEST_F(NPCAttackTest, HoldsFireWhileTheMissionIsNotPlayed) {
     Shoot();
     EXPECT_GE(attack->shotsFired, 1);
     EXPECT_LT(pool->Health, before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NPCAttackTest, AShotRaisesTheBodysFireForItsFrameOnly) {
+    auto& body = attack->gameObject().AddComponent<engine::Animator>();
+    attack->burstShots = 1;
+    attack->randomShots = 0;
+    t.world.StepSeconds(0.5f);
+    EXPECT_FALSE(body.GetBool("Fire"));
+    attack->shooting = false;
+    attack->Fire();
+    EXPECT_TRUE(body.GetBool("Fire")) << "the recoil's frame";
+    t.world.Step(1);
+    EXPECT_FALSE(body.GetBool("Fire")) << "down again the next frame";
 }
 
 }  // namespace
