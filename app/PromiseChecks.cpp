@@ -14,6 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Image.h"
 #include "game/enemies/HeliControler.h"
 #include "game/enemies/MissionHealthBar.h"
 #include "game/mission/EnableAllyHealthBar.h"
