@@ -177,7 +177,7 @@ function treeTest() {
       await page.close();
     });
 
-    await test('the pointer is held while aiming; when the browser lets it go the HUD takes clicks again', async () => {
+    await test('the pointer is held while aiming; when the browser lets it go the game pauses as for the desktop\'s Esc', async () => {
       const mission = JSON.parse(fs.readFileSync(path.join(root, 'content', 'scenes', 'mission.json'), 'utf8'));
       const locked = () => page.evaluate(() => document.pointerLockElement === document.getElementById('canvas'));
       const page = await openPage(context, base + '?mission=2&trace=1');
@@ -195,16 +195,11 @@ function treeTest() {
       await page.waitForFunction(() => document.pointerLockElement !== null, null, { timeout: 10000 });
       check(await locked(), 'the pointer is held by something other than the game\'s canvas');
       // The browser lets go of the pointer by itself (its own Esc, which the
-      // page never hears, or another window): the game stops aiming as for the
-      // desktop's Esc, so a click on the HUD's pause button is the button's.
+      // page never hears, or another window): the game hears the desktop's Esc.
       await page.evaluate(() => document.exitPointerLock());
-      await page.waitForFunction(() => document.pointerLockElement === null, null, { timeout: 10000 });
-      await page.waitForTimeout(1000);
-      const pause = uiRect(mission, 'UiCanvas/PauseButton', 1280, 720);
-      await page.mouse.click((pause.x0 + pause.x1) / 2, (pause.y0 + pause.y1) / 2);
-      await page.waitForLine(/ui: click UiCanvas\/PauseButton/, 10000);
       await page.waitForLine(/ui: shown UiCanvas\/PausePanel/, 10000);
-      check(!(await locked()), 'the click on the pause button took the pointer again');
+      await page.waitForTimeout(500);
+      check(!(await locked()), 'the pause panel shows with the pointer held');
       await page.close();
     });
 
