@@ -138,6 +138,19 @@ void EnemyDisplayManager::LateUpdate() {
     };
     const auto& living = kit::Characters::Of(world()).All();
 
+    // The scope's clear circle, while it shows.
+    bool scoped = false;
+    glm::vec2 scopeCentre{0.0f};
+    float scopeRadius = 0.0f;
+    if (engine::GameObject* scope = scopeOverlay.get(); scope && scope->activeInHierarchy()) {
+        if (const auto* rt = scope->GetComponent<engine::RectTransform>()) {
+            const engine::Rect r = rt->ScreenRect(screen_);
+            scoped = true;
+            scopeCentre = r.position + r.size * 0.5f;
+            scopeRadius = std::min(r.size.x, r.size.y) * 0.47f;
+        }
+    }
+
     // Bars over the enemies in sight.
     _keep.clear();
     if (HealthPrototype.valid()) {
@@ -147,6 +160,12 @@ void EnemyDisplayManager::LateUpdate() {
             const glm::vec3 v = viewport(*enemy);
             if (!InSight(v, aspect)) continue;
             _keep.push_back(enemy->instanceId());
+            const glm::vec3 top = headHeight > 0.0f && cam
+                                      ? cam->WorldToViewportPoint(enemy->transform().position() +
+                                                                  glm::vec3(0.0f, headHeight, 0.0f))
+                                      : v;
+            const glm::vec2 at{top.x * screen_.x + Offset.x * screen_.y,
+                               top.y * screen_.y + Offset.y * screen_.y};
             Marker* m = Find(_bars, *enemy);
             if (!m) {
                 engine::GameObject* bar = Take(barPool_, HealthPrototype);
@@ -157,9 +176,9 @@ void EnemyDisplayManager::LateUpdate() {
                 m = &_bars.back();
             }
             engine::GameObject& bar = *m->instance;
-            if (!bar.activeSelf()) bar.SetActive(true);
-            PlaceOnScreen(bar, {v.x * screen_.x + Offset.x * screen_.y,
-                                v.y * screen_.y + Offset.y * screen_.y});
+            const bool clipped = scoped && glm::distance(at, scopeCentre) > scopeRadius;
+            if (bar.activeSelf() == clipped) bar.SetActive(!clipped);
+            if (!clipped) PlaceOnScreen(bar, at);
         }
     }
     auto stale = [this](const Marker& m) {

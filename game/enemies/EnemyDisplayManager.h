@@ -31,7 +31,14 @@ public:
     engine::Template ArrowPrototype;   // one edge arrow; none: no arrows
     engine::Ref<kit::Actor> Player;    // his side gets nothing; none: every character counts
     glm::vec2 Offset{0.0f, 0.1f};      // of a bar from its enemy, in screen heights
-    int poolSize = 16;                 // bars and arrows made at start, each
+    // World units above an enemy's feet the bar is placed from (his head's
+    // top, so the bar stays above the head however near the scope brings
+    // him); 0: from his feet.
+    float headHeight = 0.0f;
+    // While this overlay shows (the scope), bars outside its clear circle
+    // (0.47 of its shorter side round its centre) are not drawn.
+    engine::Ref<engine::GameObject> scopeOverlay;
+    int poolSize = 16;  // bars and arrows made at start, each
 
     // An enemy and what it shows.
     struct Marker {

@@ -133,6 +133,8 @@ void RegisterEnemyTypes(engine::TypeRegistry& registry) {
         .Field("ArrowPrototype", &EnemyDisplayManager::ArrowPrototype)
         .Field("Player", &EnemyDisplayManager::Player)
         .Field("Offset", &EnemyDisplayManager::Offset)
+        .Field("headHeight", &EnemyDisplayManager::headHeight)
+        .Field("scopeOverlay", &EnemyDisplayManager::scopeOverlay)
         .Field("poolSize", &EnemyDisplayManager::poolSize);
     registry.Register<CameraVisibleObjects>("CameraVisibleObjects")
         .Field("check", &CameraVisibleObjects::check);

@@ -1,5 +1,7 @@
 #include "game/player/GunScope.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -22,8 +24,28 @@ void GunScope::Update() {
     const bool zoomed = cameraControl && cameraControl->zoomed() && !followed;
     const int want = zoomed ? 1 : 0;
     if (shownFor_.get() != gun) {
+        // The last gun gets its own zoom back; the new one starts at its own.
+        if (auto* last = shownFor_.get(); last && !last->isSniperGun) last->zoomFOV = ownFov_;
         shownFor_ = gun;
         shown_ = -1;
+        ownFov_ = gun->zoomFOV;
+        wheelShare_ = 1.0f;
+    }
+    const float notches = world().input.Wheel();
+    if (zoomed && notches != 0.0f && zoomSteps > 0) {
+        const float steps = static_cast<float>(zoomSteps);
+        if (gun->isSniperGun) {
+            if (engine::Slider* slider = extraZoomSlider.get()) {
+                const float step = (slider->maxValue - slider->minValue) / steps;
+                slider->SetValue(std::clamp(slider->value() - notches * step, slider->minValue,
+                                            slider->maxValue));
+            }
+        } else {
+            const float narrowest = std::clamp(extraZoomShare, 0.05f, 1.0f);
+            wheelShare_ =
+                std::clamp(wheelShare_ - notches * (1.0f - narrowest) / steps, narrowest, 1.0f);
+            gun->zoomFOV = ownFov_ * wheelShare_;
+        }
     }
     if (want == shown_) return;
     shown_ = want;

@@ -78,7 +78,9 @@ void RegisterPlayerTypes(engine::TypeRegistry& registry) {
         .Field("scopeImage", &GunScope::scopeImage)
         .Field("extraZoomSlider", &GunScope::extraZoomSlider)
         .Field("weaponList", &GunScope::weaponList)
-        .Field("cameraControl", &GunScope::cameraControl);
+        .Field("cameraControl", &GunScope::cameraControl)
+        .Field("zoomSteps", &GunScope::zoomSteps)
+        .Field("extraZoomShare", &GunScope::extraZoomShare);
     registry.Register<WeaponEffects>("WeaponEffects")
         .Field("dirtImpact", &WeaponEffects::dirtImpact)
         .Field("metalImpact", &WeaponEffects::metalImpact)

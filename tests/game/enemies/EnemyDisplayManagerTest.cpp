@@ -229,3 +229,47 @@ TEST_F(EnemyDisplayManagerTest, MoreEnemiesThanThePoolMakesMoreAndTheTraceTellsT
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EnemyDisplayManagerTest, ABarStaysAboveTheHeadHoweverNearAndInTheScopeOnlyInsideItsCircle) {
+    Load(R"("HealthPrototype": "Bar", "ArrowPrototype": "Arrow", "headHeight": 1.9,
+            "Offset": [0, 0.03])");
+    const struct {
+        float distance;  // metres: far off, and near as the scope brings him
+    } rows[] = {{120.0f}, {8.0f}};
+    for (const auto& row : rows) {
+        kit::HealthBase& enemy = Character("Enemy", {0.5f, 0.3f, row.distance});
+        t.world.Step(1);
+        const engine::GameObject* bar = overlay->BarOf(enemy.gameObject());
+        ASSERT_NE(bar, nullptr);
+        const glm::vec3 head = camera->WorldToViewportPoint(enemy.transform().position() +
+                                                            glm::vec3(0.0f, 1.9f, 0.0f));
+        const engine::Rect r = overlay->ScreenRectOf(*bar);
+        EXPECT_GT(r.position.y, head.y * kScreen.y)
+            << "the bar's bottom is above his head at " << row.distance << " m";
+        t.world.Destroy(&enemy.gameObject());
+        t.world.Step(1);
+    }
+
+    // A full-screen scope: its clear circle is 0.47 of the height round the centre.
+    engine::GameObject& scope = t.world.CreateGameObject("Scope");
+    scope.transform().SetParent(&t.Find("Hud")->transform(), false);
+    auto& rect = scope.AddComponent<engine::RectTransform>();
+    rect.anchorMin = {0.0f, 0.0f};
+    rect.anchorMax = {1.0f, 1.0f};
+    rect.sizeDelta = {0.0f, 0.0f};
+    overlay->scopeOverlay = &scope;
+    kit::HealthBase& inside = Character("Inside", {0.5f, 0.45f, 30});
+    kit::HealthBase& outside = Character("Outside", {0.9f, 0.45f, 30});
+    t.world.Step(1);
+    ASSERT_NE(overlay->BarOf(inside.gameObject()), nullptr);
+    ASSERT_NE(overlay->BarOf(outside.gameObject()), nullptr);
+    EXPECT_TRUE(overlay->BarOf(inside.gameObject())->activeSelf());
+    EXPECT_FALSE(overlay->BarOf(outside.gameObject())->activeSelf()) << "clipped by the circle";
+    scope.SetActive(false);  // out of the scope: every bar in sight shows
+    t.world.Step(1);
+    EXPECT_TRUE(overlay->BarOf(outside.gameObject())->activeSelf());
+}
+
+}  // namespace

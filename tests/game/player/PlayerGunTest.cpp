@@ -339,4 +339,52 @@ TEST_F(PlayerGunTest, TheScopeShowsWhileZoomedAndItsSliderIsTheRiflesZoom) {
     EXPECT_TRUE(t.Find("Camera/Rig/Hands")->activeSelf());
 }
 
+TEST_F(PlayerGunTest, InTheScopeTheWheelZoomsInStepsBetweenTheSlidersEnds) {
+    Load();
+    Draw(9);
+    auto* camera = t.Find("Camera")->GetComponent<kit::CameraControl>();
+    auto* slider = t.Find("Zoom")->GetComponent<engine::Slider>();
+    const float weakest = slider->maxValue, strongest = slider->minValue;
+    ASSERT_LT(strongest, weakest);
+    const float step = (weakest - strongest) / 4.0f;  // the default four steps
+    slider->SetValue(weakest);
+    // Out of the scope the wheel does nothing.
+    t.world.input.AddWheel(1.0f);
+    t.world.Step(1);
+    EXPECT_FLOAT_EQ(slider->value(), weakest);
+    camera->SetZoomed(true);
+    t.world.Step(1);
+    t.world.input.AddWheel(1.0f);  // a notch up: one step in
+    t.world.Step(2);
+    EXPECT_FLOAT_EQ(slider->value(), weakest - step);
+    EXPECT_FLOAT_EQ(Gun(9).zoomFOV, weakest - step);
+    t.world.input.AddWheel(10.0f);  // no further than the strongest
+    t.world.Step(2);
+    EXPECT_FLOAT_EQ(Gun(9).zoomFOV, strongest);
+    t.world.input.AddWheel(-2.0f);
+    t.world.Step(2);
+    EXPECT_FLOAT_EQ(Gun(9).zoomFOV, strongest + 2.0f * step);
+}
+
+TEST_F(PlayerGunTest, AScopedGunThatIsNoRifleZoomsInStepsDownToHalfItsViewAndGetsItBack) {
+    Load();
+    Gun(6).scopeImage = true;  // catalogue gun 4 with the scope overlay
+    Gun(6).zoomFOV = 16.0f;
+    Draw(6);
+    auto* camera = t.Find("Camera")->GetComponent<kit::CameraControl>();
+    camera->SetZoomed(true);
+    t.world.Step(1);
+    t.world.input.AddWheel(1.0f);
+    t.world.Step(1);
+    EXPECT_FLOAT_EQ(Gun(6).zoomFOV, 16.0f * (1.0f - 0.5f / 4.0f));
+    t.world.input.AddWheel(10.0f);
+    t.world.Step(1);
+    EXPECT_FLOAT_EQ(Gun(6).zoomFOV, 8.0f) << "half its own view at most";
+    // Another gun drawn: this one has its own zoom again.
+    camera->SetZoomed(false);
+    Draw(9);
+    t.world.Step(1);
+    EXPECT_FLOAT_EQ(Gun(6).zoomFOV, 16.0f);
+}
+
 }  // namespace
