@@ -738,6 +738,38 @@ bool Writable(const fs::path& path) {
 
 }  // namespace
 
+namespace {
+
+// A new save is made under a passing name and renamed into place once it
+// holds its database header, so a run killed while making it never leaves the
+// empty file that a later start must tell as damaged.
+bool MakeFreshFile(const std::string& file, std::string& reason) {
+    const std::string making = file + ".new";
+    std::error_code ec;
+    fs::remove(making, ec);
+    sqlite3* db = nullptr;
+    int rc =
+        sqlite3_open_v2(making.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close(db);
+    if (rc == SQLITE_OK) {
+        fs::rename(making, file, ec);
+        if (ec) reason = ec.message();
+    }
+    if (rc != SQLITE_OK || ec) {
+        std::error_code ignored;
+        fs::remove(making, ignored);
+        fs::remove(making + "-wal", ignored);
+        fs::remove(making + "-shm", ignored);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::unique_ptr<SqliteStoreBackend> SqliteStoreBackend::Open(const std::string& path, Log& log,
                                                              std::string& error) {
     if (path.empty()) {
@@ -791,6 +823,13 @@ std::unique_ptr<SqliteStoreBackend> SqliteStoreBackend::Open(const std::string& 
     const std::string real =
         fs::is_symlink(fs::symlink_status(file, ec)) ? StoreLock::RealPath(path) : path;
 
+    if (!exists) {
+        std::string reason;
+        if (!MakeFreshFile(real, reason)) {
+            error = fmt::format("Cannot create the progress file {}: {}.", path, reason);
+            return nullptr;
+        }
+    }
     Attempt attempt = impl->OpenChecked(real, path);
     if (attempt.outcome == Outcome::Corrupt) {
         impl->Close();
@@ -805,6 +844,11 @@ std::unique_ptr<SqliteStoreBackend> SqliteStoreBackend::Open(const std::string& 
             "The progress file {} could not be used ({}); it was moved to {} and progress starts "
             "from defaults.",
             path, attempt.reason, aside));
+        std::string reason;
+        if (!MakeFreshFile(real, reason)) {
+            error = fmt::format("Cannot create the progress file {}: {}.", path, reason);
+            return nullptr;
+        }
         attempt = impl->OpenChecked(real, path);
     }
     if (!attempt.ok()) {
