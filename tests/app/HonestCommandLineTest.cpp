@@ -20,20 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Name and bytes of every file in `folder`.
-std::map<std::string, std::string> Snapshot(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
-    return files;
-}
-
 class RefusalTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -89,14 +75,14 @@ TEST_F(RefusalTest, ARefusedRunLeavesTheSaveAsItWas) {
          "--mission wants a mission number from 1 to 50, not \"51\"."},
         {"mission -3", {"play", "--mission", "-3"}, 64, "--mission wants a mission number"},
     };
-    const auto before = Snapshot(saveDir);
+    const auto before = test::FolderFiles(saveDir);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto r = Longshot(c.args);
         EXPECT_EQ(r.exitCode, c.status) << r.out << r.err;
         EXPECT_EQ(r.out, "") << "refused before play";
         EXPECT_EQ(r.err.rfind(c.line, 0), 0u) << r.err;
-        EXPECT_TRUE(Snapshot(saveDir) == before) << "the refused run touched the save";
+        EXPECT_TRUE(test::FolderFiles(saveDir) == before) << "the refused run touched the save";
     }
 }
 
@@ -150,9 +136,9 @@ TEST_F(RefusalTest, TwoSavesInOneFolderKeepTheirOwnAnalytics) {
     }
     EXPECT_FALSE(fs::exists(saveDir / "analytics.jsonl"));
     const std::vector<std::string> mine =
-        test::OutputLines(ReadFile(saveDir / "progress.db.analytics.jsonl"));
+        test::OutputLines(test::FileBytes(saveDir / "progress.db.analytics.jsonl"));
     const std::vector<std::string> theirs =
-        test::OutputLines(ReadFile(saveDir / "other.db.analytics.jsonl"));
+        test::OutputLines(test::FileBytes(saveDir / "other.db.analytics.jsonl"));
     ASSERT_GE(mine.size(), 2u);
     ASSERT_GE(theirs.size(), 1u);
     EXPECT_EQ(mine[0], "{\"name\":\"Current_Scene_MainMenu\",\"seq\":1}") << "the old lines kept";

@@ -20,27 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Name and bytes of every file in `folder`.
-std::map<std::string, std::string> Snapshot(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
-    return files;
-}
-
 // Until the lock file beside `save` names `child` (it holds the save), or it ends.
 bool WaitUntilHolding(const std::string& save, test::ChildProcess& child) {
     const std::string pid = std::to_string(child.pid()) + "\n";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline && child.Running()) {
         // The lock file's first line is the holder's pid (its notes follow).
-        if (ReadFile(save + ".lock").starts_with(pid)) return true;
+        if (test::FileBytes(save + ".lock").starts_with(pid)) return true;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return false;
@@ -62,10 +48,10 @@ TEST_F(SaveLockTest, ASecondLongshotIsRefusedUntouchedAndTheFirstsWritesAllLand)
     test::ChildProcess first({LONGSHOT_BINARY, "--save", save, "play", "--mission", "1"},
                              dir.File("first.out"));
     ASSERT_TRUE(first.started());
-    ASSERT_TRUE(WaitUntilHolding(save, first)) << ReadFile(dir.File("first.out"));
+    ASSERT_TRUE(WaitUntilHolding(save, first)) << test::FileBytes(dir.File("first.out"));
     // Held still in the middle of its run while the others try.
     first.Signal(SIGSTOP);
-    const auto before = Snapshot(dir.Path());
+    const auto before = test::FolderFiles(dir.Path());
     const std::string refusal = "This progress file is in use by another longshot (pid " +
                                 std::to_string(first.pid()) + ").\n";
     const std::vector<std::string> seconds[] = {
@@ -77,13 +63,14 @@ TEST_F(SaveLockTest, ASecondLongshotIsRefusedUntouchedAndTheFirstsWritesAllLand)
         auto second = Longshot(args);
         EXPECT_EQ(second.exitCode, 1);
         EXPECT_EQ(second.err, refusal);
-        EXPECT_TRUE(Snapshot(dir.Path()) == before) << "the refused run touched the save";
+        EXPECT_TRUE(test::FolderFiles(dir.Path()) == before) << "the refused run touched the save";
     }
     first.Signal(SIGCONT);
     const int status = first.Wait();
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(dir.File("first.out"));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << test::FileBytes(dir.File("first.out"));
 
-    EXPECT_NE(ReadFile(dir.File("first.out")).find("Mission 1 won"), std::string::npos);
+    EXPECT_NE(test::FileBytes(dir.File("first.out")).find("Mission 1 won"), std::string::npos);
     const std::string cash = Get("CurrentCash");
     EXPECT_NE(cash, "0\n");
     EXPECT_EQ(Get("EarnVirtualCurrency"), cash);
@@ -103,7 +90,7 @@ TEST_F(SaveLockTest, ASecondPlayThroughASymlinkOrAHardLinkIsRefused) {
     test::ChildProcess first({LONGSHOT_BINARY, "--save", save, "play", "--mission", "1"},
                              dir.File("first.out"));
     ASSERT_TRUE(first.started());
-    ASSERT_TRUE(WaitUntilHolding(save, first)) << ReadFile(dir.File("first.out"));
+    ASSERT_TRUE(WaitUntilHolding(save, first)) << test::FileBytes(dir.File("first.out"));
     first.Signal(SIGSTOP);
     const std::string refusal = "This progress file is in use by another longshot (pid " +
                                 std::to_string(first.pid()) + ").\n";
@@ -121,8 +108,9 @@ TEST_F(SaveLockTest, ASecondPlayThroughASymlinkOrAHardLinkIsRefused) {
     }
     first.Signal(SIGCONT);
     const int status = first.Wait();
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(dir.File("first.out"));
-    ASSERT_NE(ReadFile(dir.File("first.out")).find("Mission 1 won"), std::string::npos);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << test::FileBytes(dir.File("first.out"));
+    ASSERT_NE(test::FileBytes(dir.File("first.out")).find("Mission 1 won"), std::string::npos);
     const std::string cash = Get("CurrentCash");
     EXPECT_NE(cash, "0\n");
     EXPECT_EQ(Get("EarnVirtualCurrency"), cash);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace test {
@@ -21,5 +22,11 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The bytes of the file at `path` (empty when it cannot be read).
+std::string FileBytes(const std::filesystem::path& path);
+
+// Name (relative to `folder`) and bytes of every file under `folder`.
+std::map<std::string, std::string> FolderFiles(const std::filesystem::path& folder);
 
 }  // namespace test
